@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// Everything the operations ask of the desktop: message boxes, file dialogs,
+// the shell, ending the program. Tests put a fake in its place.
+class Desktop
+{
+public:
+    virtual ~Desktop() = default;
+
+    // Modal box, OK button only, no icon.
+    virtual void message(const QString &text, const QString &title) = 0;
+
+    // File dialogs; the filter is in the "Name|*.X|Name|*.*" form of the
+    // edition tables. Empty optional = cancelled.
+    virtual std::optional<QString> openFileName(const QString &filter) = 0;
+    virtual std::optional<QString> saveFileName(const QString &filter) = 0;
+
+    // Printer dialog; empty optional = cancelled or failed. The font fields
+    // are the dialog's defaults, handed on to the printer for every copy.
+    struct PrintSettings {
+        int copies = 1;
+        bool bold = false;
+        bool italic = false;
+        double pointSize = 8;
+        bool strikeOut = false;
+        bool underline = false;
+    };
+    virtual std::optional<PrintSettings> showPrinter() = 0;
+    // Prints one document; an empty result means success, otherwise the reason.
+    virtual QString printDocument(const QString &text, const PrintSettings &settings) = 0;
+
+    // Opens a document with the application the desktop associates with it;
+    // true when the desktop reported success.
+    virtual bool openWithLinkedApp(const QString &file, const QString &verb) = 0;
+
+    // Ends the program at once; the caller returns straight after.
+    virtual void endProgram() = 0;
+};
+
+// "Text (*.TXT)_|*.TXT|All (*.*)|*.*" -> Qt's "Text (*.TXT)_ (*.TXT *.txt);;All (*.*) (*)".
+QString qtFileFilter(const QString &pipeFilter);
+
+// The real desktop, through Qt's dialogs and QDesktopServices.
+class QtDesktop : public Desktop
+{
+public:
+    explicit QtDesktop(QWidget *parent) : m_parent(parent) { }
+    void setParent(QWidget *parent) { m_parent = parent; }
+
+    void message(const QString &text, const QString &title) override;
+    std::optional<QString> openFileName(const QString &filter) override;
+    std::optional<QString> saveFileName(const QString &filter) override;
+    std::optional<PrintSettings> showPrinter() override;
+    QString printDocument(const QString &text, const PrintSettings &settings) override;
+    bool openWithLinkedApp(const QString &file, const QString &verb) override;
+    void endProgram() override;
+
+private:
+    QWidget *m_parent;
+};

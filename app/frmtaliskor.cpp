@@ -1,0 +1,244 @@
+#include "app/frmtaliskor.h"
+
+#include "app/desktop.h"
+#include "app/helpdocs.h"
+#include "app/twips.h"
+#include "cvops/singlecv.h"
+#include "cvops/wholetable.h"
+#include "editions/texts.h"
+#include "link/portfile.h"
+#include "link/portops.h"
+#include "link/receive.h"
+#include "link/serialport.h"
+#include "table/cvtable.h"
+#include "table/grid.h"
+#include "table/locofile.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+namespace {
+
+template<typename W>
+W *place(QWidget *parent, const QString &name, const Texts::Rect &r)
+{
+    auto *w = new W(parent);
+    w->setObjectName(name);
+    w->setGeometry(Twips::rect(r.left, r.top, r.width, r.height));
+    return w;
+}
+
+template<typename W>
+W *place(QWidget *parent, const QString &name, int left, int top, int width, int height)
+{
+    return place<W>(parent, name, Texts::Rect{left, top, width, height});
+}
+
+QFont panelFont()
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(9.75);
+    return f;
+}
+
+} // namespace
+
+FrmTaliskor::FrmTaliskor(const Texts &texts, std::unique_ptr<SerialPort> port,
+                         std::unique_ptr<Desktop> desktop, const QString &programFolder, QWidget *parent)
+    : QMainWindow(parent), m_texts(texts), m_port(std::move(port)), m_desktop(std::move(desktop))
+{
+    setObjectName(QStringLiteral("frmTaliskor"));
+    setWindowTitle(texts.windowTitle);
+    m_port->setParent(this);
+    buildControls();
+    buildMenus();
+    setTabOrder();
+    m_context.reset(new Context{m_texts, m_state, *m_port, *m_desktop, *m_grid, m_ui});
+    wireEvents();
+    startUp(programFolder);
+}
+
+FrmTaliskor::~FrmTaliskor()
+{
+    // The port is a child QObject; detach so the unique_ptr alone deletes it.
+    if (m_port)
+        m_port->setParent(nullptr);
+}
+
+void FrmTaliskor::buildControls()
+{
+    const Texts &t = m_texts;
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(Twips::toPixels(11310), Twips::toPixels(8385));
+    setCentralWidget(client);
+
+    m_label1 = place<QLabel>(client, QStringLiteral("Label1"), t.label1Rect);
+    m_label1->setText(t.label1);
+    m_label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    m_ui.txtLokAnzeige = place<QLineEdit>(client, QStringLiteral("txtLokAnzeige"), t.txtLokAnzeigeRect);
+
+    m_lblFilename = place<QLabel>(client, QStringLiteral("LblFilename"), 840, 840, 855, 255);
+    m_lblFilename->setText(t.lblFilename);
+    m_lblFilename->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_ui.txtfilenameanzeige = place<QLineEdit>(client, QStringLiteral("txtfilenameanzeige"), 1680, 720, 8535, 375);
+    m_ui.txtfilenameanzeige->setReadOnly(true);
+
+    m_cmdDateiLaden = place<QPushButton>(client, QStringLiteral("cmdDateiLaden"), 10200, 720, 375, 375);
+    m_cmdDateiLaden->setText(t.cmdDateiLaden);
+
+    m_grdTabelle = place<QTableView>(client, QStringLiteral("grdTabelle"), 720, 1080, 9855, 4695);
+    QFont gridFont(QStringLiteral("MS Sans Serif"));
+    gridFont.setPointSizeF(8.25);
+    m_grdTabelle->setFont(gridFont);
+    m_grid = std::make_unique<Grid>(m_grdTabelle);
+
+    m_cmdLesenAlle = place<QPushButton>(client, QStringLiteral("cmdLesenAlle"), 6840, 5880, 1575, 495);
+    m_cmdLesenAlle->setText(t.cmdLesenAlle);
+    m_cmdSchreibenAlle = place<QPushButton>(client, QStringLiteral("cmdSchreibenAlle"), 8880, 5880, 1575, 495);
+    m_cmdSchreibenAlle->setText(t.cmdSchreibenAlle);
+
+    m_frmCVBearbeiten = place<QGroupBox>(client, QStringLiteral("FrmCVBearbeiten"), 720, 6360, 9855, 975);
+    m_frmCVBearbeiten->setTitle(t.frmCVBearbeiten);
+    QWidget *frm = m_frmCVBearbeiten;
+
+    m_lblCV = place<QLabel>(frm, QStringLiteral("LblCV"), 240, 240, 855, 255);
+    m_lblCV->setText(t.lblCV);
+    m_ui.TxtCV = place<QLineEdit>(frm, QStringLiteral("TxtCV"), 240, 480, 975, 390);
+    m_ui.TxtCV->setMaxLength(4);
+    m_ui.OptWert = place<QRadioButton>(frm, QStringLiteral("OptWert"), 2640, 240, 255, 195);
+    m_ui.OptWert->setText(t.optWert);
+    m_ui.OptWert->setChecked(true);
+    m_lblWert = place<QLabel>(frm, QStringLiteral("LblWert"), t.lblWertRect);
+    m_lblWert->setText(t.lblWert);
+    m_lblWert->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_ui.TxtWert = place<QLineEdit>(frm, QStringLiteral("TxtWert"), 2640, 480, 975, 390);
+    m_ui.TxtWert->setMaxLength(3);
+    m_ui.Optbinaer = place<QRadioButton>(frm, QStringLiteral("Optbinär"), 4200, 240, 255, 195);
+    m_ui.Optbinaer->setText(t.optBinaer);
+    m_lblBinaer = place<QLabel>(frm, QStringLiteral("LblBinär"), t.lblBinaerRect);
+    m_lblBinaer->setText(t.lblBinaer);
+    m_lblBinaer->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_ui.TxtBinaer = place<QLineEdit>(frm, QStringLiteral("TxtBinär"), 4200, 480, 975, 390);
+    m_ui.TxtBinaer->setMaxLength(8);
+    m_ui.TxtBinaer->setReadOnly(true);
+    for (QLineEdit *box : {m_ui.TxtCV, m_ui.TxtWert, m_ui.TxtBinaer}) {
+        box->setAlignment(Qt::AlignCenter);
+        box->setFont(panelFont());
+    }
+    // The option buttons' background: the inactive-border colour.
+    for (QRadioButton *opt : {m_ui.OptWert, m_ui.Optbinaer}) {
+        QPalette p = opt->palette();
+        p.setColor(QPalette::Window, inactiveBorderColour(opt));
+        opt->setPalette(p);
+    }
+    m_ui.OptWert->setAutoFillBackground(true);
+    m_cmdLesenEinzel = place<QPushButton>(frm, QStringLiteral("cmdLesenEinzel"), 6120, 360, 1575, 495);
+    m_cmdLesenEinzel->setText(t.cmdLesenEinzel);
+    m_cmdSchreibenEEinzeln = place<QPushButton>(frm, QStringLiteral("cmdSchreibenEEinzeln"), 8160, 360, 1575, 495);
+    m_cmdSchreibenEEinzeln->setText(t.cmdSchreibenEEinzeln);
+
+    m_frameC = place<QGroupBox>(client, QStringLiteral("C"), 720, 7320, 9855, 735);
+    m_frameC->setTitle(t.frameC);
+    m_ui.comReset = place<QPushButton>(m_frameC, QStringLiteral("comReset"), 8160, 240, 1575, 375);
+    m_ui.comReset->setText(t.comReset);
+
+    // These three belong to the window but lie over frame C: made after it, so on top.
+    m_ui.comPortabfrage = place<QPushButton>(client, QStringLiteral("comPortabfrage"), 840, 7560, 2295, 375);
+    m_ui.comPortabfrage->setText(t.comPortabfrage);
+    m_ui.Combo1 = place<QComboBox>(client, QStringLiteral("Combo1"), 3600, 7560, 2175, 315);
+    m_ui.Combo1->setEditable(true);
+    m_ui.Combo1->setInsertPolicy(QComboBox::NoInsert);
+    m_ui.comPortoeffnen = place<QPushButton>(client, QStringLiteral("comPortöffnen"), 6120, 7560, 2295, 375);
+    m_ui.comPortoeffnen->setText(t.comPortoeffnen);
+}
+
+void FrmTaliskor::buildMenus()
+{
+    const Texts &t = m_texts;
+    QMenu *datei = menuBar()->addMenu(t.mnuDatei);
+    datei->setObjectName(QStringLiteral("mnuDatei"));
+    auto action = [](QMenu *menu, const QString &name, const QString &text) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(name);
+        return a;
+    };
+    m_mnudateiOeffnen = action(datei, QStringLiteral("mnudateiöffnen"), t.mnudateiOeffnen);
+    m_mnuDateispeichern = action(datei, QStringLiteral("mnuDateispeichern"), t.mnuDateispeichern);
+    datei->addSeparator()->setObjectName(QStringLiteral("barDrucken"));
+    m_mnuDrucken = action(datei, QStringLiteral("mnuDrucken"), t.mnuDrucken);
+    m_mnuDrucken->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    datei->addSeparator()->setObjectName(QStringLiteral("barBeenden"));
+    m_mnuBeenden = action(datei, QStringLiteral("mnuBeenden"), t.mnuBeenden);
+    m_mnuBeenden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu *hilfe = menuBar()->addMenu(t.mnuHilfe);
+    hilfe->setObjectName(QStringLiteral("mnuHilfe"));
+    m_mnuHilfeText = action(hilfe, QStringLiteral("mnuHilfeText"), t.mnuHilfeText);
+    m_mnuInfo = action(hilfe, QStringLiteral("mnuInfo"), t.mnuInfo);
+}
+
+void FrmTaliskor::setTabOrder()
+{
+    // The designed tab places, 0 first; labels and frames take no focus.
+    const QList<QWidget *> order = {
+        m_cmdSchreibenAlle, m_cmdLesenAlle,   m_grdTabelle,   m_ui.Combo1,
+        m_ui.comPortabfrage, m_ui.comPortoeffnen, m_ui.txtfilenameanzeige, m_cmdLesenEinzel,
+        m_ui.TxtCV,         m_ui.TxtWert,     m_ui.TxtBinaer, m_cmdSchreibenEEinzeln,
+        m_ui.OptWert,       m_ui.Optbinaer,   m_ui.comReset,  m_cmdDateiLaden,
+        m_ui.txtLokAnzeige,
+    };
+    for (int i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    m_cmdSchreibenAlle->setFocus();
+}
+
+void FrmTaliskor::wireEvents()
+{
+    Context &ctx = *m_context;
+    connect(m_cmdDateiLaden, &QPushButton::clicked, this, [&ctx] { LokDateiLaden(ctx); });
+    connect(m_mnudateiOeffnen, &QAction::triggered, this, [&ctx] { LokDateiLaden(ctx); });
+    connect(m_mnuDateispeichern, &QAction::triggered, this, [&ctx] { saveTable(ctx); });
+    connect(m_mnuDrucken, &QAction::triggered, this, [&ctx] { printTable(ctx); });
+    connect(m_mnuBeenden, &QAction::triggered, this, [&ctx] { quitProgram(ctx); });
+    connect(m_mnuHilfeText, &QAction::triggered, this, [&ctx] { openHelpDocument(ctx); });
+    connect(m_mnuInfo, &QAction::triggered, this, [&ctx] { openInfoDocument(ctx); });
+    connect(m_ui.txtLokAnzeige, &QLineEdit::textChanged, this,
+            [&ctx](const QString &text) { ctx.state.LokName = text; });
+
+    installKeyFilters(ctx);
+    connect(m_ui.OptWert, &QRadioButton::clicked, this, [&ctx] { switchToDecimalEntry(ctx); });
+    connect(m_ui.Optbinaer, &QRadioButton::clicked, this, [&ctx] { switchToBinaryEntry(ctx); });
+    connect(m_cmdLesenEinzel, &QPushButton::clicked, this, [&ctx] { readSingleCv(ctx); });
+    connect(m_cmdSchreibenEEinzeln, &QPushButton::clicked, this, [&ctx] { writeSingleCv(ctx); });
+    connect(m_cmdLesenAlle, &QPushButton::clicked, this, [&ctx] { readAllCvs(ctx); });
+    connect(m_cmdSchreibenAlle, &QPushButton::clicked, this, [&ctx] { writeAllCvs(ctx); });
+
+    connect(m_ui.comPortabfrage, &QPushButton::clicked, this, [&ctx] { searchInterface(ctx); });
+    connect(m_ui.comPortoeffnen, &QPushButton::clicked, this, [&ctx] { useInterface(ctx); });
+    connect(m_ui.comReset, &QPushButton::clicked, this, [&ctx] { resetPort(ctx); });
+    connect(m_port.get(), &SerialPort::onComm, this, [&ctx] { onComm(ctx); });
+}
+
+void FrmTaliskor::startUp(const QString &programFolder)
+{
+    m_state.Programmpfad = QDir::cleanPath(programFolder);
+    m_state.ComDatei = QDir(m_state.Programmpfad).filePath(QStringLiteral("Com.TXT"));
+    ComDateiLesen(*m_context);
+    m_state.Zeilenzahl = 20;
+    QPalette p = m_ui.TxtBinaer->palette();
+    p.setColor(QPalette::Base, inactiveBorderColour(m_ui.TxtBinaer));
+    m_ui.TxtBinaer->setPalette(p);
+    TabelleAnlegen(*m_context);
+    if (!m_state.PortOffen)
+        m_ui.comReset->hide();
+}

@@ -1,0 +1,24 @@
+#include "app/desktop.h"
+#include "app/frmtaliskor.h"
+#include "editions/texts.h"
+#include "link/qtserialport.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+#if defined(QUENROW_GERMAN)
+    const Texts &texts = germanTexts();
+#else
+    const Texts &texts = englishTexts();
+#endif
+    // The program folder is where the executable lies, whatever the current folder.
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    auto desktop = std::make_unique<QtDesktop>(nullptr);
+    QtDesktop *desktopPtr = desktop.get();
+    FrmTaliskor window(texts, std::make_unique<QtSerialPort>(programFolder), std::move(desktop), programFolder);
+    desktopPtr->setParent(&window);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// 8-bit text files as Windows programs write them.
+namespace TextFile {
+
+// Lines as a Windows program reads them: CR LF or a lone CR ends a line, a
+// lone LF does not. A line end at the very end starts no further line.
+QList<QByteArray> splitLines(const QByteArray &bytes);
+
+// Windows-1252, both ways. The five bytes it leaves undefined map to the C1
+// controls of the same number, so every byte string survives a round trip.
+QString fromCp1252(const QByteArray &bytes);
+// Index of the first character that Windows-1252 cannot hold, or -1.
+qsizetype firstUnencodable(const QString &text);
+// Characters it cannot hold become '?'; check firstUnencodable() first.
+QByteArray toCp1252(const QString &text);
+
+} // namespace TextFile

@@ -1,0 +1,11 @@
+#include "cvops/wholetable.h"
+
+#include "app/context.h"
+
+void readAllCvs(Context &)
+{
+}
+
+void writeAllCvs(Context &)
+{
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+struct Context;
+
+void readAllCvs(Context &ctx);
+void writeAllCvs(Context &ctx);

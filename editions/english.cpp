@@ -1,0 +1,106 @@
+#include "editions/texts.h"
+
+const Texts &englishTexts()
+{
+    static const Texts t = [] {
+        Texts t;
+        t.edition = QStringLiteral("English");
+        t.windowTitle = QStringLiteral("Quenrow 1.5");
+        t.programTitle = QStringLiteral("Taliskor20-09-08");
+
+        t.mnuDatei = QStringLiteral("&File");
+        t.mnudateiOeffnen = QStringLiteral("F&ile open");
+        t.mnuDateispeichern = QStringLiteral("File &save");
+        t.mnuDrucken = QStringLiteral("Print");
+        t.mnuBeenden = QStringLiteral("&Quit");
+        t.mnuHilfe = QStringLiteral("&?");
+        t.mnuHilfeText = QStringLiteral("&Help");
+        t.mnuInfo = QStringLiteral("&Info");
+
+        t.label1 = QStringLiteral("loconame");
+        t.lblFilename = QStringLiteral("filename");
+        t.cmdDateiLaden = QStringLiteral("...");
+        t.cmdLesenAlle = QStringLiteral("read all CV");
+        t.cmdSchreibenAlle = QStringLiteral("write all CV");
+        t.frmCVBearbeiten = QStringLiteral("Single CV operation");
+        t.lblCV = QStringLiteral("CV");
+        t.lblWert = QStringLiteral("Value");
+        t.lblBinaer = QStringLiteral("binary");
+        t.optWert = QStringLiteral("Option1");
+        t.optBinaer = QStringLiteral("Option2");
+        t.cmdLesenEinzel = QStringLiteral("read single CV");
+        t.cmdSchreibenEEinzeln = QStringLiteral("write single CV");
+        t.frameC = QStringLiteral("COM port setting");
+        t.comPortabfrage = QStringLiteral("search Interface ");
+        t.comPortoeffnen = QStringLiteral("use Interface ");
+        t.comReset = QStringLiteral("Reset");
+
+        t.headerCV = QStringLiteral("CV");
+        t.headerValue = QStringLiteral("Value");
+        t.headerRange = QStringLiteral("Range");
+        t.headerDescription = QStringLiteral("Description");
+
+        t.portPlaceholder = QStringLiteral("Select Com Port");
+        t.noPortAvailable = QStringLiteral("Kein Comport verfügbar");
+        t.defaultLocoName = QStringLiteral("Lok");
+        t.openFilter = QStringLiteral("Text-Dateien (*.TXT)_|*.TXT|Alle Dateien (*.*)|*.*");
+        t.saveFilter = QStringLiteral("Text-Dateien (*.TXT)_|*.TXT|Alle Dateien(*.*)|*.*");
+
+        t.txtLokAnzeigeRect = {1680, 240, 4935, 375};
+        t.label1Rect = {600, 360, 1215, 255};
+        t.lblWertRect = {2880, 240, 495, 255};
+        t.lblBinaerRect = {4440, 240, 495, 255};
+
+        t.msgNoComPortPresent = QStringLiteral("Error! No Com Port present");
+        t.msgPortAlreadyOpen = QStringLiteral("One Com Port is open. Please close Com Port.");
+        t.msgUseNoPortNumber = QStringLiteral("No Com Port assigned. Please select !");
+
+        t.msgReadNoPort = QStringLiteral("No Com Port assigned. Please select !");
+        t.msgReadNoCv = QStringLiteral("Ther is no CV input.");
+        t.msgReadCvTooHigh = QStringLiteral("Ther is no CV input.");
+        t.msgWriteNoPort = QStringLiteral("No Com Port assigned. Please select ");
+        t.msgWriteNoCv = QStringLiteral("No CV input.");
+        t.msgWriteCvTooHigh = QStringLiteral("The CV is to high.");
+        t.msgNoValue = QStringLiteral("No value entered or canceled.");
+        t.msgValueTooHighDecimal = QStringLiteral("The account is to high.");
+        t.msgValueTooHighBinary = QStringLiteral("The account is to high.");
+
+        t.msgReadAllNoPort = QStringLiteral("No Com Port assigned. Please select! ");
+        t.msgWriteAllNoPort = QStringLiteral("No Com Port assigned. Please select ");
+        t.msgLoadFileFirst = QStringLiteral("Load file first !");
+        t.msgLoadFileWithValues = QStringLiteral("Load file with values!");
+
+        t.msgEof = QStringLiteral("Datenverlust12!");
+        t.msgBreak = QStringLiteral("Datenverlust1!");
+        t.msgFrame = QStringLiteral("Datenverlust2!");
+        t.msgOverrun = QStringLiteral("Datenverlust!");
+        t.msgParity = QStringLiteral("Datenverlust3!");
+        t.msgTxFull = QStringLiteral("Datenverlust4!");
+        t.msgDcb = QStringLiteral("Datenverlust5!");
+
+        t.msgCtsTimeout = QStringLiteral(
+            "The interface is not ready: it has not accepted data for 3 seconds. "
+            "Check that it is switched on and connected, then try again.");
+        t.msgDeviceLost = QStringLiteral(
+            "The connection to the interface was lost (the adapter was unplugged or switched off). "
+            "The port has been closed. Reconnect it, then restart the program or choose the port again.");
+        t.msgFileUnreadable = QStringLiteral("The file %1 could not be read. The table is empty.");
+        t.msgFileTooLong = QStringLiteral(
+            "The file has more CV rows than the table can hold (1024). "
+            "The first 1024 rows were loaded; %1 lines at the end were left out.");
+        t.msgSaveFailed = QStringLiteral("The file %1 could not be saved: %2. The previous file is unchanged.");
+        t.msgUnencodable = QStringLiteral(
+            "The character \"%1\" cannot be stored in a loco file. Please remove it. Nothing was saved.");
+        t.msgPrintFailed = QStringLiteral("Printing failed: %1");
+        t.msgPortFileUnwritable = QStringLiteral("The port choice could not be saved in %1.");
+        t.msgBadRowCv = QStringLiteral(
+            "Row %1 has no valid CV number (\"%2\"): a CV must be a whole number from 0 to 1023. Nothing was sent.");
+        t.msgBadRowValue = QStringLiteral(
+            "Row %1 has no valid value (\"%2\"): a value must be a whole number from 0 to 255. Nothing was sent.");
+        t.msgTransmissionCancelled = QStringLiteral("The transmission was cancelled. Not all CVs were sent.");
+        t.progressSending = QStringLiteral("Sending to the interface...");
+        t.progressCancel = QStringLiteral("Cancel");
+        return t;
+    }();
+    return t;
+}

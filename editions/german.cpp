@@ -1,0 +1,113 @@
+#include "editions/texts.h"
+
+const Texts &germanTexts()
+{
+    static const Texts t = [] {
+        Texts t;
+        t.edition = QStringLiteral("Deutsch");
+        t.windowTitle = QStringLiteral("Quenrow 1.5  ");
+        t.programTitle = QStringLiteral("TaliskorV1.5b-22-09-08");
+
+        t.mnuDatei = QStringLiteral("&Datei");
+        t.mnudateiOeffnen = QStringLiteral("D&atei öffnen");
+        t.mnuDateispeichern = QStringLiteral("Datei &speichern");
+        t.mnuDrucken = QStringLiteral("Drucken");
+        t.mnuBeenden = QStringLiteral("&Beenden");
+        t.mnuHilfe = QStringLiteral("&?");
+        t.mnuHilfeText = QStringLiteral("&Hilfe");
+        t.mnuInfo = QStringLiteral("&Info");
+
+        t.label1 = QStringLiteral(" Lokname");
+        t.lblFilename = QStringLiteral("Dateiname");
+        t.cmdDateiLaden = QStringLiteral("...");
+        t.cmdLesenAlle = QStringLiteral("Lesen aller CV");
+        t.cmdSchreibenAlle = QStringLiteral("Schreiben aller CV");
+        t.frmCVBearbeiten = QStringLiteral("Einzelbearbeitung von CV's");
+        t.lblCV = QStringLiteral("CV");
+        t.lblWert = QStringLiteral("Wert");
+        t.lblBinaer = QStringLiteral("binär");
+        t.optWert = QStringLiteral("Option1");
+        t.optBinaer = QStringLiteral("Option2");
+        t.cmdLesenEinzel = QStringLiteral("Lesen Einer CV");
+        t.cmdSchreibenEEinzeln = QStringLiteral("Schreiben Einer CV");
+        t.frameC = QStringLiteral("COM-Porteinstellung");
+        t.comPortabfrage = QStringLiteral("Schnittstelle suchen");
+        t.comPortoeffnen = QStringLiteral("Schnittstelle verwenden");
+        t.comReset = QStringLiteral("Zurücksetzen");
+
+        t.headerCV = QStringLiteral("CV");
+        t.headerValue = QStringLiteral("Wert");
+        t.headerRange = QStringLiteral("Bereich");
+        t.headerDescription = QStringLiteral("Beschreibung");
+
+        t.portPlaceholder = QStringLiteral("Com-Port");
+        t.noPortAvailable = QStringLiteral("Kein Comport verfügbar");
+        t.defaultLocoName = QStringLiteral("Lok");
+        t.openFilter = QStringLiteral("Text-Dateien (*.TXT)_|*.TXT|Alle Dateien (*.*)|*.*");
+        t.saveFilter = QStringLiteral("Text-Dateien (*.TXT)_|*.TXT|Alle Dateien(*.*)|*.*");
+
+        t.txtLokAnzeigeRect = {1680, 240, 4575, 375};
+        t.label1Rect = {840, 360, 735, 255};
+        t.lblWertRect = {2760, 240, 495, 255};
+        t.lblBinaerRect = {4200, 240, 615, 255};
+
+        t.msgNoComPortPresent = QStringLiteral(
+            "Fehler! Sind eventuell keine COM-Ports vorhanden oder die Einstellungen falsch?");
+        t.msgPortAlreadyOpen = QStringLiteral("Es ist bereits ein Port geöffnet. Bitte vorher schließen!");
+        t.msgUseNoPortNumber = QStringLiteral("Fehler! Sind eventuell keine COM-Ports vorhanden?");
+
+        t.msgReadNoPort = QStringLiteral("Es ist noch kein Port geöffnet. Bitte vorher öffnen");
+        t.msgReadNoCv = QStringLiteral("Sie haben keine CV eingegeben oder Abbrechen angeklickt.");
+        t.msgReadCvTooHigh = QStringLiteral("Sie haben eine zu hohe CV eingegeben.");
+        t.msgWriteNoPort = QStringLiteral("Es ist noch kein Port geöffnet. Bitte vorher öffnen");
+        t.msgWriteNoCv = QStringLiteral("Sie haben keine CV eingegeben oder Abbrechen angeklickt.");
+        t.msgWriteCvTooHigh = QStringLiteral("Sie haben eine zu hohe CV eingegeben.");
+        t.msgNoValue = QStringLiteral("Sie haben keinen Wert eingegeben oder Abbrechen angeklickt.");
+        t.msgValueTooHighDecimal = QStringLiteral("Sie haben eine zu hohe Wert eingegeben.");
+        t.msgValueTooHighBinary = QStringLiteral("Sie haben einen zu hohe Wert eingegeben.");
+
+        t.msgReadAllNoPort = QStringLiteral("Es ist noch kein Port geöffnet. Bitte vorher öffnen");
+        t.msgWriteAllNoPort = QStringLiteral("Es ist noch kein Port geöffnet. Bitte vorher öffnen");
+        t.msgLoadFileFirst = QStringLiteral("Erst Datei laden !");
+        t.msgLoadFileWithValues = QStringLiteral("Richtige Datei mit Werten Laden!");
+
+        t.msgEof = QStringLiteral("Datenverlust12!");
+        t.msgBreak = QStringLiteral("Datenverlust1!");
+        t.msgFrame = QStringLiteral("Datenverlust2!");
+        t.msgOverrun = QStringLiteral("Datenverlust!");
+        t.msgParity = QStringLiteral("Datenverlust3!");
+        t.msgTxFull = QStringLiteral("Datenverlust4!");
+        t.msgDcb = QStringLiteral("Datenverlust5!");
+
+        t.msgCtsTimeout = QStringLiteral(
+            "Die Schnittstelle ist nicht bereit: Sie hat seit 3 Sekunden keine Daten angenommen. "
+            "Bitte prüfen Sie, ob sie eingeschaltet und angeschlossen ist, und versuchen Sie es erneut.");
+        t.msgDeviceLost = QStringLiteral(
+            "Die Verbindung zur Schnittstelle ist unterbrochen (Adapter abgezogen oder ausgeschaltet). "
+            "Der Port wurde geschlossen. Bitte wieder anschließen und das Programm neu starten "
+            "oder den Port erneut wählen.");
+        t.msgFileUnreadable = QStringLiteral("Die Datei %1 konnte nicht gelesen werden. Die Tabelle ist leer.");
+        t.msgFileTooLong = QStringLiteral(
+            "Die Datei hat mehr CV-Zeilen, als die Tabelle fassen kann (1024). "
+            "Die ersten 1024 Zeilen wurden geladen; %1 Zeilen am Ende wurden weggelassen.");
+        t.msgSaveFailed = QStringLiteral(
+            "Die Datei %1 konnte nicht gespeichert werden: %2. Die bisherige Datei ist unverändert.");
+        t.msgUnencodable = QStringLiteral(
+            "Das Zeichen \"%1\" kann in einer Lokdatei nicht gespeichert werden. "
+            "Bitte entfernen Sie es. Es wurde nichts gespeichert.");
+        t.msgPrintFailed = QStringLiteral("Das Drucken ist fehlgeschlagen: %1");
+        t.msgPortFileUnwritable = QStringLiteral("Die Port-Auswahl konnte nicht in %1 gespeichert werden.");
+        t.msgBadRowCv = QStringLiteral(
+            "Zeile %1 enthält keine gültige CV-Nummer (\"%2\"): Eine CV muss eine ganze Zahl von 0 bis 1023 sein. "
+            "Es wurde nichts gesendet.");
+        t.msgBadRowValue = QStringLiteral(
+            "Zeile %1 enthält keinen gültigen Wert (\"%2\"): Ein Wert muss eine ganze Zahl von 0 bis 255 sein. "
+            "Es wurde nichts gesendet.");
+        t.msgTransmissionCancelled = QStringLiteral(
+            "Die Übertragung wurde abgebrochen. Es wurden nicht alle CVs gesendet.");
+        t.progressSending = QStringLiteral("Senden an die Schnittstelle...");
+        t.progressCancel = QStringLiteral("Abbrechen");
+        return t;
+    }();
+    return t;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+// Every text the program shows. Each executable links exactly one table
+// (english.cpp or german.cpp); the window is handed it at construction.
+struct Texts
+{
+    QString edition;            // "English" / "Deutsch", for the documents only
+    QString windowTitle;
+    QString programTitle;       // title of the line-error boxes
+
+    // Menus
+    QString mnuDatei, mnudateiOeffnen, mnuDateispeichern, mnuDrucken, mnuBeenden;
+    QString mnuHilfe, mnuHilfeText, mnuInfo;
+
+    // Captions
+    QString label1, lblFilename, cmdDateiLaden, cmdLesenAlle, cmdSchreibenAlle;
+    QString frmCVBearbeiten, lblCV, lblWert, lblBinaer, optWert, optBinaer;
+    QString cmdLesenEinzel, cmdSchreibenEEinzeln, frameC;
+    QString comPortabfrage, comPortoeffnen, comReset;
+
+    // Grid header labels
+    QString headerCV, headerValue, headerRange, headerDescription;
+
+    QString portPlaceholder;     // "Select Com Port"
+    QString noPortAvailable;     // "Kein Comport verfügbar"
+    QString defaultLocoName;     // "Lok"
+    QString openFilter, saveFilter;
+
+    // Layout differences, twips: left, top, width, height
+    struct Rect { int left, top, width, height; };
+    Rect txtLokAnzeigeRect, label1Rect, lblWertRect, lblBinaerRect;
+
+    // Port messages
+    QString msgNoComPortPresent;    // start-up and "use" open failure
+    QString msgPortAlreadyOpen;     // "use" while open
+    QString msgUseNoPortNumber;     // "use" on an entry without a number
+    // Single CV panel
+    QString msgReadNoPort, msgReadNoCv, msgReadCvTooHigh;
+    QString msgWriteNoPort, msgWriteNoCv, msgWriteCvTooHigh;
+    QString msgNoValue, msgValueTooHighDecimal, msgValueTooHighBinary;
+    // Whole table
+    QString msgReadAllNoPort, msgWriteAllNoPort, msgLoadFileFirst, msgLoadFileWithValues;
+    // Line errors (same in both editions)
+    QString msgEof, msgBreak, msgFrame, msgOverrun, msgParity, msgTxFull, msgDcb;
+
+    // Beyond the original set: situations the program reports instead of
+    // hanging or failing silently. %1 etc. are filled in by the caller.
+    QString msgCtsTimeout;          // interface holds CTS off
+    QString msgDeviceLost;          // adapter unplugged while open
+    QString msgFileUnreadable;      // %1 = path
+    QString msgFileTooLong;         // %1 = lines left out
+    QString msgSaveFailed;          // %1 = path, %2 = reason
+    QString msgUnencodable;         // %1 = the character
+    QString msgPrintFailed;
+    QString msgPortFileUnwritable;  // %1 = path
+    QString msgBadRowCv;            // %1 = row, %2 = text
+    QString msgBadRowValue;         // %1 = row, %2 = text
+    QString msgTransmissionCancelled;
+    QString progressSending;        // progress dialog label
+    QString progressCancel;
+};
+
+const Texts &englishTexts();
+const Texts &germanTexts();

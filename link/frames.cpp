@@ -1,0 +1,37 @@
+#include "link/frames.h"
+
+#include "app/context.h"
+#include "link/serialport.h"
+
+QByteArray Vorspann()
+{
+    return QByteArray("\x10\x08\x00\x18", 4);
+}
+
+QByteArray RahmenBilden(Direction direction, int cv, int value)
+{
+    if (cv < 0 || cv > 1023 || value < 0 || value > 255)
+        return {};
+    const int page = cv / 256;
+    const int command = 136 + (direction == Direction::Read ? 4 : 0) + page;
+    const int address = cv - 256 * page;
+    const int data = direction == Direction::Read ? 0 : value;
+    QByteArray frame(4, Qt::Uninitialized);
+    frame[0] = char(command);
+    frame[1] = char(address);
+    frame[2] = char(data);
+    frame[3] = char(command ^ address ^ data);
+    return frame;
+}
+
+bool Senden(Context &ctx, const QByteArray &bytes, bool pause)
+{
+    // Placeholder: paced sending with CTS arrives with the protocol work.
+    Q_UNUSED(pause)
+    ctx.port.setHandshaking(SerialPort::RtsCts);
+    for (char b : bytes) {
+        if (!ctx.port.output(QByteArray(1, b)))
+            return false;
+    }
+    return true;
+}

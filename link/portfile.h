@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct Context;
+
+// The port file Com.TXT: one line "count,port," in double quotes, CR LF.
+struct RememberedPort
+{
+    int count = 0; // 0: no port remembered
+    int port = 0;
+};
+
+// The file's bytes for a count and a port number.
+QByteArray portFileBytes(int count, int port);
+
+// What a port file says. Anything that is not a well-formed last line (missing
+// or empty file, too few commas, fields that are not numbers, a count with
+// port 0, numbers out of range) counts as no port remembered.
+RememberedPort parsePortFile(const QByteArray &bytes);
+
+// Writes the file in one piece; false when it could not be written.
+bool ComDateiSchreiben(const QString &path, int count, int port);
+
+// The port step of the start-up: reads the file, fills the port list, sets
+// the port state and opens the remembered port.
+void ComDateiLesen(Context &ctx);
+
+// Applies the line settings and thresholds to the port; the start-up also
+// sets the buffer sizes.
+void configurePort(Context &ctx, bool withBufferSizes);

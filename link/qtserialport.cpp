@@ -1,0 +1,171 @@
+#include "link/qtserialport.h"
+
+#include "link/portpaths.h"
+
+#include <QFileInfo>
+
+#include <sys/ioctl.h>
+#ifdef __linux__
+#include <linux/serial.h>
+#endif
+
+QtSerialPort::QtSerialPort(const QString &programFolder, QObject *parent)
+    : SerialPort(parent), m_programFolder(programFolder)
+{
+    m_port.setBaudRate(QSerialPort::Baud9600);
+    m_port.setDataBits(QSerialPort::Data8);
+    m_port.setParity(QSerialPort::NoParity);
+    m_port.setStopBits(QSerialPort::OneStop);
+    connect(&m_port, &QSerialPort::readyRead, this, &QtSerialPort::onReadyRead);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialPort::onError);
+}
+
+QtSerialPort::~QtSerialPort()
+{
+    m_port.close();
+}
+
+bool QtSerialPort::open()
+{
+    if (m_port.isOpen())
+        return false; // already open counts as a failure, as the callers expect
+    const QString entry = PortPaths::resolve(m_programFolder, commPort());
+    if (entry.isEmpty())
+        return false;
+    // Open the device itself, so two names for one device share one lock.
+    const QString device = QFileInfo(entry).canonicalFilePath();
+    if (device.isEmpty())
+        return false;
+    m_port.setPortName(device);
+    if (!m_port.open(QIODevice::ReadWrite))
+        return false;
+    m_haveCounters = false;
+    reportLineErrors(); // take the counters' starting values
+    return true;
+}
+
+void QtSerialPort::close()
+{
+    if (m_port.isOpen())
+        m_port.close();
+}
+
+bool QtSerialPort::isOpen() const
+{
+    return m_port.isOpen();
+}
+
+bool QtSerialPort::setSettings(const QString &settings)
+{
+    const QStringList parts = settings.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return false;
+    bool ok = false;
+    const int baud = parts[0].trimmed().toInt(&ok);
+    if (!ok || baud <= 0)
+        return false;
+    QSerialPort::Parity parity;
+    const QString parityText = parts[1].trimmed().toUpper();
+    switch (parityText.isEmpty() ? '\0' : parityText[0].toLatin1()) {
+    case 'N': parity = QSerialPort::NoParity; break;
+    case 'E': parity = QSerialPort::EvenParity; break;
+    case 'O': parity = QSerialPort::OddParity; break;
+    case 'M': parity = QSerialPort::MarkParity; break;
+    case 'S': parity = QSerialPort::SpaceParity; break;
+    default: return false;
+    }
+    const int bits = parts[2].trimmed().toInt(&ok);
+    if (!ok || bits < 5 || bits > 8)
+        return false;
+    const QString stop = parts[3].trimmed();
+    QSerialPort::StopBits stopBits;
+    if (stop == QLatin1String("1"))
+        stopBits = QSerialPort::OneStop;
+    else if (stop == QLatin1String("1.5"))
+        stopBits = QSerialPort::OneAndHalfStop;
+    else if (stop == QLatin1String("2"))
+        stopBits = QSerialPort::TwoStop;
+    else
+        return false;
+    bool applied = m_port.setBaudRate(baud);
+    applied = m_port.setParity(parity) && applied;
+    applied = m_port.setDataBits(static_cast<QSerialPort::DataBits>(bits)) && applied;
+    applied = m_port.setStopBits(stopBits) && applied;
+    return applied;
+}
+
+bool QtSerialPort::setHandshaking(int mode)
+{
+    switch (mode) {
+    case NoHandshaking: return m_port.setFlowControl(QSerialPort::NoFlowControl);
+    case XonXoff: return m_port.setFlowControl(QSerialPort::SoftwareControl);
+    case RtsCts: return m_port.setFlowControl(QSerialPort::HardwareControl);
+    default: return false;
+    }
+}
+
+bool QtSerialPort::ctsHolding()
+{
+    if (!m_port.isOpen())
+        return false;
+    int lines = 0;
+    // A device without modem-control lines (a pseudo-terminal, some adapters)
+    // cannot hold CTS off: count it as held.
+    if (::ioctl(m_port.handle(), TIOCMGET, &lines) < 0)
+        return true;
+    return (lines & TIOCM_CTS) != 0;
+}
+
+QByteArray QtSerialPort::input()
+{
+    return m_port.readAll();
+}
+
+bool QtSerialPort::output(const QByteArray &bytes)
+{
+    if (!m_port.isOpen())
+        return false;
+    if (m_port.write(bytes) != bytes.size())
+        return false;
+    // Hand the bytes to the driver now: the callers pace byte by byte.
+    m_port.flush();
+    return true;
+}
+
+void QtSerialPort::onReadyRead()
+{
+    reportLineErrors();
+    if (rThreshold() >= 1 && m_port.bytesAvailable() > 0)
+        raise(EvReceive);
+}
+
+void QtSerialPort::onError(QSerialPort::SerialPortError error)
+{
+    if (error != QSerialPort::ResourceError || !m_port.isOpen())
+        return;
+    // The device vanished: close once, report once.
+    m_port.close();
+    raise(EventDeviceLost);
+}
+
+void QtSerialPort::reportLineErrors()
+{
+#ifdef __linux__
+    serial_icounter_struct counters{};
+    if (!m_port.isOpen() || ::ioctl(m_port.handle(), TIOCGICOUNT, &counters) < 0)
+        return;
+    const std::array<int, 5> now{counters.frame, counters.overrun, counters.parity, counters.brk,
+                                 counters.buf_overrun};
+    const bool report = m_haveCounters;
+    const std::array<int, 5> before = m_counters;
+    m_counters = now;
+    m_haveCounters = true;
+    if (!report)
+        return;
+    static const int codes[5] = {EventFrame, EventOverrun, EventRxParity, EventBreak, EventRxOver};
+    for (int i = 0; i < 5; ++i) {
+        if (now[i] != before[i])
+            raise(codes[i]);
+    }
+#endif
+}

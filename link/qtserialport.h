@@ -1,0 +1,39 @@
+#pragma once
+
+#include "link/serialport.h"
+
+#include <QSerialPort>
+
+#include <array>
+
+// The serial port on a real device through QSerialPort.
+class QtSerialPort : public SerialPort
+{
+    Q_OBJECT
+public:
+    explicit QtSerialPort(const QString &programFolder, QObject *parent = nullptr);
+    ~QtSerialPort() override;
+
+    bool open() override;
+    void close() override;
+    bool isOpen() const override;
+    bool setSettings(const QString &settings) override;
+    bool setHandshaking(int mode) override;
+    bool ctsHolding() override;
+    QByteArray input() override;
+    bool output(const QByteArray &bytes) override;
+
+    // The device path the last open() used; for messages and tests.
+    QString devicePath() const { return m_port.portName(); }
+
+private:
+    void onReadyRead();
+    void onError(QSerialPort::SerialPortError error);
+    void reportLineErrors();
+
+    QString m_programFolder;
+    QSerialPort m_port;
+    // Last seen kernel error counters: frame, overrun, parity, brk, buf_overrun.
+    std::array<int, 5> m_counters{};
+    bool m_haveCounters = false;
+};

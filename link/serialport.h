@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+// The serial port as the operations see it: just what they use of it.
+// One implementation talks to a real device (QtSerialPort); tests use a fake.
+class SerialPort : public QObject
+{
+    Q_OBJECT
+public:
+    // Codes delivered with onComm(); the numbers are the ones the messages are keyed on.
+    enum Event : int {
+        EvSend = 1,
+        EvReceive = 2,
+        EvCTS = 3,
+        EvDSR = 4,
+        EvCD = 5,
+        EvRing = 6,
+        EvEOF = 7,
+        EventBreak = 1001,
+        EventCTSTO = 1002,
+        EventDSRTO = 1003,
+        EventFrame = 1004,
+        EventOverrun = 1006,
+        EventCDTO = 1007,
+        EventRxOver = 1008,
+        EventRxParity = 1009,
+        EventTxFull = 1010,
+        EventDCB = 1011,
+        // Ours: the device went away while open (USB adapter pulled).
+        EventDeviceLost = 2001,
+    };
+    Q_ENUM(Event)
+
+    enum Handshake { NoHandshaking = 0, XonXoff = 1, RtsCts = 2 };
+
+    using QObject::QObject;
+
+    void setCommPort(int number) { m_commPort = number; }
+    int commPort() const { return m_commPort; }
+
+    // PortOpen = True: false when the port is absent, busy, invalid or already open.
+    virtual bool open() = 0;
+    // PortOpen = False: closing a closed port does nothing.
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // "9600,N,8,1"; false when not understood or not applied.
+    virtual bool setSettings(const QString &settings) = 0;
+    virtual bool setHandshaking(int mode) = 0;
+    virtual bool ctsHolding() = 0;
+
+    // Every buffered received byte; reading removes them.
+    virtual QByteArray input() = 0;
+    // Hands the bytes to the device in order; false when it did not take them.
+    virtual bool output(const QByteArray &bytes) = 0;
+
+    // Buffer sizes and thresholds are remembered; the device keeps its own buffers.
+    void setInBufferSize(int size) { m_inBufferSize = size; }
+    void setOutBufferSize(int size) { m_outBufferSize = size; }
+    void setRThreshold(int count) { m_rThreshold = count; }
+    void setSThreshold(int count) { m_sThreshold = count; }
+    void setInputLen(int length) { m_inputLen = length; }
+    int inBufferSize() const { return m_inBufferSize; }
+    int outBufferSize() const { return m_outBufferSize; }
+    int rThreshold() const { return m_rThreshold; }
+    int sThreshold() const { return m_sThreshold; }
+    int inputLen() const { return m_inputLen; }
+
+    // Code of the event being delivered.
+    int commEvent() const { return m_commEvent; }
+
+signals:
+    void onComm();
+
+protected:
+    void raise(int code)
+    {
+        m_commEvent = code;
+        emit onComm();
+    }
+
+private:
+    int m_commPort = 1;
+    int m_inBufferSize = 1024;
+    int m_outBufferSize = 512;
+    int m_rThreshold = 0;
+    int m_sThreshold = 0;
+    int m_inputLen = 0;
+    int m_commEvent = 0;
+};

@@ -1,0 +1,204 @@
+#include "table/grid.h"
+
+#include "app/twips.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+CvGridModel::CvGridModel(QObject *parent)
+    : QAbstractTableModel(parent), m_cells(MaxRows * Columns)
+{
+}
+
+int CvGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows - 1;
+}
+
+int CvGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : Columns;
+}
+
+static QVariant cellRole(const QString &text, bool centred, int role)
+{
+    if (role == Qt::DisplayRole)
+        return text;
+    if (role == Qt::TextAlignmentRole)
+        return centred ? QVariant(Qt::AlignCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant CvGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() + 1 >= m_rows)
+        return {};
+    const Cell &c = m_cells[(index.row() + 1) * Columns + index.column()];
+    return cellRole(c.text, c.centred, role);
+}
+
+QVariant CvGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= Columns)
+        return {};
+    const Cell &c = m_cells[section];
+    return cellRole(c.text, c.centred, role);
+}
+
+void CvGridModel::setRows(int rows)
+{
+    rows = qBound(1, rows, MaxRows);
+    if (rows == m_rows)
+        return;
+    if (rows < m_rows) {
+        beginRemoveRows({}, rows - 1, m_rows - 2);
+        // Dropped rows lose their texts.
+        for (int i = rows * Columns; i < m_rows * Columns; ++i)
+            m_cells[i] = Cell();
+        m_rows = rows;
+        endRemoveRows();
+    } else {
+        beginInsertRows({}, m_rows - 1, rows - 2);
+        m_rows = rows;
+        endInsertRows();
+    }
+}
+
+QString CvGridModel::text(int row, int col) const
+{
+    if (row < 0 || row >= m_rows || col < 0 || col >= Columns)
+        return {};
+    return m_cells[row * Columns + col].text;
+}
+
+bool CvGridModel::centred(int row, int col) const
+{
+    if (row < 0 || row >= m_rows || col < 0 || col >= Columns)
+        return false;
+    return m_cells[row * Columns + col].centred;
+}
+
+void CvGridModel::changed(int row, int col)
+{
+    if (row == 0) {
+        emit headerDataChanged(Qt::Horizontal, col, col);
+    } else {
+        const QModelIndex i = index(row - 1, col);
+        emit dataChanged(i, i, {Qt::DisplayRole, Qt::TextAlignmentRole});
+    }
+}
+
+void CvGridModel::setText(int row, int col, const QString &text)
+{
+    if (row < 0 || row >= m_rows || col < 0 || col >= Columns)
+        return;
+    Cell &c = m_cells[row * Columns + col];
+    if (c.text == text)
+        return;
+    c.text = text;
+    changed(row, col);
+}
+
+void CvGridModel::setCentred(int row, int col)
+{
+    if (row < 0 || row >= m_rows || col < 0 || col >= Columns)
+        return;
+    Cell &c = m_cells[row * Columns + col];
+    if (c.centred)
+        return;
+    c.centred = true;
+    changed(row, col);
+}
+
+void CvGridModel::setColumnTexts(int col, int firstRow, const QStringList &texts)
+{
+    if (col < 0 || col >= Columns || firstRow < 1)
+        return;
+    const int last = qMin(firstRow + int(texts.size()), m_rows) - 1;
+    if (last < firstRow)
+        return;
+    for (int r = firstRow; r <= last; ++r) {
+        Cell &c = m_cells[r * Columns + col];
+        c.text = texts[r - firstRow];
+        c.centred = true;
+    }
+    emit dataChanged(index(firstRow - 1, col), index(last - 1, col),
+                     {Qt::DisplayRole, Qt::TextAlignmentRole});
+}
+
+Grid::Grid(QTableView *view) : m_view(view), m_model(new CvGridModel(view))
+{
+    m_view->setModel(m_model);
+    m_view->verticalHeader()->hide();
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_view->horizontalHeader()->setHighlightSections(false);
+}
+
+bool Grid::setRow(int row)
+{
+    if (row < 0 || row >= m_model->rows())
+        return false;
+    m_row = row;
+    return true;
+}
+
+bool Grid::setCol(int col)
+{
+    if (col < 0 || col >= CvGridModel::Columns)
+        return false;
+    m_col = col;
+    return true;
+}
+
+void Grid::setText(const QString &text)
+{
+    m_model->setText(m_row, m_col, text);
+}
+
+QString Grid::text() const
+{
+    return m_model->text(m_row, m_col);
+}
+
+void Grid::setCellAlignment(int alignment)
+{
+    if (alignment == AlignCentre)
+        m_model->setCentred(m_row, m_col);
+}
+
+void Grid::setRows(int rows)
+{
+    m_model->setRows(rows);
+    if (m_row >= m_model->rows())
+        m_row = m_model->rows() - 1;
+}
+
+void Grid::setColWidth(int col, int twips)
+{
+    if (col >= 0 && col < CvGridModel::Columns)
+        m_view->setColumnWidth(col, Twips::toPixels(twips));
+}
+
+int Grid::colWidth(int col) const
+{
+    return Twips::fromPixels(m_view->columnWidth(col));
+}
+
+void Grid::setScrollBars(int bars)
+{
+    m_scrollBars = bars;
+    const bool horizontal = bars == 1 || bars == 3;
+    const bool vertical = bars == 2 || bars == 3;
+    m_view->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_view->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void Grid::setCell(int row, int col, const QString &text, bool centred)
+{
+    if (!setRow(row) || !setCol(col))
+        return;
+    if (centred)
+        setCellAlignment(AlignCentre);
+    setText(text);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <vector>
+
+class QTableView;
+
+// The grid's own cell texts. Grid row 0 (the fixed header row) is shown as
+// the view's horizontal header; grid row r >= 1 is model row r - 1.
+class CvGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    static constexpr int Columns = 4;
+    static constexpr int MaxRows = 1025;
+
+    explicit CvGridModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Grid rows including the header row.
+    int rows() const { return m_rows; }
+    void setRows(int rows);
+
+    QString text(int row, int col) const;
+    bool centred(int row, int col) const;
+    void setText(int row, int col, const QString &text);
+    void setCentred(int row, int col);
+    // One column of consecutive rows at once, centred, with one change signal.
+    void setColumnTexts(int col, int firstRow, const QStringList &texts);
+
+private:
+    struct Cell {
+        QString text;
+        bool centred = false;
+    };
+    void changed(int row, int col);
+
+    std::vector<Cell> m_cells; // MaxRows * Columns, row-major
+    int m_rows = MaxRows;
+};
+
+// The grid operations the rest of the program uses: select a cell with
+// setRow/setCol, then write it with setText/setCellAlignment.
+class Grid
+{
+public:
+    static constexpr int AlignCentre = 4;
+
+    explicit Grid(QTableView *view);
+
+    QTableView *view() const { return m_view; }
+    CvGridModel *model() const { return m_model; }
+
+    // Selecting a row that does not exist fails and keeps the current row.
+    bool setRow(int row);
+    int row() const { return m_row; }
+    bool setCol(int col);
+    int col() const { return m_col; }
+    void setText(const QString &text);
+    QString text() const;
+    void setCellAlignment(int alignment);
+
+    int rows() const { return m_model->rows(); }
+    void setRows(int rows);
+    void setColWidth(int col, int twips);
+    int colWidth(int col) const; // twips
+    // 2 = vertical scroll bar only.
+    void setScrollBars(int bars);
+    int scrollBars() const { return m_scrollBars; }
+
+    // Row/Col/Text in one call; does nothing for a cell that does not exist.
+    void setCell(int row, int col, const QString &text, bool centred);
+
+private:
+    QTableView *m_view;
+    CvGridModel *m_model;
+    int m_row = 0;
+    int m_col = 0;
+    int m_scrollBars = 3;
+};

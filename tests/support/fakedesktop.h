@@ -1,0 +1,103 @@
+#pragma once
+
+#include "app/desktop.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// A desktop that records what the program asks of it and answers from queues.
+class FakeDesktop : public Desktop
+{
+public:
+    struct Message {
+        QString text;
+        QString title;
+    };
+    QList<Message> messages;
+
+    // Answers of the coming dialogs; an empty text or an empty queue is Cancel.
+    QStringList openAnswers;
+    QStringList saveAnswers;
+    QStringList openFilters;
+    QStringList saveFilters;
+    int openDialogs = 0;
+    int saveDialogs = 0;
+
+    // Printer dialog: nullopt = cancelled.
+    std::optional<PrintSettings> printerAnswer;
+    int printerDialogs = 0;
+    QStringList printed;          // one entry per document
+    QList<PrintSettings> printedWith;
+    QString printError;           // returned by printDocument
+
+    struct ShellCall {
+        QString file;
+        QString verb;
+    };
+    QList<ShellCall> shellCalls;
+    bool shellResult = true;
+
+    int endProgramCalls = 0;
+
+    // Runs at each message, e.g. to act while a box would be open.
+    std::function<void(const QString &)> onMessage;
+
+    void message(const QString &text, const QString &title) override
+    {
+        messages.append({text, title});
+        if (onMessage)
+            onMessage(text);
+    }
+    std::optional<QString> openFileName(const QString &filter) override
+    {
+        ++openDialogs;
+        openFilters << filter;
+        if (openAnswers.isEmpty())
+            return std::nullopt;
+        const QString a = openAnswers.takeFirst();
+        if (a.isEmpty())
+            return std::nullopt;
+        return a;
+    }
+    std::optional<QString> saveFileName(const QString &filter) override
+    {
+        ++saveDialogs;
+        saveFilters << filter;
+        if (saveAnswers.isEmpty())
+            return std::nullopt;
+        const QString a = saveAnswers.takeFirst();
+        if (a.isEmpty())
+            return std::nullopt;
+        return a;
+    }
+    std::optional<PrintSettings> showPrinter() override
+    {
+        ++printerDialogs;
+        return printerAnswer;
+    }
+    QString printDocument(const QString &text, const PrintSettings &settings) override
+    {
+        if (!printError.isEmpty())
+            return printError;
+        printed << text;
+        printedWith << settings;
+        return {};
+    }
+    bool openWithLinkedApp(const QString &file, const QString &verb) override
+    {
+        shellCalls.append({file, verb});
+        return shellResult;
+    }
+    void endProgram() override { ++endProgramCalls; }
+
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const Message &m : messages)
+            texts << m.text;
+        return texts;
+    }
+};

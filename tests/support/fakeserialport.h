@@ -1,0 +1,111 @@
+#pragma once
+
+#include "link/serialport.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// A serial port whose open results, CTS, received bytes and line events the
+// test controls, and which records everything sent.
+class FakeSerialPort : public SerialPort
+{
+    Q_OBJECT
+public:
+    // Results of the coming open() calls, first one first; when used up,
+    // openDefault applies.
+    QList<bool> openResults;
+    bool openDefault = true;
+    // Ports (by number) that open; when non-empty, others fail. Used by searches.
+    QList<int> openablePorts;
+
+    // CTS as seen by each poll; ctsFunction wins when set.
+    bool cts = true;
+    std::function<bool()> ctsFunction;
+
+    // What was done to it.
+    QByteArray written;          // every byte handed to output(), in order
+    QList<QByteArray> writes;    // each output() call
+    QList<int> openedPorts;      // commPort() at each successful open
+    int openCalls = 0;
+    int closeCalls = 0;
+    int ctsPolls = 0;
+    QString settings;
+    int handshaking = -1;
+    bool failOutput = false;
+
+    bool open() override
+    {
+        ++openCalls;
+        if (m_open)
+            return false;
+        bool ok = openDefault;
+        if (!openResults.isEmpty())
+            ok = openResults.takeFirst();
+        else if (!openablePorts.isEmpty())
+            ok = openablePorts.contains(commPort());
+        if (ok) {
+            m_open = true;
+            openedPorts << commPort();
+        }
+        return ok;
+    }
+    void close() override
+    {
+        ++closeCalls;
+        m_open = false;
+    }
+    bool isOpen() const override { return m_open; }
+    bool setSettings(const QString &s) override
+    {
+        settings = s;
+        return true;
+    }
+    bool setHandshaking(int mode) override
+    {
+        handshaking = mode;
+        return true;
+    }
+    bool ctsHolding() override
+    {
+        ++ctsPolls;
+        return ctsFunction ? ctsFunction() : cts;
+    }
+    QByteArray input() override
+    {
+        QByteArray b = m_inbox;
+        m_inbox.clear();
+        return b;
+    }
+    bool output(const QByteArray &bytes) override
+    {
+        if (failOutput || !m_open)
+            return false;
+        written += bytes;
+        writes << bytes;
+        return true;
+    }
+
+    // The device sends bytes: one receive event.
+    void receive(const QByteArray &bytes)
+    {
+        m_inbox += bytes;
+        if (rThreshold() >= 1)
+            raise(EvReceive);
+    }
+    // Any event code, as the device would report it.
+    void event(int code) { raise(code); }
+    // The device goes away.
+    void vanish()
+    {
+        m_open = false;
+        raise(EventDeviceLost);
+    }
+    void setOpen(bool open) { m_open = open; }
+
+private:
+    bool m_open = false;
+    QByteArray m_inbox;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/frmtaliskor.h"
+#include "editions/texts.h"
+#include "tests/support/fakedesktop.h"
+#include "tests/support/fakeserialport.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// GUI tests run headless unless told otherwise, with a fixed locale.
+#define QUENROW_TEST_MAIN(TestClass)                                                               \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
+        qputenv("LANG", "C.UTF-8");                                                                \
+        QApplication app(argc, argv);                                                              \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        TestClass tc;                                                                              \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }
+
+// The window with a fake port and a fake desktop in a program folder of its own.
+struct TestWindow
+{
+    // portFile: bytes of Com.TXT, or no file when null.
+    explicit TestWindow(const Texts &texts, const QByteArray &portFile = QByteArray(),
+                        std::function<void(FakeSerialPort &)> preparePort = {})
+    {
+        if (!portFile.isNull()) {
+            QFile f(dir.filePath(QStringLiteral("Com.TXT")));
+            f.open(QIODevice::WriteOnly);
+            f.write(portFile);
+        }
+        auto p = std::make_unique<FakeSerialPort>();
+        auto d = std::make_unique<FakeDesktop>();
+        port = p.get();
+        desktop = d.get();
+        if (preparePort)
+            preparePort(*port);
+        window = std::make_unique<FrmTaliskor>(texts, std::move(p), std::move(d), dir.path());
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+    Context &ctx() { return window->context(); }
+    ProgramState &state() { return window->state(); }
+    template<typename W>
+    W *find(const QString &name) const
+    {
+        return window->findChild<W *>(name);
+    }
+
+    QTemporaryDir dir;
+    FakeSerialPort *port = nullptr;
+    FakeDesktop *desktop = nullptr;
+    std::unique_ptr<FrmTaliskor> window;
+};
+
+inline const Texts &editionTexts(bool german)
+{
+    return german ? germanTexts() : englishTexts();
+}
