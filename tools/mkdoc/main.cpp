@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
                                          QStringLiteral("file"));
     const QCommandLineOption outputOption(QStringLiteral("output"), QStringLiteral("PDF to write."),
                                           QStringLiteral("file"));
-    const QCommandLineOption titleOption(QStringLiteral("title"), QStringLiteral("Document title."),
+    const QCommandLineOption titleOption(QStringLiteral("title"), QStringLiteral("Document title (default: first heading)."),
                                          QStringLiteral("text"));
     const QCommandLineOption setOption(QStringLiteral("set"), QStringLiteral("Replace @KEY@ by VALUE."),
                                        QStringLiteral("KEY=VALUE"));
@@ -69,8 +69,14 @@ int main(int argc, char *argv[])
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.05);
     doc.setDefaultFont(font);
     doc.setMarkdown(text, QTextDocument::MarkdownDialectGitHub);
-    if (parser.isSet(titleOption))
-        doc.setMetaInformation(QTextDocument::DocumentTitle, parser.value(titleOption));
+    // The PDF's title, shown by viewers in their title bar: the first heading
+    // unless one is given.
+    QString title = parser.value(titleOption);
+    if (title.isEmpty()) {
+        const QRegularExpressionMatch heading =
+            QRegularExpression(QStringLiteral("^# (.+)$"), QRegularExpression::MultilineOption).match(text);
+        title = heading.captured(1).trimmed();
+    }
 
     // Written aside and moved into place: a failed run leaves no half document.
     QSaveFile out(parser.value(outputOption));
@@ -80,7 +86,7 @@ int main(int argc, char *argv[])
         QPdfWriter writer(&out);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter));
-        writer.setTitle(parser.value(titleOption));
+        writer.setTitle(title);
         writer.setCreator(QStringLiteral("quenrow_mkdoc"));
         doc.print(&writer);
     }
