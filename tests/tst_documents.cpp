@@ -9,6 +9,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <utility>
+
 // The help and info documents as built into each edition's program folder,
 // and how the menu opens them.
 class TestDocuments : public QObject
