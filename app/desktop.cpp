@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QUrl>
@@ -99,6 +100,10 @@ std::unique_ptr<Desktop::Progress> QtDesktop::startProgress(const QString &label
 bool QtDesktop::openWithLinkedApp(const QString &file, const QString &verb)
 {
     Q_UNUSED(verb) // the desktop knows one action per file type: open
+    // xdg-open reports success as soon as it starts, even for a file that is
+    // not there; a missing document must count as a failure.
+    if (!QFileInfo(file).isFile())
+        return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
