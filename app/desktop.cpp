@@ -72,6 +72,10 @@ std::optional<Desktop::PrintSettings> QtDesktop::showPrinter()
     QPrinter &p = printer();
     p.setCopyCount(1);
     QPrintDialog dialog(&p, m_parent);
+    // The whole table is printed, each copy as a document of its own: page
+    // ranges and collating have no meaning here.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     PrintSettings settings; // no font dialog: the defaults, 8 point
