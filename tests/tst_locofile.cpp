@@ -1,4 +1,5 @@
 #include "tests/support/testsupport.h"
+#include "tests/support/locofixtures.h"
 
 #include "app/textfile.h"
 #include "table/cvtable.h"
@@ -16,25 +17,6 @@
 namespace {
 
 const QString B = QStringLiteral("    ");
-
-QString fixture(const QString &name)
-{
-    return QFINDTESTDATA(QStringLiteral("data/locofiles/") + name);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QString row(const ProgramState &s, int r)
 {
@@ -292,7 +274,7 @@ void TestLocoFile::load()
     QFETCH(QStringList, table);
     QFETCH(QStringList, gridHeader);
     const Texts &t = editionTexts(german);
-    const QString path = fixture(file);
+    const QString path = locoFixture(file);
     QVERIFY(!path.isEmpty());
 
     // In memory.
@@ -333,7 +315,7 @@ void TestLocoFile::load()
 void TestLocoFile::loadFromMenu()
 {
     TestWindow tw(englishTexts());
-    tw.desktop->openAnswers << fixture(QStringLiteral("worked_example.txt"));
+    tw.desktop->openAnswers << locoFixture(QStringLiteral("worked_example.txt"));
     tw.find<QAction>(QStringLiteral("mnudateiöffnen"))->trigger();
     QCOMPARE(tw.desktop->openDialogs, 1);
     QCOMPARE(tw.state().Zeilenzahl, 3);
@@ -343,7 +325,7 @@ void TestLocoFile::loadFromMenu()
 void TestLocoFile::cancelledLoad()
 {
     TestWindow tw(englishTexts());
-    const QString path = fixture(QStringLiteral("worked_example.txt"));
+    const QString path = locoFixture(QStringLiteral("worked_example.txt"));
     loadInWindow(tw, path);
     loadInWindow(tw, QString()); // empty answer = cancel
     const ProgramState &s = tw.state();
@@ -377,7 +359,7 @@ void TestLocoFile::unreadableFile()
     QFETCH(QString, kind);
     const Texts &t = editionTexts(german);
     TestWindow tw(t);
-    loadInWindow(tw, fixture(QStringLiteral("worked_example.txt")));
+    loadInWindow(tw, locoFixture(QStringLiteral("worked_example.txt")));
     QString path;
     if (kind == QLatin1String("missing"))
         path = tw.path(QStringLiteral("no such file.txt"));
@@ -448,23 +430,23 @@ void TestLocoFile::gridFollowsRowCount()
     QVERIFY(writeBytes(big, bigFile(40, true)));
     loadInWindow(tw, big);
     QCOMPARE(g.rows(), 41);
-    loadInWindow(tw, fixture(QStringLiteral("worked_example.txt")));
+    loadInWindow(tw, locoFixture(QStringLiteral("worked_example.txt")));
     QCOMPARE(gridRows(g), (QStringList{"CV|Value|Range|Description", "1|3|1-127|Address",
                                        "29|6|0-255|Configuration, part 1"}));
     loadInWindow(tw, big);
     QCOMPARE(g.rows(), 41);
     QCOMPARE(g.model()->text(40, 3), QStringLiteral("row 40"));
     // A file without CV rows blanks the rows but keeps their number.
-    loadInWindow(tw, fixture(QStringLiteral("one_line.txt")));
+    loadInWindow(tw, locoFixture(QStringLiteral("one_line.txt")));
     QCOMPARE(gridRows(g), QStringList{"CV|Value|Range|Description"} + blankGridRows(40));
-    loadInWindow(tw, fixture(QStringLiteral("two_lines.txt")));
+    loadInWindow(tw, locoFixture(QStringLiteral("two_lines.txt")));
     QCOMPARE(gridRows(g), QStringList{"\"CV|Wert|Bereich|Description"});
 }
 
 void TestLocoFile::junkInput_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("junk fixture") << readBytes(fixture(QStringLiteral("junk.bin")));
+    QTest::newRow("junk fixture") << readBytes(locoFixture(QStringLiteral("junk.bin")));
     for (quint32 seed = 1; seed <= 6; ++seed)
         QTest::addRow("random %u", seed) << junk(seed, int(seed) * 1500);
     QTest::newRow("NUL bytes") << QByteArray("\0,\0,\0,\0\r\n\0\0\0,1\r\n\0", 17);
@@ -529,16 +511,16 @@ void TestLocoFile::saveBackByteExact()
     QFETCH(QString, file);
     QFETCH(bool, german);
     TestWindow tw(editionTexts(german));
-    const QByteArray original = readBytes(fixture(file));
+    const QByteArray original = readBytes(locoFixture(file));
     QVERIFY(!original.isEmpty());
-    loadInWindow(tw, fixture(file));
+    loadInWindow(tw, locoFixture(file));
     QVERIFY(tw.state().CVNummer[0].startsWith(u'"'));
     const QString saved = tw.path(QStringLiteral("saved.txt"));
     saveInWindow(tw, saved);
     QCOMPARE(tw.desktop->messages.size(), 0);
     QCOMPARE(readBytes(saved), original);
     QCOMPARE(tw.state().CVNummer[0], QStringLiteral("CV"));
-    QCOMPARE(fileBox(tw), fixture(file)); // saving does not change the shown file
+    QCOMPARE(fileBox(tw), locoFixture(file)); // saving does not change the shown file
 }
 
 void TestLocoFile::saveIsStable_data()
@@ -546,7 +528,7 @@ void TestLocoFile::saveIsStable_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("firstSave");
     QTest::newRow("lone CR")
-        << "lone_cr.txt" << readBytes(fixture(QStringLiteral("worked_example.txt")));
+        << "lone_cr.txt" << readBytes(locoFixture(QStringLiteral("worked_example.txt")));
     QTest::newRow("German labels, English edition")
         << "worked_example_de.txt"
         << QByteArray("\"CV,Value,Bereich,Description,Baureihe 50\r\n1,3,1-127,Adresse\r\n"
@@ -562,7 +544,7 @@ void TestLocoFile::saveIsStable()
     QFETCH(QString, file);
     QFETCH(QByteArray, firstSave);
     TestWindow tw(englishTexts());
-    loadInWindow(tw, fixture(file));
+    loadInWindow(tw, locoFixture(file));
     const QString first = tw.path(QStringLiteral("first.txt"));
     const QString second = tw.path(QStringLiteral("second.txt"));
     saveInWindow(tw, first);
@@ -610,7 +592,7 @@ void TestLocoFile::saveWithoutCvRows()
 void TestLocoFile::saveCancelled()
 {
     TestWindow tw(englishTexts());
-    loadInWindow(tw, fixture(QStringLiteral("worked_example.txt")));
+    loadInWindow(tw, locoFixture(QStringLiteral("worked_example.txt")));
     const QStringList files = QDir(tw.dir.path()).entryList(QDir::Files);
     saveInWindow(tw, QString());
     QCOMPARE(tw.desktop->saveDialogs, 1);
@@ -636,7 +618,7 @@ void TestLocoFile::saveUnencodable()
         const Texts &t = editionTexts(german);
         TestWindow tw(t);
         const QString path = tw.path(QStringLiteral("old.txt"));
-        const QByteArray old = readBytes(fixture(QStringLiteral("worked_example.txt")));
+        const QByteArray old = readBytes(locoFixture(QStringLiteral("worked_example.txt")));
         QVERIFY(writeBytes(path, old));
         tw.find<QLineEdit>(QStringLiteral("txtLokAnzeige"))->setText(lokName);
         saveInWindow(tw, path);
@@ -658,10 +640,10 @@ void TestLocoFile::saveFailsMidway()
     QFETCH(qint64, failAfter);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("loco.txt"));
-    const QByteArray old = readBytes(fixture(QStringLiteral("worked_example_de.txt")));
+    const QByteArray old = readBytes(locoFixture(QStringLiteral("worked_example_de.txt")));
     QVERIFY(writeBytes(path, old));
 
-    ProgramState s = loadPure(readBytes(fixture(QStringLiteral("commas.txt"))), englishTexts());
+    ProgramState s = loadPure(readBytes(locoFixture(QStringLiteral("commas.txt"))), englishTexts());
     const QByteArray bytes = savedBytes(s);
     if (failAfter < 0)
         failAfter = bytes.size() - 1;

@@ -1,4 +1,5 @@
 #include "tests/support/testsupport.h"
+#include "tests/support/locofixtures.h"
 
 #include "app/desktop.h"
 #include "app/printing.h"
@@ -14,17 +15,6 @@
 namespace {
 
 const QString crlf = QStringLiteral("\r\n");
-
-QString fixture(const QString &name)
-{
-    return QFINDTESTDATA(QStringLiteral("data/locofiles/") + name);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void print(TestWindow &tw)
 {
@@ -199,7 +189,7 @@ void TestPrinting::printText()
     TestWindow tw(editionTexts(german));
     for (const QString &step : steps) {
         if (step.startsWith(QLatin1String("load "))) {
-            tw.desktop->openAnswers << fixture(step.mid(5));
+            tw.desktop->openAnswers << locoFixture(step.mid(5));
             LokDateiLaden(tw.ctx());
         } else if (step == QLatin1String("cancel")) {
             LokDateiLaden(tw.ctx());
@@ -230,7 +220,7 @@ void TestPrinting::copies()
     QFETCH(bool, cancel);
     QFETCH(int, copies);
     TestWindow tw(englishTexts());
-    tw.desktop->openAnswers << fixture(QStringLiteral("worked_example.txt"));
+    tw.desktop->openAnswers << locoFixture(QStringLiteral("worked_example.txt"));
     LokDateiLaden(tw.ctx());
     const QByteArray tableBefore = LocoFile::saveText(tw.state()).toUtf8();
     if (!cancel) {
@@ -289,7 +279,7 @@ void TestPrinting::pdfOutput()
     QFETCH(QString, file);
     QFETCH(int, copies);
     PdfWindow pw(editionTexts(german), copies);
-    pw.load(readBytes(fixture(file)));
+    pw.load(readBytes(locoFixture(file)));
     printTable(pw.window->context());
     QCOMPARE(pw.desktop->messages, QStringList());
     QStringList expectedFiles;
