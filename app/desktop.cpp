@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QUrl>
 
 #include <cstdlib>
@@ -88,6 +89,39 @@ std::optional<Desktop::PrintSettings> QtDesktop::showPrinter()
 QString QtDesktop::printDocument(const QString &text, const PrintSettings &settings)
 {
     return printPlainText(printer(), text, settings);
+}
+
+namespace {
+
+class DialogProgress : public Desktop::Progress
+{
+public:
+    DialogProgress(QWidget *parent, const QString &label, const QString &cancelText, int maximum)
+        : m_dialog(label, cancelText, 0, maximum, parent)
+    {
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(500);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+        m_dialog.setValue(0);
+    }
+    bool setValue(int value) override
+    {
+        // A window-modal dialog delivers pending events here.
+        m_dialog.setValue(value);
+        return !m_dialog.wasCanceled();
+    }
+
+private:
+    QProgressDialog m_dialog;
+};
+
+} // namespace
+
+std::unique_ptr<Desktop::Progress> QtDesktop::startProgress(const QString &label, const QString &cancelText,
+                                                            int maximum)
+{
+    return std::make_unique<DialogProgress>(m_parent, label, cancelText, maximum);
 }
 
 bool QtDesktop::openWithLinkedApp(const QString &file, const QString &verb)

@@ -37,6 +37,19 @@ public:
     // Prints one document; an empty result means success, otherwise the reason.
     virtual QString printDocument(const QString &text, const PrintSettings &settings) = 0;
 
+    // A window-modal progress display with Cancel for a long transmission.
+    // While it is up, events are delivered (answers fill the grid) but the
+    // window takes no input.
+    class Progress
+    {
+    public:
+        virtual ~Progress() = default;
+        // False once the user has cancelled.
+        virtual bool setValue(int value) = 0;
+    };
+    virtual std::unique_ptr<Progress> startProgress(const QString &label, const QString &cancelText,
+                                                    int maximum) = 0;
+
     // Opens a document with the application the desktop associates with it;
     // true when the desktop reported success.
     virtual bool openWithLinkedApp(const QString &file, const QString &verb) = 0;
@@ -61,6 +74,8 @@ public:
     std::optional<QString> saveFileName(const QString &filter) override;
     std::optional<PrintSettings> showPrinter() override;
     QString printDocument(const QString &text, const PrintSettings &settings) override;
+    std::unique_ptr<Progress> startProgress(const QString &label, const QString &cancelText,
+                                            int maximum) override;
     bool openWithLinkedApp(const QString &file, const QString &verb) override;
     void endProgram() override;
 

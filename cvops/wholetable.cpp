@@ -1,11 +1,126 @@
 #include "cvops/wholetable.h"
 
 #include "app/context.h"
+#include "app/desktop.h"
+#include "editions/texts.h"
+#include "link/frames.h"
+#include "link/portops.h"
+#include "table/locofile.h"
 
-void readAllCvs(Context &)
+namespace {
+
+// The first row whose CV (or, for writing, value) is not a whole number in
+// range refuses the whole operation: skipping it would move every later
+// answer onto the wrong row.
+bool rowsAreValid(Context &ctx, bool withValues)
 {
+    const ProgramState &s = ctx.state;
+    for (int r = 1; r <= s.cvRowCount(); ++r) {
+        if (!cellNumber(s.CVNummer[r], 1023)) {
+            ctx.desktop.message(ctx.texts.msgBadRowCv.arg(r).arg(s.CVNummer[r]), QString());
+            return false;
+        }
+        if (withValues && !cellNumber(s.CVWert[r], 255)) {
+            ctx.desktop.message(ctx.texts.msgBadRowValue.arg(r).arg(s.CVWert[r]), QString());
+            return false;
+        }
+    }
+    return true;
 }
 
-void writeAllCvs(Context &)
+// Sends Sendepuffer with the pause, behind a progress display with Cancel.
+void sendTable(Context &ctx)
 {
+    const QByteArray &bytes = ctx.state.Sendepuffer;
+    auto progress = ctx.desktop.startProgress(ctx.texts.progressSending, ctx.texts.progressCancel,
+                                              int(bytes.size()));
+    bool cancelled = false;
+    Senden(ctx, bytes, true, [&](int sent) {
+        cancelled = !progress->setValue(sent);
+        return !cancelled;
+    });
+    progress.reset();
+    if (cancelled)
+        ctx.desktop.message(ctx.texts.msgTransmissionCancelled, QString());
+}
+
+bool lastValueEmpty(const ProgramState &s)
+{
+    return s.cvRowCount() > 0 && s.CVWert[s.Zeilenzahl - 1].isEmpty();
+}
+
+} // namespace
+
+std::optional<int> cellNumber(const QString &cell, int max)
+{
+    const QString digits = cell.trimmed();
+    if (digits.isEmpty() || digits.size() > 4)
+        return std::nullopt;
+    int value = 0;
+    for (QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    if (value > max)
+        return std::nullopt;
+    return value;
+}
+
+void readAllCvs(Context &ctx)
+{
+    ProgramState &s = ctx.state;
+    if (!s.PortOffen) {
+        ctx.desktop.message(ctx.texts.msgReadAllNoPort, QString());
+        return;
+    }
+    if (s.CVBereich[1].isEmpty()) {
+        ctx.desktop.message(ctx.texts.msgLoadFileFirst, QString());
+        LokDateiLaden(ctx);
+        if (s.CVBereich[1].isEmpty()) {
+            ctx.desktop.message(ctx.texts.msgLoadFileFirst, QString());
+            LokDateiLaden(ctx);
+        }
+    }
+    if (!rowsAreValid(ctx, false))
+        return;
+
+    s.Betriebsart = ProgramState::ReadAll;
+    s.Anzahl = s.Zeilenzahl;
+    s.Empfangspuffer.clear();
+    s.Sendepuffer = Vorspann();
+    for (int r = 1; r <= s.cvRowCount(); ++r)
+        s.Sendepuffer += RahmenBilden(Direction::Read, *cellNumber(s.CVNummer[r], 1023));
+    sendTable(ctx);
+}
+
+void writeAllCvs(Context &ctx)
+{
+    ProgramState &s = ctx.state;
+    if (!s.PortOffen) {
+        ctx.desktop.message(ctx.texts.msgWriteAllNoPort, QString());
+        return;
+    }
+    if (s.CVBereich[1].isEmpty()) {
+        LokDateiLaden(ctx);
+        if (lastValueEmpty(s)) {
+            ctx.desktop.message(ctx.texts.msgLoadFileWithValues, QString());
+            LokDateiLaden(ctx);
+            if (lastValueEmpty(s)) {
+                quitProgram(ctx);
+                return;
+            }
+        }
+    }
+    if (!rowsAreValid(ctx, true))
+        return;
+
+    s.Betriebsart = ProgramState::WriteAll;
+    s.Anzahl = s.Zeilenzahl - 1;
+    s.Empfangspuffer.clear();
+    s.Sendepuffer = Vorspann();
+    for (int r = s.cvRowCount(); r >= 1; --r)
+        s.Sendepuffer += RahmenBilden(Direction::Write, *cellNumber(s.CVNummer[r], 1023),
+                                      *cellNumber(s.CVWert[r], 255));
+    sendTable(ctx);
 }

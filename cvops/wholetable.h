@@ -1,6 +1,14 @@
 #pragma once
 
+#include <QString>
+
+#include <optional>
+
 struct Context;
 
 void readAllCvs(Context &ctx);
 void writeAllCvs(Context &ctx);
+
+// A table cell as a whole number from 0 to max: decimal digits, blanks
+// around them allowed; anything else has no number.
+std::optional<int> cellNumber(const QString &cell, int max);

@@ -24,13 +24,15 @@ QByteArray RahmenBilden(Direction direction, int cv, int value)
     return frame;
 }
 
-bool Senden(Context &ctx, const QByteArray &bytes, bool pause)
+bool Senden(Context &ctx, const QByteArray &bytes, bool pause, const std::function<bool(int)> &afterByte)
 {
     // Placeholder: paced sending with CTS arrives with the protocol work.
     Q_UNUSED(pause)
     ctx.port.setHandshaking(SerialPort::RtsCts);
-    for (char b : bytes) {
-        if (!ctx.port.output(QByteArray(1, b)))
+    for (int i = 0; i < bytes.size(); ++i) {
+        if (!ctx.port.output(bytes.mid(i, 1)))
+            return false;
+        if (afterByte && !afterByte(i + 1))
             return false;
     }
     return true;

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 struct Context;
 
 // The preamble every transmission starts with: 10 08 00 18.
@@ -16,4 +18,7 @@ QByteArray RahmenBilden(Direction direction, int cv, int value = 0);
 // Sends the bytes one at a time, each once CTS is held; with pause, a short
 // wait precedes every poll. False when the interface held CTS off too long or
 // the port went away; the caller has then been told nothing yet.
-bool Senden(Context &ctx, const QByteArray &bytes, bool pause);
+// afterByte, when given, is told how many bytes are out after each one;
+// returning false stops the transmission (the user cancelled).
+bool Senden(Context &ctx, const QByteArray &bytes, bool pause,
+            const std::function<bool(int sentBytes)> &afterByte = {});

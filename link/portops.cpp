@@ -2,32 +2,107 @@
 
 #include "app/context.h"
 #include "app/desktop.h"
+#include "editions/texts.h"
 #include "link/frames.h"
 #include "link/portfile.h"
 #include "link/serialport.h"
 
-bool PortTest(Context &, int)
+#include <QComboBox>
+#include <QPushButton>
+
+namespace {
+
+// The number at the start of an entry's text from its fourth character on:
+// "COM 3" gives 3; the placeholders and "Kein Comport verfügbar" give 0.
+int portNumberOf(const QString &entry)
 {
-    return false;
+    const QString rest = entry.mid(3);
+    qsizetype i = 0;
+    while (i < rest.size() && rest[i] == QLatin1Char(' '))
+        ++i;
+    int value = 0;
+    for (; i < rest.size() && rest[i].isDigit() && rest[i].unicode() < 128; ++i) {
+        value = value * 10 + rest[i].digitValue();
+        if (value > 255)
+            return 0; // names no port there can be
+    }
+    return value;
 }
 
-void searchInterface(Context &)
+void writePortFile(Context &ctx, int count, int port)
 {
+    if (!ComDateiSchreiben(ctx.state.ComDatei, count, port))
+        ctx.desktop.message(ctx.texts.msgPortFileUnwritable.arg(ctx.state.ComDatei), QString());
 }
 
-void useInterface(Context &)
+} // namespace
+
+bool PortTest(Context &ctx, int ComPortNummer)
 {
+    SerialPort &port = ctx.port;
+    // The port in use is ours and works; probing it would close it.
+    if (port.isOpen())
+        return port.commPort() == ComPortNummer || port.probe(ComPortNummer);
+    port.setCommPort(ComPortNummer);
+    return port.probe(ComPortNummer);
 }
 
-void resetPort(Context &)
+void searchInterface(Context &ctx)
 {
+    QComboBox *list = ctx.ui.Combo1;
+    list->clear();
+    for (int n = 1; n <= 16; ++n) {
+        if (PortTest(ctx, n))
+            list->addItem(QStringLiteral("COM %1").arg(n));
+    }
+    if (list->count() > 0) {
+        ctx.state.PortAnzahl = list->count();
+    } else {
+        list->addItem(ctx.texts.noPortAvailable);
+        ctx.state.PortAnzahl = 1;
+    }
+    list->setCurrentIndex(0);
+}
+
+void useInterface(Context &ctx)
+{
+    ProgramState &s = ctx.state;
+    if (s.PortOffen) {
+        ctx.desktop.message(ctx.texts.msgPortAlreadyOpen, QString());
+        return;
+    }
+    // Typed text counts only when it is one of the entries.
+    QComboBox *list = ctx.ui.Combo1;
+    const int entry = list->findText(list->currentText(), Qt::MatchExactly);
+    s.PortNummer = entry >= 0 ? portNumberOf(list->itemText(entry)) : 0;
+    if (s.PortNummer == 0) {
+        ctx.desktop.message(ctx.texts.msgUseNoPortNumber, QString());
+        return;
+    }
+    ctx.port.setCommPort(s.PortNummer);
+    if (ctx.port.open())
+        s.PortOffen = true;
+    else
+        ctx.desktop.message(ctx.texts.msgNoComPortPresent, QString());
+    configurePort(ctx, false);
+    writePortFile(ctx, s.PortAnzahl, s.PortNummer);
+}
+
+void resetPort(Context &ctx)
+{
+    ctx.port.close();
+    ctx.state.PortOffen = false;
+    ctx.ui.comPortabfrage->show();
+    ctx.ui.comPortoeffnen->show();
+    writePortFile(ctx, 0, 0);
 }
 
 void quitProgram(Context &ctx)
 {
     ProgramState &s = ctx.state;
-    ComDateiSchreiben(s.ComDatei, s.PortAnzahl, s.PortNummer);
+    writePortFile(ctx, s.PortAnzahl, s.PortNummer);
     if (ctx.port.isOpen()) {
+        // All four at once, without handshaking or waiting for CTS.
         s.Sendepuffer = Vorspann();
         ctx.port.output(s.Sendepuffer);
         ctx.port.close();

@@ -1,6 +1,5 @@
 #include "link/portpaths.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -19,15 +18,48 @@ static int group(const QString &path)
     return 2;
 }
 
+// Runs of digits compare by value, so ttyS2 comes before ttyS10.
+static bool naturalLess(const QString &a, const QString &b)
+{
+    auto digitsEnd = [](const QString &s, qsizetype k) {
+        while (k < s.size() && s[k].isDigit())
+            ++k;
+        return k;
+    };
+    auto skipZeros = [](const QString &s, qsizetype k, qsizetype end) {
+        while (k + 1 < end && s[k] == QLatin1Char('0'))
+            ++k;
+        return k;
+    };
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            const qsizetype ei = digitsEnd(a, i), ej = digitsEnd(b, j);
+            const QStringView na = QStringView(a).mid(skipZeros(a, i, ei)).left(ei - skipZeros(a, i, ei));
+            const QStringView nb = QStringView(b).mid(skipZeros(b, j, ej)).left(ej - skipZeros(b, j, ej));
+            if (na.size() != nb.size())
+                return na.size() < nb.size();
+            if (na != nb)
+                return na < nb;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (a[i] != b[j])
+            return a[i] < b[j];
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
 void sortPorts(QStringList &paths)
 {
-    QCollator collator(QLocale::c());
-    collator.setNumericMode(true);
-    std::stable_sort(paths.begin(), paths.end(), [&](const QString &a, const QString &b) {
+    std::stable_sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) {
         const int ga = group(a), gb = group(b);
         if (ga != gb)
             return ga < gb;
-        return collator.compare(a, b) < 0;
+        return naturalLess(QFileInfo(a).fileName(), QFileInfo(b).fileName());
     });
 }
 

@@ -3,6 +3,7 @@
 #include "link/portpaths.h"
 
 #include <QFileInfo>
+#include <QThread>
 
 #include <sys/ioctl.h>
 #ifdef __linux__
@@ -25,15 +26,33 @@ QtSerialPort::~QtSerialPort()
     m_port.close();
 }
 
+QString QtSerialPort::devicePathFor(int number) const
+{
+    const QString entry = PortPaths::resolve(m_programFolder, number);
+    if (entry.isEmpty())
+        return {};
+    // The device itself, so two names for one device share one lock.
+    return QFileInfo(entry).canonicalFilePath();
+}
+
+bool QtSerialPort::probe(int number)
+{
+    const QString device = devicePathFor(number);
+    if (device.isEmpty())
+        return false;
+    QSerialPort probe;
+    probe.setPortName(device);
+    if (!probe.open(QIODevice::ReadWrite))
+        return false;
+    probe.close();
+    return true;
+}
+
 bool QtSerialPort::open()
 {
     if (m_port.isOpen())
         return false; // already open counts as a failure, as the callers expect
-    const QString entry = PortPaths::resolve(m_programFolder, commPort());
-    if (entry.isEmpty())
-        return false;
-    // Open the device itself, so two names for one device share one lock.
-    const QString device = QFileInfo(entry).canonicalFilePath();
+    const QString device = devicePathFor(commPort());
     if (device.isEmpty())
         return false;
     m_port.setPortName(device);
@@ -46,8 +65,18 @@ bool QtSerialPort::open()
 
 void QtSerialPort::close()
 {
-    if (m_port.isOpen())
-        m_port.close();
+    if (!m_port.isOpen())
+        return;
+    // Let what was sent leave before the port closes, but never hang on a
+    // device that holds it back.
+    m_port.flush();
+    for (int i = 0; i < 50; ++i) {
+        int queued = 0;
+        if (::ioctl(m_port.handle(), TIOCOUTQ, &queued) < 0 || queued <= 0)
+            break;
+        QThread::msleep(10);
+    }
+    m_port.close();
 }
 
 bool QtSerialPort::isOpen() const

@@ -22,11 +22,13 @@ public:
     bool ctsHolding() override;
     QByteArray input() override;
     bool output(const QByteArray &bytes) override;
+    bool probe(int number) override;
 
     // The device path the last open() used; for messages and tests.
     QString devicePath() const { return m_port.portName(); }
 
 private:
+    QString devicePathFor(int number) const;
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
     void reportLineErrors();

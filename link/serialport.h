@@ -57,6 +57,10 @@ public:
     // Hands the bytes to the device in order; false when it did not take them.
     virtual bool output(const QByteArray &bytes) = 0;
 
+    // Whether COM `number` could be opened just now, through a handle of its
+    // own: an open port stays open and keeps its number.
+    virtual bool probe(int number) = 0;
+
     // Buffer sizes and thresholds are remembered; the device keeps its own buffers.
     void setInBufferSize(int size) { m_inBufferSize = size; }
     void setOutBufferSize(int size) { m_outBufferSize = size; }

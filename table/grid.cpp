@@ -176,13 +176,16 @@ void Grid::setRows(int rows)
 
 void Grid::setColWidth(int col, int twips)
 {
-    if (col >= 0 && col < CvGridModel::Columns)
-        m_view->setColumnWidth(col, Twips::toPixels(twips));
+    if (col < 0 || col >= CvGridModel::Columns)
+        return;
+    m_colWidths[col] = twips;
+    m_view->setColumnWidth(col, Twips::toPixels(twips));
 }
 
 int Grid::colWidth(int col) const
 {
-    return Twips::fromPixels(m_view->columnWidth(col));
+    // Kept in twips: a round trip through pixels would lose a few.
+    return col >= 0 && col < CvGridModel::Columns ? m_colWidths[col] : 0;
 }
 
 void Grid::setScrollBars(int bars)

@@ -83,4 +83,5 @@ private:
     int m_row = 0;
     int m_col = 0;
     int m_scrollBars = 3;
+    int m_colWidths[CvGridModel::Columns] = {};
 };

@@ -42,6 +42,14 @@ public:
 
     int endProgramCalls = 0;
 
+    // Progress displays: the values each one was given; cancelAt = the value
+    // at which the user presses Cancel (-1: never).
+    QList<QList<int>> progressValues;
+    QStringList progressLabels;
+    int progressMaximum = -1;
+    int cancelAt = -1;
+    std::function<void(int)> onProgress;
+
     // Runs at each message, e.g. to act while a box would be open.
     std::function<void(const QString &)> onMessage;
 
@@ -92,6 +100,29 @@ public:
         return shellResult;
     }
     void endProgram() override { ++endProgramCalls; }
+
+    class FakeProgress : public Progress
+    {
+    public:
+        explicit FakeProgress(FakeDesktop &d) : m_d(d) { }
+        bool setValue(int value) override
+        {
+            m_d.progressValues.last() << value;
+            if (m_d.onProgress)
+                m_d.onProgress(value);
+            return m_d.cancelAt < 0 || value < m_d.cancelAt;
+        }
+
+    private:
+        FakeDesktop &m_d;
+    };
+    std::unique_ptr<Progress> startProgress(const QString &label, const QString &, int maximum) override
+    {
+        progressLabels << label;
+        progressValues.append(QList<int>{});
+        progressMaximum = maximum;
+        return std::make_unique<FakeProgress>(*this);
+    }
 
     QStringList messageTexts() const
     {

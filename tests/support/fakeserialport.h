@@ -79,6 +79,12 @@ public:
         m_inbox.clear();
         return b;
     }
+    QList<int> probes;
+    bool probe(int number) override
+    {
+        probes << number;
+        return openablePorts.isEmpty() ? openDefault : openablePorts.contains(number);
+    }
     bool output(const QByteArray &bytes) override
     {
         if (failOutput || !m_open)

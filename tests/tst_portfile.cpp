@@ -1,0 +1,198 @@
+#include "tests/support/testsupport.h"
+
+#include "link/portfile.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+class TestPortFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void bytes_data();
+    void bytes();
+    void parse_data();
+    void parse();
+    void writeReplacesContent();
+    void writeFailsInMissingFolder();
+    void startUpStates_data();
+    void startUpStates();
+    void secondOpenAttemptLeavesPortOffenFalse();
+};
+
+void TestPortFile::bytes_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("count 2 port 3") << 2 << 3 << QByteArray::fromHex("22322c332c220d0a");
+    QTest::newRow("reset") << 0 << 0 << QByteArray::fromHex("22302c302c220d0a");
+    QTest::newRow("two digits") << 12 << 16 << QByteArray("\"12,16,\"\r\n");
+}
+
+void TestPortFile::bytes()
+{
+    QFETCH(int, count);
+    QFETCH(int, port);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(portFileBytes(count, port), expected);
+    // And what is written reads back the same, unless it says "none".
+    const RememberedPort back = parsePortFile(expected);
+    QCOMPARE(back.count, count > 0 && port > 0 ? count : 0);
+    QCOMPARE(back.port, count > 0 && port > 0 ? port : 0);
+}
+
+void TestPortFile::parse_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("port");
+    QTest::newRow("remembered") << QByteArray("\"2,3,\"\r\n") << 2 << 3;
+    QTest::newRow("no line end") << QByteArray("\"2,3,\"") << 2 << 3;
+    QTest::newRow("count 0 with port 5") << QByteArray("\"0,5,\"\r\n") << 0 << 0;
+    QTest::newRow("count 00") << QByteArray("\"00,5,\"\r\n") << 0 << 0;
+    QTest::newRow("count 12 port 3") << QByteArray("\"12,3,\"\r\n") << 12 << 3;
+    QTest::newRow("last line counts") << QByteArray("\"2,3,\"\r\n\"4,1,\"\r\n") << 4 << 1;
+    QTest::newRow("lone CR ends a line") << QByteArray("\"2,3,\"\r\"4,2,\"\r\n") << 4 << 2;
+    QTest::newRow("missing file") << QByteArray() << 0 << 0;
+    QTest::newRow("empty line") << QByteArray("\r\n") << 0 << 0;
+    QTest::newRow("one comma") << QByteArray("\"2,3\"\r\n") << 0 << 0;
+    QTest::newRow("no comma") << QByteArray("\"23\"\r\n") << 0 << 0;
+    QTest::newRow("letters") << QByteArray("\"a,b,\"\r\n") << 0 << 0;
+    QTest::newRow("sign") << QByteArray("\"-1,3,\"\r\n") << 0 << 0;
+    QTest::newRow("blank in field") << QByteArray("\" 2,3,\"\r\n") << 0 << 0;
+    QTest::newRow("count with port 0") << QByteArray("\"3,0,\"\r\n") << 0 << 0;
+    QTest::newRow("port beyond 255") << QByteArray("\"1,256,\"\r\n") << 0 << 0;
+    QTest::newRow("count beyond 16") << QByteArray("\"999999,3,\"\r\n") << 0 << 0;
+    QTest::newRow("huge number") << QByteArray("\"99999999999999999999,3,\"\r\n") << 0 << 0;
+    QTest::newRow("binary junk") << QByteArray("\x00\xff,\x01,\x02", 7) << 0 << 0;
+}
+
+void TestPortFile::parse()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, count);
+    QFETCH(int, port);
+    const RememberedPort r = parsePortFile(file);
+    QCOMPARE(r.count, count);
+    QCOMPARE(r.port, port);
+}
+
+void TestPortFile::writeReplacesContent()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Com.TXT"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("a much longer old content that must go\r\n\"9,9,\"\r\n");
+    f.close();
+    QVERIFY(ComDateiSchreiben(path, 2, 3));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray::fromHex("22322c332c220d0a"));
+}
+
+void TestPortFile::writeFailsInMissingFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(!ComDateiSchreiben(dir.filePath(QStringLiteral("missing/Com.TXT")), 1, 1));
+}
+
+// The three port states after start-up, and the port list they leave.
+void TestPortFile::startUpStates_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<bool>("portOffen");
+    QTest::addColumn<int>("portNummer");
+    QTest::addColumn<int>("portAnzahl");
+    QTest::addColumn<QString>("visibleButtons");
+    QTest::addColumn<int>("messages");
+
+    const QStringList twelve = [] {
+        QStringList l{QStringLiteral("COM 3")};
+        for (int i = 1; i <= 12; ++i)
+            l << QStringLiteral("COM %1").arg(i);
+        return l;
+    }();
+    for (bool german : {false, true}) {
+        const QString placeholder = german ? QStringLiteral("Com-Port") : QStringLiteral("Select Com Port");
+        const char *ed = german ? "de" : "en";
+        QTest::addRow("%s no file", ed) << german << QByteArray() << true << QStringList{placeholder}
+                                        << false << 0 << 0 << "search,use" << 0;
+        QTest::addRow("%s count 0", ed) << german << QByteArray("\"0,5,\"\r\n") << true
+                                        << QStringList{placeholder} << false << 0 << 0 << "search,use" << 0;
+        QTest::addRow("%s broken", ed) << german << QByteArray("\"x\"\r\n") << true << QStringList{placeholder}
+                                       << false << 0 << 0 << "search,use" << 0;
+        QTest::addRow("%s port opens", ed) << german << QByteArray("\"12,3,\"\r\n") << true << twelve << true
+                                           << 3 << 12 << "reset" << 0;
+        QTest::addRow("%s port fails", ed) << german << QByteArray("\"12,3,\"\r\n") << false << twelve << false
+                                           << 3 << 12 << "" << 1;
+    }
+}
+
+void TestPortFile::startUpStates()
+{
+    QFETCH(bool, german);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, opens);
+    QFETCH(QStringList, list);
+    QFETCH(bool, portOffen);
+    QFETCH(int, portNummer);
+    QFETCH(int, portAnzahl);
+    QFETCH(QString, visibleButtons);
+    QFETCH(int, messages);
+
+    const Texts &t = editionTexts(german);
+    TestWindow tw(t, file, [&](FakeSerialPort &p) { p.openDefault = opens; });
+    QComboBox *combo = tw.find<QComboBox>(QStringLiteral("Combo1"));
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    QCOMPARE(items, list);
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(tw.state().PortOffen, portOffen);
+    QCOMPARE(tw.state().PortNummer, portNummer);
+    QCOMPARE(tw.state().PortAnzahl, portAnzahl);
+
+    QStringList visible;
+    if (!tw.find<QPushButton>(QStringLiteral("comPortabfrage"))->isHidden())
+        visible << QStringLiteral("search");
+    if (!tw.find<QPushButton>(QStringLiteral("comPortöffnen"))->isHidden())
+        visible << QStringLiteral("use");
+    if (!tw.find<QPushButton>(QStringLiteral("comReset"))->isHidden())
+        visible << QStringLiteral("reset");
+    QCOMPARE(visible.join(QLatin1Char(',')), visibleButtons);
+
+    QCOMPARE(tw.desktop->messages.size(), messages);
+    if (messages) {
+        QCOMPARE(tw.desktop->messages[0].text, t.msgNoComPortPresent);
+        QCOMPARE(tw.desktop->messages[0].title, QString());
+    }
+    if (portNummer) {
+        QCOMPARE(tw.port->commPort(), portNummer);
+        // The configuration the interface needs, whether or not the first open worked.
+        QCOMPARE(tw.port->settings, QStringLiteral("9600,N,8,1"));
+        QCOMPARE(tw.port->inBufferSize(), 512);
+        QCOMPARE(tw.port->outBufferSize(), 512);
+        QCOMPARE(tw.port->rThreshold(), 1);
+        QCOMPARE(tw.port->sThreshold(), 1);
+        QCOMPARE(tw.port->inputLen(), 0);
+    } else {
+        QCOMPARE(tw.port->openCalls, 0);
+    }
+}
+
+void TestPortFile::secondOpenAttemptLeavesPortOffenFalse()
+{
+    TestWindow tw(englishTexts(), QByteArray("\"1,2,\"\r\n"),
+                  [](FakeSerialPort &p) { p.openResults = {false, true}; });
+    QVERIFY(tw.port->isOpen());
+    QVERIFY(!tw.state().PortOffen);
+    QVERIFY(tw.find<QPushButton>(QStringLiteral("comReset"))->isHidden());
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{englishTexts().msgNoComPortPresent});
+}
+
+QUENROW_TEST_MAIN(TestPortFile)
+#include "tst_portfile.moc"

@@ -1,0 +1,197 @@
+#include "tests/support/pty.h"
+#include "tests/support/testsupport.h"
+
+#include "link/portpaths.h"
+#include "link/qtserialport.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+
+// The real serial layer on pseudo-terminals: real bytes through the real port.
+class TestSerialPty : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startUpOpensRememberedPort_data();
+    void startUpOpensRememberedPort();
+    void startUpWithPortThatCannotOpen_data();
+    void startUpWithPortThatCannotOpen();
+    void openingAnOpenPortFails();
+    void bytesBothWays();
+    void ptyCountsCtsAsHeld();
+    void portOrder();
+    void resolve();
+
+private:
+    std::unique_ptr<QtSerialPort> m_holder;
+};
+
+namespace {
+
+// The real window on a real port in a program folder of its own.
+struct RealWindow
+{
+    RealWindow(const Texts &texts, const QByteArray &portFile, const std::function<void(const QString &)> &prepare)
+    {
+        QFile f(dir.filePath(QStringLiteral("Com.TXT")));
+        f.open(QIODevice::WriteOnly);
+        f.write(portFile);
+        f.close();
+        prepare(dir.path());
+        auto d = std::make_unique<FakeDesktop>();
+        desktop = d.get();
+        window = std::make_unique<FrmTaliskor>(texts, std::make_unique<QtSerialPort>(dir.path()), std::move(d),
+                                               dir.path());
+    }
+    bool visible(const char *name) const { return !window->findChild<QPushButton *>(QString::fromUtf8(name))->isHidden(); }
+
+    QTemporaryDir dir;
+    FakeDesktop *desktop = nullptr;
+    std::unique_ptr<FrmTaliskor> window;
+};
+
+} // namespace
+
+void TestSerialPty::startUpOpensRememberedPort_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::newRow("en") << false;
+    QTest::newRow("de") << true;
+}
+
+void TestSerialPty::startUpOpensRememberedPort()
+{
+    QFETCH(bool, german);
+    Pty pty;
+    QVERIFY(pty.isValid());
+    RealWindow w(editionTexts(german), "\"2,3,\"\r\n",
+                 [&](const QString &dir) { QVERIFY(linkComPort(dir, 3, pty.slaveName())); });
+    QVERIFY(w.window->port().isOpen());
+    QVERIFY(w.window->state().PortOffen);
+    QVERIFY(w.desktop->messages.isEmpty());
+    QVERIFY(w.visible("comReset"));
+    QVERIFY(!w.visible("comPortabfrage"));
+    QVERIFY(!w.visible("comPortöffnen"));
+}
+
+void TestSerialPty::startUpWithPortThatCannotOpen_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("en dangling link") << false << "dangling";
+    QTest::newRow("de dangling link") << true << "dangling";
+    QTest::newRow("en busy") << false << "busy";
+    QTest::newRow("en not a device") << false << "file";
+}
+
+void TestSerialPty::startUpWithPortThatCannotOpen()
+{
+    QFETCH(bool, german);
+    QFETCH(QString, how);
+    Pty pty;
+    RealWindow w(editionTexts(german), "\"1,4,\"\r\n", [&](const QString &dir) {
+        if (how == QLatin1String("dangling")) {
+            QVERIFY(linkComPort(dir, 4, dir + QStringLiteral("/no-such-device")));
+        } else if (how == QLatin1String("busy")) {
+            // Another program holds the port.
+            QVERIFY(linkComPort(dir, 4, pty.slaveName()));
+            m_holder = std::make_unique<QtSerialPort>(dir);
+            m_holder->setCommPort(4);
+            QVERIFY(m_holder->open());
+        } else {
+            QFile plain(dir + QStringLiteral("/COM4"));
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+        }
+    });
+    const Texts &t = editionTexts(german);
+    QCOMPARE(w.desktop->messageTexts(), QStringList{t.msgNoComPortPresent});
+    QVERIFY(!w.window->state().PortOffen);
+    QVERIFY(!w.visible("comReset"));
+    QVERIFY(!w.visible("comPortabfrage"));
+    QVERIFY(!w.visible("comPortöffnen"));
+    m_holder.reset();
+}
+
+void TestSerialPty::openingAnOpenPortFails()
+{
+    Pty pty;
+    QTemporaryDir dir;
+    QVERIFY(linkComPort(dir.path(), 2, pty.slaveName()));
+    QtSerialPort a(dir.path()), b(dir.path());
+    a.setCommPort(2);
+    b.setCommPort(2);
+    QVERIFY(a.open());
+    QVERIFY(!a.open()); // already open by us
+    QVERIFY(!b.open()); // open by someone else
+    a.close();
+    a.close(); // closing a closed port does nothing
+    QVERIFY(b.open());
+}
+
+void TestSerialPty::bytesBothWays()
+{
+    Pty pty;
+    QTemporaryDir dir;
+    QVERIFY(linkComPort(dir.path(), 1, pty.slaveName()));
+    QtSerialPort port(dir.path());
+    port.setCommPort(1);
+    QVERIFY(port.open());
+    QVERIFY(port.setSettings(QStringLiteral("9600,N,8,1")));
+    QVERIFY(!port.setSettings(QStringLiteral("9600,X,8,1")));
+    port.setRThreshold(1);
+
+    const QByteArray out = QByteArray::fromHex("1008001888010380ff00");
+    QVERIFY(port.output(out));
+    QCOMPARE(pty.read(out.size()), out);
+
+    QSignalSpy spy(&port, &SerialPort::onComm);
+    const QByteArray in = QByteArray::fromHex("10080018881a1a00");
+    pty.write(in);
+    QVERIFY(spy.wait(2000));
+    QCOMPARE(port.commEvent(), int(SerialPort::EvReceive));
+    QByteArray got = port.input();
+    for (int i = 0; got.size() < in.size() && i < 20; ++i) {
+        spy.wait(100);
+        got += port.input();
+    }
+    QCOMPARE(got, in);
+    QVERIFY(port.input().isEmpty()); // reading removed them
+}
+
+void TestSerialPty::ptyCountsCtsAsHeld()
+{
+    Pty pty;
+    QTemporaryDir dir;
+    QVERIFY(linkComPort(dir.path(), 1, pty.slaveName()));
+    QtSerialPort port(dir.path());
+    port.setCommPort(1);
+    QVERIFY(!port.ctsHolding()); // closed
+    QVERIFY(port.open());
+    QVERIFY(port.setHandshaking(SerialPort::RtsCts));
+    QVERIFY(port.ctsHolding());
+}
+
+void TestSerialPty::portOrder()
+{
+    QStringList ports{QStringLiteral("/dev/ttyS10"), QStringLiteral("/dev/ttyACM0"), QStringLiteral("/dev/ttyS2"),
+                      QStringLiteral("/dev/ttyUSB10"), QStringLiteral("/dev/ttyUSB2"), QStringLiteral("/dev/rfcomm0")};
+    PortPaths::sortPorts(ports);
+    QCOMPARE(ports, (QStringList{QStringLiteral("/dev/ttyUSB2"), QStringLiteral("/dev/ttyUSB10"),
+                                 QStringLiteral("/dev/ttyACM0"), QStringLiteral("/dev/rfcomm0"),
+                                 QStringLiteral("/dev/ttyS2"), QStringLiteral("/dev/ttyS10")}));
+}
+
+void TestSerialPty::resolve()
+{
+    QTemporaryDir dir;
+    const QStringList system{QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyS0")};
+    QVERIFY(linkComPort(dir.path(), 2, QStringLiteral("/dev/does-not-exist")));
+    // An entry in the folder wins, even a dangling one (it then fails to open).
+    QCOMPARE(PortPaths::resolve(dir.path(), 2, system), dir.filePath(QStringLiteral("COM2")));
+    QCOMPARE(PortPaths::resolve(dir.path(), 1, system), QStringLiteral("/dev/ttyUSB0"));
+    QCOMPARE(PortPaths::resolve(dir.path(), 3, system), QString());
+    QCOMPARE(PortPaths::resolve(dir.path(), 0, system), QString());
+}
+
+QUENROW_TEST_MAIN(TestSerialPty)
+#include "tst_serialpty.moc"
