@@ -169,6 +169,8 @@ private slots:
     void junkInput_data();
     void junkInput();
     void dialogFilters();
+    void readAllAtStartLoads_data();
+    void readAllAtStartLoads();
 
     void saveBackByteExact_data();
     void saveBackByteExact();
@@ -493,6 +495,28 @@ void TestLocoFile::dialogFilters()
     }
     QCOMPARE(qtFileFilter(englishTexts().openFilter),
              QStringLiteral("Text-Dateien (*.TXT)_ (*.TXT *.txt);;Alle Dateien (*.*) (*)"));
+}
+
+void TestLocoFile::readAllAtStartLoads_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("file chosen") << "worked_example.txt" << QByteArray::fromHex("100800188c01008d8c1d0091");
+    // A cancelled load counts as loaded, with no rows: the preamble alone.
+    QTest::newRow("cancelled") << "" << QByteArray::fromHex("10080018");
+}
+
+void TestLocoFile::readAllAtStartLoads()
+{
+    QFETCH(QString, answer);
+    QFETCH(QByteArray, sent);
+    TestWindow tw(englishTexts(), "\"1,1,\"\r\n");
+    QVERIFY(tw.state().PortOffen);
+    tw.desktop->openAnswers << (answer.isEmpty() ? QString() : locoFixture(answer));
+    tw.find<QPushButton>(QStringLiteral("cmdLesenAlle"))->click();
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{englishTexts().msgLoadFileFirst});
+    QCOMPARE(tw.desktop->openDialogs, 1);
+    QCOMPARE(tw.port->written, sent);
 }
 
 void TestLocoFile::saveBackByteExact_data()
