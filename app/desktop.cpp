@@ -1,10 +1,14 @@
 #include "app/desktop.h"
 
+#include "app/printing.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QUrl>
 
@@ -32,6 +36,17 @@ QString qtFileFilter(const QString &pipeFilter)
     return filters.join(QStringLiteral(";;"));
 }
 
+QtDesktop::QtDesktop(QWidget *parent) : m_parent(parent) { }
+
+QtDesktop::~QtDesktop() = default;
+
+QPrinter &QtDesktop::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
 void QtDesktop::message(const QString &text, const QString &title)
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, m_parent);
@@ -56,12 +71,25 @@ std::optional<QString> QtDesktop::saveFileName(const QString &filter)
 
 std::optional<Desktop::PrintSettings> QtDesktop::showPrinter()
 {
-    return std::nullopt; // printing arrives with the loco-file work
+    QPrinter &p = printer();
+    p.setCopyCount(1);
+    QPrintDialog dialog(&p, m_parent);
+    // The whole table is printed, each copy as a document of its own: page
+    // ranges and collating have no meaning here.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    PrintSettings settings; // no font dialog: the defaults, 8 point
+    settings.copies = p.copyCount();
+    // We print one document per copy; the printer must not multiply them again.
+    p.setCopyCount(1);
+    return settings;
 }
 
-QString QtDesktop::printDocument(const QString &, const PrintSettings &)
+QString QtDesktop::printDocument(const QString &text, const PrintSettings &settings)
 {
-    return QStringLiteral("not available");
+    return printPlainText(printer(), text, settings);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 // Everything the operations ask of the desktop: message boxes, file dialogs,
@@ -64,7 +65,8 @@ QString qtFileFilter(const QString &pipeFilter);
 class QtDesktop : public Desktop
 {
 public:
-    explicit QtDesktop(QWidget *parent) : m_parent(parent) { }
+    explicit QtDesktop(QWidget *parent);
+    ~QtDesktop() override;
     void setParent(QWidget *parent) { m_parent = parent; }
 
     void message(const QString &text, const QString &title) override;
@@ -77,6 +79,11 @@ public:
     bool openWithLinkedApp(const QString &file, const QString &verb) override;
     void endProgram() override;
 
+protected:
+    // The printer the dialog chose; every copy of a printout goes to it.
+    QPrinter &printer();
+
 private:
     QWidget *m_parent;
+    std::unique_ptr<QPrinter> m_printer;
 };

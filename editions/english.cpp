@@ -87,7 +87,7 @@ const Texts &englishTexts()
         t.msgFileUnreadable = QStringLiteral("The file %1 could not be read. The table is empty.");
         t.msgFileTooLong = QStringLiteral(
             "The file has more CV rows than the table can hold (1024). "
-            "The first 1024 rows were loaded; %1 lines at the end were left out.");
+            "The first 1024 rows were loaded. Lines left out at the end: %1.");
         t.msgSaveFailed = QStringLiteral("The file %1 could not be saved: %2. The previous file is unchanged.");
         t.msgUnencodable = QStringLiteral(
             "The character \"%1\" cannot be stored in a loco file. Please remove it. Nothing was saved.");

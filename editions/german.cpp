@@ -89,7 +89,7 @@ const Texts &germanTexts()
         t.msgFileUnreadable = QStringLiteral("Die Datei %1 konnte nicht gelesen werden. Die Tabelle ist leer.");
         t.msgFileTooLong = QStringLiteral(
             "Die Datei hat mehr CV-Zeilen, als die Tabelle fassen kann (1024). "
-            "Die ersten 1024 Zeilen wurden geladen; %1 Zeilen am Ende wurden weggelassen.");
+            "Die ersten 1024 Zeilen wurden geladen. Am Ende weggelassene Zeilen: %1.");
         t.msgSaveFailed = QStringLiteral(
             "Die Datei %1 konnte nicht gespeichert werden: %2. Die bisherige Datei ist unverändert.");
         t.msgUnencodable = QStringLiteral(

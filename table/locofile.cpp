@@ -1,15 +1,294 @@
 #include "table/locofile.h"
 
 #include "app/context.h"
+#include "app/desktop.h"
+#include "app/textfile.h"
+#include "editions/texts.h"
+#include "table/cvtable.h"
+#include "table/grid.h"
 
-void LokDateiLaden(Context &)
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSaveFile>
+
+namespace LocoFile {
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+const QChar quote = QLatin1Char('"');
+const QChar comma = QLatin1Char(',');
+const QChar tab = QLatin1Char('\t');
+
+// Rows 1 to N - 1, never beyond the table even if the count went wrong.
+int lastCvRow(const ProgramState &state)
 {
+    return qMin(state.cvRowCount(), ProgramState::MaxCvRows);
 }
 
-void saveTable(Context &)
+} // namespace
+
+Line splitLine(const QString &line)
 {
+    qsizetype k[4];
+    int found = 0;
+    for (qsizetype i = 0; i < line.size() && found < 4; ++i) {
+        if (line[i] == comma)
+            k[found++] = i;
+    }
+    auto between = [&](int from, int to) -> std::optional<QString> {
+        if (from >= found)
+            return std::nullopt;
+        const qsizetype start = k[from] + 1;
+        const qsizetype end = to < found ? k[to] : line.size();
+        return line.mid(start, end - start);
+    };
+    Line l;
+    l.cv = found > 0 ? line.left(k[0]) : line;
+    l.value = between(0, 1);
+    l.range = between(1, 2);
+    if (found > 2)
+        l.description = line.mid(k[2] + 1);
+    if (found > 3)
+        l.lokName = line.mid(k[3] + 1);
+    return l;
 }
 
-void printTable(Context &)
+Content parse(const QByteArray &bytes)
 {
+    const QList<QByteArray> lines = TextFile::splitLines(bytes);
+    Content c;
+    c.lineCount = lines.size();
+    // The last line is the closing line and never a row; a longer file keeps
+    // its first 1024 CV rows.
+    c.zeilenzahl = int(qMin<qsizetype>(c.lineCount, MaxLines) - 1);
+    c.linesLeftOut = qMax<qsizetype>(0, c.lineCount - MaxLines);
+    c.rows.reserve(qMax(0, c.zeilenzahl));
+    for (int i = 0; i < c.zeilenzahl; ++i)
+        c.rows.append(splitLine(TextFile::fromCp1252(lines[i])));
+    return c;
+}
+
+void clearTable(ProgramState &state, const Texts &texts)
+{
+    state.CVNummer[0] = texts.headerCV;
+    state.CVWert[0] = texts.headerValue;
+    state.CVBereich[0] = texts.headerRange;
+    state.CVBeschreibung[0] = texts.headerDescription;
+    for (int r = 1; r < ProgramState::Slots; ++r) {
+        state.CVNummer[r] = blankCell();
+        state.CVWert[r] = blankCell();
+        state.CVBereich[r] = blankCell();
+        state.CVBeschreibung[r] = blankCell();
+    }
+    state.LokName = texts.defaultLocoName;
+}
+
+void fillTable(ProgramState &state, const Texts &texts, const Content &content)
+{
+    state.Zeilenzahl = content.zeilenzahl;
+    for (int i = 0; i < content.zeilenzahl && i < content.rows.size(); ++i) {
+        const Line &l = content.rows[i];
+        state.CVNummer[i] = l.cv;
+        if (i == 0) {
+            // The value and description headers stay the edition's labels.
+            state.CVBereich[0] = l.range.value_or(texts.headerRange);
+            state.LokName = l.lokName.value_or(QString());
+        } else {
+            state.CVWert[i] = l.value.value_or(QString());
+            state.CVBereich[i] = l.range.value_or(QString());
+            state.CVBeschreibung[i] = l.description.value_or(QString());
+        }
+    }
+}
+
+QString saveText(const ProgramState &state)
+{
+    QString text;
+    text += quote;
+    text += QStringLiteral("CV") + comma + state.CVWert[0] + comma + state.CVBereich[0] + comma
+            + state.CVBeschreibung[0];
+    if (!state.LokName.isEmpty())
+        text += comma + state.LokName;
+    text += crlf;
+    const int last = lastCvRow(state);
+    for (int r = 1; r <= last; ++r) {
+        text += state.CVNummer[r] + comma + state.CVWert[r] + comma + state.CVBereich[r] + comma
+                + state.CVBeschreibung[r] + crlf;
+    }
+    text += quote;
+    text += crlf;
+    return text;
+}
+
+QString printText(const ProgramState &state)
+{
+    QString text = state.LokName + crlf + crlf;
+    const int last = lastCvRow(state);
+    for (int r = 0; r <= last; ++r) {
+        text += state.CVNummer[r] + tab + state.CVWert[r] + tab + state.CVBereich[r] + tab
+                + state.CVBeschreibung[r] + crlf;
+    }
+    return text;
+}
+
+QString writeAtomically(QSaveFile &file, const QByteArray &bytes)
+{
+    // Unbuffered, so a failing write shows here and not only at commit.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        file.commit(); // drops the temporary file; the old one is untouched
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+} // namespace LocoFile
+
+namespace {
+
+// Larger files are no loco files; reading them whole would only eat memory.
+constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+
+std::optional<QByteArray> readWholeFile(const QString &path)
+{
+    // Folders, devices and pipes are refused before they can block or never end.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > MaxFileSize)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.read(MaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > MaxFileSize)
+        return std::nullopt;
+    return bytes;
+}
+
+void clearGrid(Grid &grid, const Texts &t)
+{
+    // Rows the grid does not have are skipped by setCell.
+    const QString labels[] = {t.headerCV, t.headerValue, t.headerRange, t.headerDescription};
+    for (int col = 0; col < CvGridModel::Columns; ++col) {
+        grid.setCell(0, col, labels[col], false);
+        for (int r = 1; r <= ProgramState::MaxCvRows; ++r)
+            grid.setCell(r, col, blankCell(), col < 3);
+    }
+}
+
+void showTable(Grid &grid, const Texts &t, const ProgramState &s, const QString &headerValue)
+{
+    const int n = qMin(s.Zeilenzahl, ProgramState::Slots);
+    for (int i = 0; i < n; ++i) {
+        // The header gets the labels back before each row, so only a file
+        // without CV rows leaves its own header fields on show.
+        grid.setCell(0, 0, t.headerCV, false);
+        grid.setCell(i, 0, s.CVNummer[i], true);
+        grid.setCell(0, 1, t.headerValue, false);
+        grid.setCell(i, 1, i == 0 ? headerValue : s.CVWert[i], true);
+        grid.setCell(0, 2, t.headerRange, false);
+        grid.setCell(i, 2, s.CVBereich[i], true);
+        grid.setCell(0, 3, t.headerDescription, false);
+        grid.setCell(i, 3, s.CVBeschreibung[i], false);
+        if (i == 0)
+            grid.setRows(n);
+    }
+    if (n > 0)
+        grid.setScrollBars(2);
+}
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The character at i, both halves of a surrogate pair.
+QString characterAt(const QString &text, qsizetype i)
+{
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return text.mid(i, 2);
+    return text.mid(i, 1);
+}
+
+} // namespace
+
+void LokDateiLaden(Context &ctx)
+{
+    ProgramState &s = ctx.state;
+    const Texts &t = ctx.texts;
+
+    LocoFile::clearTable(s, t);
+    clearGrid(ctx.grid, t);
+    s.Zeilenzahl = 0;
+
+    LocoFile::Content content; // nothing read: N = -1
+    QStringList messages;
+    const std::optional<QString> name = ctx.desktop.openFileName(t.openFilter);
+    if (name && !name->isEmpty()) {
+        if (ctx.ui.txtfilenameanzeige)
+            ctx.ui.txtfilenameanzeige->setText(*name);
+        if (const std::optional<QByteArray> bytes = readWholeFile(*name))
+            content = LocoFile::parse(*bytes);
+        else
+            messages << t.msgFileUnreadable.arg(nativePath(*name));
+    }
+
+    LocoFile::fillTable(s, t, content);
+    const QString headerValue =
+        content.rows.isEmpty() ? t.headerValue : content.rows[0].value.value_or(t.headerValue);
+    showTable(ctx.grid, t, s, headerValue);
+    if (ctx.ui.txtLokAnzeige)
+        ctx.ui.txtLokAnzeige->setText(s.LokName);
+
+    if (content.linesLeftOut > 0)
+        messages << t.msgFileTooLong.arg(content.linesLeftOut);
+    for (const QString &m : messages)
+        ctx.desktop.message(m, QString());
+}
+
+void saveTable(Context &ctx)
+{
+    ProgramState &s = ctx.state;
+    const Texts &t = ctx.texts;
+
+    const std::optional<QString> name = ctx.desktop.saveFileName(t.saveFilter);
+    if (!name || name->isEmpty())
+        return;
+
+    // A header CV text taken from a loaded file is "CV" again from now on.
+    s.CVNummer[0] = QStringLiteral("CV");
+    const QString text = LocoFile::saveText(s);
+    const qsizetype bad = TextFile::firstUnencodable(text);
+    if (bad >= 0) {
+        // Writing '?' instead would lose the text without telling anyone.
+        ctx.desktop.message(t.msgUnencodable.arg(characterAt(text, bad)), QString());
+        return;
+    }
+    QSaveFile file(*name);
+    const QString reason = LocoFile::writeAtomically(file, TextFile::toCp1252(text));
+    if (!reason.isEmpty())
+        ctx.desktop.message(t.msgSaveFailed.arg(nativePath(*name), reason), QString());
+}
+
+void printTable(Context &ctx)
+{
+    const QString text = LocoFile::printText(ctx.state);
+    const std::optional<Desktop::PrintSettings> settings = ctx.desktop.showPrinter();
+    if (!settings)
+        return;
+    for (int k = 1; k <= settings->copies; ++k) {
+        const QString reason = ctx.desktop.printDocument(text, *settings);
+        if (!reason.isEmpty()) {
+            // One box for a failing printer, not one per copy.
+            ctx.desktop.message(ctx.texts.msgPrintFailed.arg(reason), QString());
+            return;
+        }
+    }
 }

@@ -1,0 +1,721 @@
+#include "tests/support/testsupport.h"
+#include "tests/support/locofixtures.h"
+
+#include "app/textfile.h"
+#include "table/cvtable.h"
+#include "table/grid.h"
+#include "table/locofile.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+namespace {
+
+const QString B = QStringLiteral("    ");
+
+QString row(const ProgramState &s, int r)
+{
+    return QStringList{s.CVNummer[r], s.CVWert[r], s.CVBereich[r], s.CVBeschreibung[r]}.join(u'|');
+}
+
+// Table rows 0 to N - 1 (the header row alone when there are none).
+QStringList tableRows(const ProgramState &s)
+{
+    QStringList rows;
+    for (int r = 0; r < qMax(1, s.Zeilenzahl); ++r)
+        rows << row(s, r);
+    return rows;
+}
+
+// Rows beyond the loaded ones must hold the cleared text.
+int firstNonBlankSlotFrom(const ProgramState &s, int from)
+{
+    for (int r = from; r < ProgramState::Slots; ++r) {
+        if (row(s, r) != QStringList{B, B, B, B}.join(u'|'))
+            return r;
+    }
+    return -1;
+}
+
+QStringList gridRows(const Grid &g)
+{
+    QStringList rows;
+    for (int r = 0; r < g.rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < CvGridModel::Columns; ++c)
+            cells << g.model()->text(r, c);
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+QStringList blankGridRows(int count)
+{
+    return QStringList(count, QStringList{B, B, B, B}.join(u'|'));
+}
+
+// What the saved file holds for a state, as the program writes it.
+QByteArray savedBytes(const ProgramState &s)
+{
+    return TextFile::toCp1252(LocoFile::saveText(s));
+}
+
+// The pure path: what a load of these bytes leaves in a fresh state.
+ProgramState loadPure(const QByteArray &bytes, const Texts &t)
+{
+    ProgramState s;
+    LocoFile::clearTable(s, t);
+    LocoFile::fillTable(s, t, LocoFile::parse(bytes));
+    return s;
+}
+
+// The window path: the "..." button with the dialog answering path.
+void loadInWindow(TestWindow &tw, const QString &path)
+{
+    tw.desktop->openAnswers << path;
+    tw.find<QPushButton>(QStringLiteral("cmdDateiLaden"))->click();
+}
+
+void saveInWindow(TestWindow &tw, const QString &path)
+{
+    tw.desktop->saveAnswers << path;
+    tw.find<QAction>(QStringLiteral("mnuDateispeichern"))->trigger();
+}
+
+QString lokBox(TestWindow &tw)
+{
+    return tw.find<QLineEdit>(QStringLiteral("txtLokAnzeige"))->text();
+}
+
+QString fileBox(TestWindow &tw)
+{
+    return tw.find<QLineEdit>(QStringLiteral("txtfilenameanzeige"))->text();
+}
+
+// A save file whose device takes failAfter bytes and then fails, as a full
+// disk or a pulled stick would.
+class FailingSaveFile : public QSaveFile
+{
+public:
+    FailingSaveFile(const QString &name, qint64 failAfter) : QSaveFile(name), m_failAfter(failAfter) { }
+    qint64 written = 0;
+
+protected:
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        const qint64 room = m_failAfter - written;
+        if (len <= room) {
+            const qint64 n = QSaveFile::writeData(data, len);
+            written += qMax<qint64>(0, n);
+            return n;
+        }
+        if (room > 0)
+            written += qMax<qint64>(0, QSaveFile::writeData(data, room));
+        setErrorString(QStringLiteral("device full"));
+        return -1;
+    }
+
+private:
+    qint64 m_failAfter;
+};
+
+// A loco file with a header, cvLines CV lines and, if asked, the closing line.
+QByteArray bigFile(int cvLines, bool closing)
+{
+    QByteArray bytes = "\"CV,Value,Range,Description,Big\r\n";
+    for (int i = 1; i <= cvLines; ++i)
+        bytes += QByteArray::number(i) + ',' + QByteArray::number(i % 256) + ",0-255,row " + QByteArray::number(i) + "\r\n";
+    if (closing)
+        bytes += "\"\r\n";
+    return bytes;
+}
+
+QByteArray junk(quint32 seed, int size)
+{
+    // Mostly line ends, commas and quotes, so that rows and fields form.
+    static const char specials[] = "\r\r\n\n,,,,\"";
+    QRandomGenerator gen(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i) {
+        const quint32 v = gen.generate();
+        bytes[i] = (v & 0x100) ? specials[(v >> 9) % (sizeof specials - 1)] : char(v & 0xFF);
+    }
+    return bytes;
+}
+
+} // namespace
+
+class TestLocoFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void splitLine_data();
+    void splitLine();
+
+    void load_data();
+    void load();
+    void loadFromMenu();
+    void cancelledLoad();
+    void unreadableFile_data();
+    void unreadableFile();
+    void tooManyLines_data();
+    void tooManyLines();
+    void gridFollowsRowCount();
+    void junkInput_data();
+    void junkInput();
+    void dialogFilters();
+    void readAllAtStartLoads_data();
+    void readAllAtStartLoads();
+
+    void saveBackByteExact_data();
+    void saveBackByteExact();
+    void saveIsStable_data();
+    void saveIsStable();
+    void saveAfterStartUp();
+    void saveWithoutCvRows();
+    void saveCancelled();
+    void saveUnencodable_data();
+    void saveUnencodable();
+    void saveFailsMidway_data();
+    void saveFailsMidway();
+    void saveFailsOnDisk_data();
+    void saveFailsOnDisk();
+};
+
+void TestLocoFile::splitLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("fields"); // cv, value, range, description, loco name; "-" = absent
+    QTest::newRow("no comma") << "abc" << QStringList{"abc", "-", "-", "-", "-"};
+    QTest::newRow("empty") << "" << QStringList{"", "-", "-", "-", "-"};
+    QTest::newRow("one comma") << "1,3" << QStringList{"1", "3", "-", "-", "-"};
+    QTest::newRow("two commas") << "1,3," << QStringList{"1", "3", "", "-", "-"};
+    QTest::newRow("three commas") << "1,3,0-255,Addr" << QStringList{"1", "3", "0-255", "Addr", "-"};
+    QTest::newRow("four commas") << "\"CV,V,R,D," << QStringList{"\"CV", "V", "R", "D,", ""};
+    QTest::newRow("more commas") << "a,b,c,d,e,f" << QStringList{"a", "b", "c", "d,e,f", "e,f"};
+    QTest::newRow("only commas") << ",,,," << QStringList{"", "", "", ",", ""};
+    QTest::newRow("blanks and quotes kept") << " \"1\" , 3 ,x ,y " << QStringList{" \"1\" ", " 3 ", "x ", "y ", "-"};
+}
+
+void TestLocoFile::splitLine()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, fields);
+    const LocoFile::Line l = LocoFile::splitLine(line);
+    auto show = [](const std::optional<QString> &f) { return f ? *f : QStringLiteral("-"); };
+    QCOMPARE((QStringList{l.cv, show(l.value), show(l.range), show(l.description), show(l.lokName)}), fields);
+}
+
+void TestLocoFile::load_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("lokName");
+    QTest::addColumn<QStringList>("table");       // rows 0 to N - 1 of the state
+    QTest::addColumn<QStringList>("gridHeader");  // grid row 0
+
+    const QStringList en{"CV|Value|Range|Description"};
+    const QStringList de{"CV|Wert|Bereich|Beschreibung"};
+    const QStringList example{"1|3|1-127|Address", "29|6|0-255|Configuration, part 1"};
+
+    QTest::newRow("worked example") << "worked_example.txt" << false << 3 << "Class 50"
+                                    << QStringList{"\"CV|Value|Range|Description"} + example << en;
+    QTest::newRow("worked example, German edition")
+        << "worked_example.txt" << true << 3 << "Class 50"
+        << QStringList{"\"CV|Wert|Range|Beschreibung"} + example << de;
+    QTest::newRow("German file, German edition")
+        << "worked_example_de.txt" << true << 3 << "Baureihe 50"
+        << QStringList{"\"CV|Wert|Bereich|Beschreibung", "1|3|1-127|Adresse", "29|6|0-255|Konfiguration, Teil 1"}
+        << de;
+    QTest::newRow("German labels, English edition")
+        << "worked_example_de.txt" << false << 3 << "Baureihe 50"
+        << QStringList{"\"CV|Value|Bereich|Description", "1|3|1-127|Adresse", "29|6|0-255|Konfiguration, Teil 1"}
+        << en;
+    QTest::newRow("lone CR ends lines") << "lone_cr.txt" << false << 3 << "Class 50"
+                                        << QStringList{"\"CV|Value|Range|Description"} + example << en;
+    QTest::newRow("LF only is one line") << "lf_only.txt" << false << 0 << "Lok" << en << en;
+    QTest::newRow("no closing line loses the last row")
+        << "no_closing_line.txt" << false << 2 << "Class 50"
+        << QStringList{"\"CV|Value|Range|Description", example[0]} << en;
+    QTest::newRow("one extra line loads all") << "extra_line.txt" << false << 3 << "Class 50"
+                                              << QStringList{"\"CV|Value|Range|Description"} + example << en;
+    QTest::newRow("commas in description and loco name")
+        << "commas.txt" << false << 2 << "Class 50, DB, 1956"
+        << QStringList{"\"CV|Value|Range|Description", "3|5|0-255|Start voltage, low,,high"} << en;
+    QTest::newRow("Windows-1252 umlauts")
+        << "umlauts_1252.txt" << true << 3 << QString::fromUtf8("Güterzuglok BR 50")
+        << QStringList{"\"CV|Wert|Bereich|Beschreibung", "1|3|1-127|Adresse",
+                       QString::fromUtf8("29|6|0-255|Konfiguration: Fahrtrichtung, Größe, Maß € ä")}
+        << de;
+    QTest::newRow("too few commas") << "too_few_commas.txt" << false << 3 << ""
+                                    << QStringList{"\"CV|Value|Range|Description", "1|3||", "7|||"} << en;
+    QTest::newRow("header without loco name") << "no_loco_name.txt" << false << 2 << ""
+                                              << QStringList{"\"CV|Value|Range|Description", example[0]} << en;
+    QTest::newRow("empty file") << "empty.txt" << false << -1 << "Lok" << en << en;
+    QTest::newRow("one line") << "one_line.txt" << false << 0 << "Lok" << en << en;
+    QTest::newRow("two lines show the header fields")
+        << "two_lines.txt" << false << 1 << "Class 50" << QStringList{"\"CV|Value|Bereich|Description"}
+        << QStringList{"\"CV|Wert|Bereich|Description"};
+    QTest::newRow("two lines, short header")
+        << "two_lines_short.txt" << true << 1 << "" << QStringList{"\"CV|Wert|Bereich|Beschreibung"}
+        << QStringList{"\"CV|Wert|Bereich|Beschreibung"};
+}
+
+void TestLocoFile::load()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, german);
+    QFETCH(int, n);
+    QFETCH(QString, lokName);
+    QFETCH(QStringList, table);
+    QFETCH(QStringList, gridHeader);
+    const Texts &t = editionTexts(german);
+    const QString path = locoFixture(file);
+    QVERIFY(!path.isEmpty());
+
+    // In memory.
+    const ProgramState pure = loadPure(readBytes(path), t);
+    QCOMPARE(pure.Zeilenzahl, n);
+    QCOMPARE(pure.LokName, lokName);
+    QCOMPARE(tableRows(pure), table);
+    QCOMPARE(firstNonBlankSlotFrom(pure, qMax(1, n)), -1);
+
+    // Through the window, from the file.
+    TestWindow tw(t);
+    QAbstractItemModelTester tester(tw.window->grid().model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    loadInWindow(tw, path);
+    const ProgramState &s = tw.state();
+    QCOMPARE(s.Zeilenzahl, n);
+    QCOMPARE(s.LokName, lokName);
+    QCOMPARE(tableRows(s), table);
+    QCOMPARE(firstNonBlankSlotFrom(s, qMax(1, n)), -1);
+    QCOMPARE(lokBox(tw), lokName);
+    QCOMPARE(fileBox(tw), path);
+    QCOMPARE(tw.desktop->messageTexts(), QStringList());
+
+    // A file without CV rows leaves the former 20 grid rows, all blank.
+    const Grid &g = tw.window->grid();
+    const QStringList expectedGrid =
+        n >= 1 ? gridHeader + table.mid(1) : gridHeader + blankGridRows(19);
+    QCOMPARE(gridRows(g), expectedGrid);
+    for (int r = 1; r < g.rows(); ++r) {
+        for (int c = 0; c < CvGridModel::Columns; ++c)
+            QCOMPARE(g.model()->centred(r, c), c < 3);
+    }
+    for (int c = 0; c < CvGridModel::Columns; ++c)
+        QCOMPARE(g.model()->centred(0, c), n >= 1 && c < 3);
+    QCOMPARE(g.scrollBars(), 2);
+}
+
+void TestLocoFile::loadFromMenu()
+{
+    TestWindow tw(englishTexts());
+    tw.desktop->openAnswers << locoFixture(QStringLiteral("worked_example.txt"));
+    tw.find<QAction>(QStringLiteral("mnudateiöffnen"))->trigger();
+    QCOMPARE(tw.desktop->openDialogs, 1);
+    QCOMPARE(tw.state().Zeilenzahl, 3);
+    QCOMPARE(tw.state().LokName, QStringLiteral("Class 50"));
+}
+
+void TestLocoFile::cancelledLoad()
+{
+    TestWindow tw(englishTexts());
+    const QString path = locoFixture(QStringLiteral("worked_example.txt"));
+    loadInWindow(tw, path);
+    loadInWindow(tw, QString()); // empty answer = cancel
+    const ProgramState &s = tw.state();
+    QCOMPARE(tw.desktop->openDialogs, 2);
+    QCOMPARE(s.Zeilenzahl, -1);
+    QCOMPARE(s.cvRowCount(), 0);
+    QCOMPARE(s.LokName, QStringLiteral("Lok"));
+    QCOMPARE(lokBox(tw), QStringLiteral("Lok"));
+    QCOMPARE(fileBox(tw), path); // the box keeps the former file
+    QCOMPARE(tableRows(s), QStringList{"CV|Value|Range|Description"});
+    QCOMPARE(s.CVBereich[1], B); // counts as loaded for read all / write all
+    QCOMPARE(firstNonBlankSlotFrom(s, 1), -1);
+    // The grid keeps its three rows, blanked.
+    QCOMPARE(gridRows(tw.window->grid()), QStringList{"CV|Value|Range|Description"} + blankGridRows(2));
+    QCOMPARE(tw.desktop->messages.size(), 0);
+}
+
+void TestLocoFile::unreadableFile_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"missing", "folder", "device"}) {
+        QTest::addRow("en %s", kind) << false << QString::fromLatin1(kind);
+        QTest::addRow("de %s", kind) << true << QString::fromLatin1(kind);
+    }
+}
+
+void TestLocoFile::unreadableFile()
+{
+    QFETCH(bool, german);
+    QFETCH(QString, kind);
+    const Texts &t = editionTexts(german);
+    TestWindow tw(t);
+    loadInWindow(tw, locoFixture(QStringLiteral("worked_example.txt")));
+    QString path;
+    if (kind == QLatin1String("missing"))
+        path = tw.path(QStringLiteral("no such file.txt"));
+    else if (kind == QLatin1String("folder"))
+        path = tw.dir.path();
+    else
+        path = QStringLiteral("/dev/zero"); // would never end if read to its end
+    loadInWindow(tw, path);
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{t.msgFileUnreadable.arg(QDir::toNativeSeparators(path))});
+    QCOMPARE(tw.desktop->messages[0].title, QString());
+    QCOMPARE(tw.state().Zeilenzahl, -1);
+    QCOMPARE(firstNonBlankSlotFrom(tw.state(), 1), -1);
+    QCOMPARE(lokBox(tw), QStringLiteral("Lok"));
+    QCOMPARE(fileBox(tw), path);
+}
+
+void TestLocoFile::tooManyLines_data()
+{
+    QTest::addColumn<int>("cvLines");
+    QTest::addColumn<bool>("closing");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("leftOut");
+    QTest::newRow("1025 lines") << 1023 << true << 1024 << 0;
+    QTest::newRow("1026 lines, the most") << 1024 << true << 1025 << 0;
+    QTest::newRow("1026 lines, no closing line") << 1025 << false << 1025 << 0;
+    QTest::newRow("1027 lines") << 1025 << true << 1025 << 1;
+    QTest::newRow("2000 lines") << 1998 << true << 1025 << 974;
+}
+
+void TestLocoFile::tooManyLines()
+{
+    QFETCH(int, cvLines);
+    QFETCH(bool, closing);
+    QFETCH(int, n);
+    QFETCH(int, leftOut);
+    TestWindow tw(englishTexts());
+    const QString path = tw.path(QStringLiteral("big.txt"));
+    QVERIFY(writeBytes(path, bigFile(cvLines, closing)));
+    loadInWindow(tw, path);
+    const ProgramState &s = tw.state();
+    QCOMPARE(s.Zeilenzahl, n);
+    QCOMPARE(tw.window->grid().rows(), n);
+    QCOMPARE(row(s, 1), QStringLiteral("1|1|0-255|row 1"));
+    const int last = n - 1;
+    QCOMPARE(row(s, last), QStringLiteral("%1|%2|0-255|row %1").arg(last).arg(last % 256));
+    QCOMPARE(tw.window->grid().model()->text(last, 3), QStringLiteral("row %1").arg(last));
+    QCOMPARE(s.LokName, QStringLiteral("Big"));
+    const QStringList expected =
+        leftOut > 0 ? QStringList{englishTexts().msgFileTooLong.arg(leftOut)} : QStringList();
+    QCOMPARE(tw.desktop->messageTexts(), expected);
+
+    // What was kept saves to a file that loads again without a message.
+    const QString saved = tw.path(QStringLiteral("saved.txt"));
+    saveInWindow(tw, saved);
+    QCOMPARE(TextFile::splitLines(readBytes(saved)).size(), n + 1);
+    tw.desktop->messages.clear();
+    loadInWindow(tw, saved);
+    QCOMPARE(tw.state().Zeilenzahl, n);
+    QCOMPARE(tw.desktop->messages.size(), 0);
+}
+
+void TestLocoFile::gridFollowsRowCount()
+{
+    TestWindow tw(englishTexts());
+    const Grid &g = tw.window->grid();
+    QAbstractItemModelTester tester(g.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QString big = tw.path(QStringLiteral("big.txt"));
+    QVERIFY(writeBytes(big, bigFile(40, true)));
+    loadInWindow(tw, big);
+    QCOMPARE(g.rows(), 41);
+    loadInWindow(tw, locoFixture(QStringLiteral("worked_example.txt")));
+    QCOMPARE(gridRows(g), (QStringList{"CV|Value|Range|Description", "1|3|1-127|Address",
+                                       "29|6|0-255|Configuration, part 1"}));
+    loadInWindow(tw, big);
+    QCOMPARE(g.rows(), 41);
+    QCOMPARE(g.model()->text(40, 3), QStringLiteral("row 40"));
+    // A file without CV rows blanks the rows but keeps their number.
+    loadInWindow(tw, locoFixture(QStringLiteral("one_line.txt")));
+    QCOMPARE(gridRows(g), QStringList{"CV|Value|Range|Description"} + blankGridRows(40));
+    loadInWindow(tw, locoFixture(QStringLiteral("two_lines.txt")));
+    QCOMPARE(gridRows(g), QStringList{"\"CV|Wert|Bereich|Description"});
+}
+
+void TestLocoFile::junkInput_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("junk fixture") << readBytes(locoFixture(QStringLiteral("junk.bin")));
+    for (quint32 seed = 1; seed <= 6; ++seed)
+        QTest::addRow("random %u", seed) << junk(seed, int(seed) * 1500);
+    QTest::newRow("NUL bytes") << QByteArray("\0,\0,\0,\0\r\n\0\0\0,1\r\n\0", 17);
+    QTest::newRow("only CRs") << QByteArray(3000, '\r');
+}
+
+void TestLocoFile::junkInput()
+{
+    QFETCH(QByteArray, bytes);
+    const Texts &t = englishTexts();
+    const ProgramState pure = loadPure(bytes, t);
+    const qsizetype lines = TextFile::splitLines(bytes).size();
+    QCOMPARE(pure.Zeilenzahl, int(qMin<qsizetype>(lines, 1026) - 1));
+
+    TestWindow tw(t);
+    const QString path = tw.path(QStringLiteral("junk.txt"));
+    QVERIFY(writeBytes(path, bytes));
+    loadInWindow(tw, path);
+    QCOMPARE(tableRows(tw.state()), tableRows(pure));
+    QCOMPARE(tw.state().LokName, pure.LokName);
+    QCOMPARE(tw.window->grid().rows(), pure.Zeilenzahl >= 1 ? pure.Zeilenzahl : 20);
+
+    // Saved and loaded again, the CV rows and the loco name stay; a second
+    // save gives the same bytes.
+    const QByteArray first = savedBytes(pure);
+    const ProgramState again = loadPure(first, t);
+    QCOMPARE(again.cvRowCount(), pure.cvRowCount());
+    QCOMPARE(tableRows(again).mid(1), tableRows(pure).mid(1));
+    QCOMPARE(again.LokName, pure.LokName);
+    QCOMPARE(again.CVBereich[0], pure.CVBereich[0]);
+    QCOMPARE(savedBytes(again), first);
+}
+
+void TestLocoFile::dialogFilters()
+{
+    for (bool german : {false, true}) {
+        TestWindow tw(editionTexts(german));
+        loadInWindow(tw, QString());
+        saveInWindow(tw, QString());
+        QCOMPARE(tw.desktop->openFilters,
+                 QStringList{QStringLiteral("Text-Dateien (*.TXT)_|*.TXT|Alle Dateien (*.*)|*.*")});
+        QCOMPARE(tw.desktop->saveFilters,
+                 QStringList{QStringLiteral("Text-Dateien (*.TXT)_|*.TXT|Alle Dateien(*.*)|*.*")});
+    }
+    QCOMPARE(qtFileFilter(englishTexts().openFilter),
+             QStringLiteral("Text-Dateien (*.TXT)_ (*.TXT *.txt);;Alle Dateien (*.*) (*)"));
+}
+
+void TestLocoFile::readAllAtStartLoads_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("file chosen") << "worked_example.txt" << QByteArray::fromHex("100800188c01008d8c1d0091");
+    // A cancelled load counts as loaded, with no rows: the preamble alone.
+    QTest::newRow("cancelled") << "" << QByteArray::fromHex("10080018");
+}
+
+void TestLocoFile::readAllAtStartLoads()
+{
+    QFETCH(QString, answer);
+    QFETCH(QByteArray, sent);
+    TestWindow tw(englishTexts(), "\"1,1,\"\r\n");
+    QVERIFY(tw.state().PortOffen);
+    tw.desktop->openAnswers << (answer.isEmpty() ? QString() : locoFixture(answer));
+    tw.find<QPushButton>(QStringLiteral("cmdLesenAlle"))->click();
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{englishTexts().msgLoadFileFirst});
+    QCOMPARE(tw.desktop->openDialogs, 1);
+    QCOMPARE(tw.port->written, sent);
+}
+
+void TestLocoFile::saveBackByteExact_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("german");
+    QTest::newRow("worked example") << "worked_example.txt" << false;
+    QTest::newRow("German worked example") << "worked_example_de.txt" << true;
+    QTest::newRow("Windows-1252 umlauts") << "umlauts_1252.txt" << true;
+    QTest::newRow("commas") << "commas.txt" << false;
+    QTest::newRow("no loco name") << "no_loco_name.txt" << false;
+}
+
+void TestLocoFile::saveBackByteExact()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, german);
+    TestWindow tw(editionTexts(german));
+    const QByteArray original = readBytes(locoFixture(file));
+    QVERIFY(!original.isEmpty());
+    loadInWindow(tw, locoFixture(file));
+    QVERIFY(tw.state().CVNummer[0].startsWith(u'"'));
+    const QString saved = tw.path(QStringLiteral("saved.txt"));
+    saveInWindow(tw, saved);
+    QCOMPARE(tw.desktop->messages.size(), 0);
+    QCOMPARE(readBytes(saved), original);
+    QCOMPARE(tw.state().CVNummer[0], QStringLiteral("CV"));
+    QCOMPARE(fileBox(tw), locoFixture(file)); // saving does not change the shown file
+}
+
+void TestLocoFile::saveIsStable_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("firstSave");
+    QTest::newRow("lone CR")
+        << "lone_cr.txt" << readBytes(locoFixture(QStringLiteral("worked_example.txt")));
+    QTest::newRow("German labels, English edition")
+        << "worked_example_de.txt"
+        << QByteArray("\"CV,Value,Bereich,Description,Baureihe 50\r\n1,3,1-127,Adresse\r\n"
+                      "29,6,0-255,Konfiguration, Teil 1\r\n\"\r\n");
+    QTest::newRow("too few commas")
+        << "too_few_commas.txt" << QByteArray("\"CV,Value,Range,Description\r\n1,3,,\r\n7,,,\r\n\"\r\n");
+    QTest::newRow("LF only") << "lf_only.txt" << QByteArray("\"CV,Value,Range,Description,Lok\r\n\"\r\n");
+    QTest::newRow("two lines") << "two_lines.txt" << QByteArray("\"CV,Value,Bereich,Description,Class 50\r\n\"\r\n");
+}
+
+void TestLocoFile::saveIsStable()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, firstSave);
+    TestWindow tw(englishTexts());
+    loadInWindow(tw, locoFixture(file));
+    const QString first = tw.path(QStringLiteral("first.txt"));
+    const QString second = tw.path(QStringLiteral("second.txt"));
+    saveInWindow(tw, first);
+    QCOMPARE(readBytes(first), firstSave);
+    const QStringList rows = tableRows(tw.state()).mid(1);
+    loadInWindow(tw, first);
+    QCOMPARE(tableRows(tw.state()).mid(1), rows);
+    saveInWindow(tw, second);
+    QCOMPARE(readBytes(second), firstSave);
+}
+
+void TestLocoFile::saveAfterStartUp()
+{
+    for (bool german : {false, true}) {
+        TestWindow tw(editionTexts(german));
+        const QString path = tw.path(QStringLiteral("start.txt"));
+        saveInWindow(tw, path);
+        QByteArray expected = german ? "\"CV,Wert,Bereich,Beschreibung\r\n" : "\"CV,Value,Range,Description\r\n";
+        for (int i = 0; i < 19; ++i)
+            expected += "    ,    ,,\r\n";
+        expected += "\"\r\n";
+        QCOMPARE(readBytes(path), expected);
+
+        // Typing a loco name puts it into the next save.
+        tw.find<QLineEdit>(QStringLiteral("txtLokAnzeige"))->setText(QString::fromUtf8("Köf II"));
+        saveInWindow(tw, path);
+        expected.replace(german ? "Beschreibung\r\n" : "Description\r\n",
+                         german ? "Beschreibung,K\xf6" "f II\r\n" : "Description,K\xf6" "f II\r\n");
+        QCOMPARE(readBytes(path), expected);
+    }
+}
+
+void TestLocoFile::saveWithoutCvRows()
+{
+    TestWindow tw(germanTexts());
+    loadInWindow(tw, QString());
+    const QString path = tw.path(QStringLiteral("none.txt"));
+    saveInWindow(tw, path);
+    QCOMPARE(readBytes(path), QByteArray("\"CV,Wert,Bereich,Beschreibung,Lok\r\n\"\r\n"));
+    loadInWindow(tw, path);
+    QCOMPARE(tw.state().Zeilenzahl, 1);
+    QCOMPARE(gridRows(tw.window->grid()), QStringList{"\"CV|Wert|Bereich|Beschreibung"});
+}
+
+void TestLocoFile::saveCancelled()
+{
+    TestWindow tw(englishTexts());
+    loadInWindow(tw, locoFixture(QStringLiteral("worked_example.txt")));
+    const QStringList files = QDir(tw.dir.path()).entryList(QDir::Files);
+    saveInWindow(tw, QString());
+    QCOMPARE(tw.desktop->saveDialogs, 1);
+    QCOMPARE(tw.state().CVNummer[0], QStringLiteral("\"CV"));
+    QCOMPARE(QDir(tw.dir.path()).entryList(QDir::Files), files);
+    QCOMPARE(tw.desktop->messages.size(), 0);
+}
+
+void TestLocoFile::saveUnencodable_data()
+{
+    QTest::addColumn<QString>("lokName");
+    QTest::addColumn<QString>("character");
+    QTest::newRow("Greek") << QString::fromUtf8("Lok Ω 1") << QString::fromUtf8("Ω");
+    QTest::newRow("emoji") << QString::fromUtf8("Lok 🚂") << QString::fromUtf8("🚂");
+    QTest::newRow("Polish") << QString::fromUtf8("Łódź") << QString::fromUtf8("Ł");
+}
+
+void TestLocoFile::saveUnencodable()
+{
+    QFETCH(QString, lokName);
+    QFETCH(QString, character);
+    for (bool german : {false, true}) {
+        const Texts &t = editionTexts(german);
+        TestWindow tw(t);
+        const QString path = tw.path(QStringLiteral("old.txt"));
+        const QByteArray old = readBytes(locoFixture(QStringLiteral("worked_example.txt")));
+        QVERIFY(writeBytes(path, old));
+        tw.find<QLineEdit>(QStringLiteral("txtLokAnzeige"))->setText(lokName);
+        saveInWindow(tw, path);
+        QCOMPARE(tw.desktop->messageTexts(), QStringList{t.msgUnencodable.arg(character)});
+        QCOMPARE(readBytes(path), old);
+    }
+}
+
+void TestLocoFile::saveFailsMidway_data()
+{
+    QTest::addColumn<qint64>("failAfter");
+    QTest::newRow("at once") << qint64(0);
+    QTest::newRow("after the header") << qint64(40);
+    QTest::newRow("one byte short") << qint64(-1); // file size - 1
+}
+
+void TestLocoFile::saveFailsMidway()
+{
+    QFETCH(qint64, failAfter);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("loco.txt"));
+    const QByteArray old = readBytes(locoFixture(QStringLiteral("worked_example_de.txt")));
+    QVERIFY(writeBytes(path, old));
+
+    ProgramState s = loadPure(readBytes(locoFixture(QStringLiteral("commas.txt"))), englishTexts());
+    const QByteArray bytes = savedBytes(s);
+    if (failAfter < 0)
+        failAfter = bytes.size() - 1;
+    FailingSaveFile file(path, failAfter);
+    QCOMPARE(LocoFile::writeAtomically(file, bytes), QStringLiteral("device full"));
+    QCOMPARE(file.written, failAfter); // it really got that far
+    QCOMPARE(readBytes(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"loco.txt"});
+
+    // The same file saves fine through a working device.
+    QSaveFile good(path);
+    QCOMPARE(LocoFile::writeAtomically(good, bytes), QString());
+    QCOMPARE(readBytes(path), bytes);
+}
+
+void TestLocoFile::saveFailsOnDisk_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"missing folder", "folder as name"}) {
+        QTest::addRow("en %s", kind) << false << QString::fromLatin1(kind);
+        QTest::addRow("de %s", kind) << true << QString::fromLatin1(kind);
+    }
+}
+
+void TestLocoFile::saveFailsOnDisk()
+{
+    QFETCH(bool, german);
+    QFETCH(QString, kind);
+    const Texts &t = editionTexts(german);
+    TestWindow tw(t);
+    QString path;
+    if (kind == QLatin1String("missing folder")) {
+        path = tw.path(QStringLiteral("no such folder/loco.txt"));
+    } else {
+        path = tw.path(QStringLiteral("a folder"));
+        QVERIFY(QDir(tw.dir.path()).mkdir(QStringLiteral("a folder")));
+    }
+    saveInWindow(tw, path);
+    QCOMPARE(tw.desktop->messages.size(), 1);
+    const QString text = tw.desktop->messages[0].text;
+    const QString before = t.msgSaveFailed.section(QStringLiteral("%2"), 0, 0).arg(QDir::toNativeSeparators(path));
+    const QString after = t.msgSaveFailed.section(QStringLiteral("%2"), 1);
+    QVERIFY2(text.startsWith(before) && text.endsWith(after), qPrintable(text));
+    QVERIFY(text.size() > before.size() + after.size()); // a reason is given
+    QCOMPARE(tw.desktop->messages[0].title, QString());
+    QVERIFY(QFileInfo(path).isDir() == (kind != QLatin1String("missing folder")));
+}
+
+QUENROW_TEST_MAIN(TestLocoFile)
+#include "tst_locofile.moc"
