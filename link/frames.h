@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 struct Context;
 
 // The preamble every transmission starts with: 10 08 00 18.
@@ -13,7 +15,14 @@ enum class Direction { Write, Read };
 // within 0..255; anything else gives an empty array.
 QByteArray RahmenBilden(Direction direction, int cv, int value = 0);
 
-// Sends the bytes one at a time, each once CTS is held; with pause, a short
-// wait precedes every poll. False when the interface held CTS off too long or
-// the port went away; the caller has then been told nothing yet.
-bool Senden(Context &ctx, const QByteArray &bytes, bool pause);
+// How long the interface may hold CTS off before a transmission gives up.
+constexpr int CtsTimeoutMs = 3000;
+
+// Sends the bytes one at a time, each once CTS is held; with pause, about one
+// byte time passes before every poll. afterByte, when given, runs after each
+// byte with the count sent so far; returning false stops the transmission.
+// False when stopped: by afterByte (nothing shown), by CTS held off for
+// CtsTimeoutMs (msgCtsTimeout shown) or by a port that failed or vanished
+// (msgDeviceLost shown once, the port closed).
+bool Senden(Context &ctx, const QByteArray &bytes, bool pause,
+            const std::function<bool(int sentBytes)> &afterByte = {});
