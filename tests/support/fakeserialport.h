@@ -39,7 +39,8 @@ public:
     // and every sleep between CTS polls moves it on by 1 ms.
     int pauses = 0;
     qint64 clockMs = 0;
-    // One letter per step in order: p pause, c CTS poll, o byte handed over.
+    // One letter per step in order: h handshaking set, p pause, c CTS poll,
+    // s sleep between polls, o byte handed over.
     QByteArray trace;
     // Runs after each output() call, e.g. to make the device vanish mid-way.
     std::function<void()> afterOutput;
@@ -74,6 +75,7 @@ public:
     bool setHandshaking(int mode) override
     {
         handshaking = mode;
+        trace += 'h';
         return true;
     }
     bool ctsHolding() override
@@ -99,6 +101,7 @@ public:
             if (clockMs - start >= timeoutMs)
                 return false;
             ++clockMs;
+            trace += 's';
         }
     }
     QByteArray input() override
