@@ -6,6 +6,7 @@
 #include "link/frames.h"
 #include "link/receive.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,14 +16,15 @@
 #include <climits>
 #include <optional>
 
+// The system's colours, not the widget's: its own palette may carry the other one.
 QColor inactiveBorderColour(const QWidget *widget)
 {
-    return widget->palette().color(QPalette::Inactive, QPalette::Window);
+    return QApplication::palette(widget).color(QPalette::Inactive, QPalette::Window);
 }
 
 QColor windowBackgroundColour(const QWidget *widget)
 {
-    return widget->palette().color(QPalette::Active, QPalette::Base);
+    return QApplication::palette(widget).color(QPalette::Active, QPalette::Base);
 }
 
 namespace {
