@@ -7,6 +7,7 @@ packages=(
     qt6-qpa-plugins
     clang libclang-rt-14-dev
     poppler-utils
+    xvfb xdotool xclip
 )
 missing=()
 for p in "${packages[@]}"; do
