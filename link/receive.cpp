@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -69,26 +70,35 @@ int answerGroups(int length)
     }
 }
 
+namespace {
+
+// 256 texts over static storage: copying such a QString touches no reference
+// count, which keeps the decoder's per-row cost to a pointer copy.
+struct ByteTexts {
+    explicit ByteTexts(bool binary)
+    {
+        for (int v = 0; v < 256; ++v) {
+            const QString text = binary ? QStringLiteral("%1").arg(v, 8, 2, QLatin1Char('0')) : QString::number(v);
+            std::copy(text.utf16(), text.utf16() + text.size(), storage[v].begin());
+            texts[v] = QString::fromRawData(reinterpret_cast<const QChar *>(storage[v].data()), text.size());
+        }
+    }
+    std::array<std::array<char16_t, 8>, 256> storage{};
+    std::array<QString, 256> texts;
+};
+
+} // namespace
+
 const QString &valueText(int byte)
 {
-    static const std::array<QString, 256> texts = [] {
-        std::array<QString, 256> a;
-        for (int v = 0; v < 256; ++v)
-            a[v] = QString::number(v);
-        return a;
-    }();
-    return texts[byte & 0xFF];
+    static const ByteTexts t(false);
+    return t.texts[byte & 0xFF];
 }
 
 const QString &binaryText(int byte)
 {
-    static const std::array<QString, 256> texts = [] {
-        std::array<QString, 256> a;
-        for (int v = 0; v < 256; ++v)
-            a[v] = QStringLiteral("%1").arg(v, 8, 2, QLatin1Char('0'));
-        return a;
-    }();
-    return texts[byte & 0xFF];
+    static const ByteTexts t(true);
+    return t.texts[byte & 0xFF];
 }
 
 void Bildschirmausgabe(Context &ctx, const QByteArray &Instring)
