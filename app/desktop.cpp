@@ -50,6 +50,8 @@ QPrinter &QtDesktop::printer()
 void QtDesktop::message(const QString &text, const QString &title)
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, m_parent);
+    // The text can be selected and copied, as users report it word for word.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();
 }
 

@@ -1,35 +1,182 @@
 #include "cvops/singlecv.h"
 
 #include "app/context.h"
+#include "app/desktop.h"
+#include "editions/texts.h"
+#include "link/frames.h"
+#include "link/receive.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QWidget>
 
+#include <climits>
+#include <optional>
+
+// The system's colours, not the widget's: its own palette may carry the other one.
 QColor inactiveBorderColour(const QWidget *widget)
 {
-    return widget->palette().color(QPalette::Inactive, QPalette::Window);
+    return QApplication::palette(widget).color(QPalette::Inactive, QPalette::Window);
 }
 
 QColor windowBackgroundColour(const QWidget *widget)
 {
-    return widget->palette().color(QPalette::Active, QPalette::Base);
+    return QApplication::palette(widget).color(QPalette::Active, QPalette::Base);
 }
 
-void installKeyFilters(Context &)
+namespace {
+
+// Swallows typed characters whose codes lie in [first, 127]; control codes,
+// blank, punctuation below '0' and codes from 128 up pass, as do keys that
+// type nothing (arrows, Delete).
+class KeyFilter : public QObject
 {
+public:
+    KeyFilter(int first, QObject *parent) : QObject(parent), m_first(first) { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const QString text = static_cast<QKeyEvent *>(event)->text();
+            for (QChar c : text) {
+                if (c.unicode() >= m_first && c.unicode() <= 127)
+                    return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_first;
+};
+
+void setEntryBox(QLineEdit *box, bool inUse)
+{
+    box->setReadOnly(!inUse);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, inUse ? windowBackgroundColour(box) : inactiveBorderColour(box));
+    box->setPalette(p);
 }
 
-void switchToDecimalEntry(Context &)
+// A whole decimal number made of digits only; anything else (blanks, signs,
+// punctuation, letters, nothing) gives none. Very long numbers count as INT_MAX.
+std::optional<int> wholeNumber(const QString &text)
 {
+    if (text.isEmpty())
+        return std::nullopt;
+    long long value = 0;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = qMin<long long>(value * 10 + (c.unicode() - '0'), INT_MAX);
+    }
+    return int(value);
 }
 
-void switchToBinaryEntry(Context &)
+// Binary digits only, first one most significant.
+std::optional<int> binaryNumber(const QString &text)
 {
+    if (text.isEmpty() || text.size() > 30)
+        return std::nullopt;
+    int value = 0;
+    for (QChar c : text) {
+        if (c != QLatin1Char('0') && c != QLatin1Char('1'))
+            return std::nullopt;
+        value = value * 2 + (c == QLatin1Char('1') ? 1 : 0);
+    }
+    return value;
 }
 
-void readSingleCv(Context &)
+void tell(Context &ctx, const QString &text)
 {
+    ctx.desktop.message(text, QString());
 }
 
-void writeSingleCv(Context &)
+void sendSingle(Context &ctx, const QByteArray &frame)
 {
+    ctx.state.Empfangspuffer.clear();
+    Senden(ctx, Vorspann() + frame, false);
+}
+
+} // namespace
+
+void installKeyFilters(Context &ctx)
+{
+    ctx.ui.TxtCV->installEventFilter(new KeyFilter(58, ctx.ui.TxtCV));
+    ctx.ui.TxtWert->installEventFilter(new KeyFilter(58, ctx.ui.TxtWert));
+    ctx.ui.TxtBinaer->installEventFilter(new KeyFilter(50, ctx.ui.TxtBinaer));
+}
+
+void switchToDecimalEntry(Context &ctx)
+{
+    setEntryBox(ctx.ui.TxtBinaer, false);
+    setEntryBox(ctx.ui.TxtWert, true);
+}
+
+void switchToBinaryEntry(Context &ctx)
+{
+    setEntryBox(ctx.ui.TxtWert, false);
+    setEntryBox(ctx.ui.TxtBinaer, true);
+}
+
+void readSingleCv(Context &ctx)
+{
+    ProgramState &s = ctx.state;
+    const Texts &t = ctx.texts;
+    s.Betriebsart = ProgramState::ReadSingle;
+    s.Anzahl = 1;
+    if (!s.PortOffen)
+        return tell(ctx, t.msgReadNoPort);
+    // Text that is not a whole number counts as no input.
+    const std::optional<int> cv = wholeNumber(ctx.ui.TxtCV->text());
+    if (!cv)
+        return tell(ctx, t.msgReadNoCv);
+    if (*cv >= 1024)
+        return tell(ctx, t.msgReadCvTooHigh);
+    sendSingle(ctx, RahmenBilden(Direction::Read, *cv));
+}
+
+void writeSingleCv(Context &ctx)
+{
+    ProgramState &s = ctx.state;
+    const Texts &t = ctx.texts;
+    if (!s.PortOffen)
+        return tell(ctx, t.msgWriteNoPort);
+    s.Betriebsart = ProgramState::WriteSingle;
+    s.Anzahl = 1;
+
+    const QString cvText = ctx.ui.TxtCV->text();
+    const std::optional<int> cv = wholeNumber(cvText);
+    if (!cv)
+        return tell(ctx, t.msgWriteNoCv);
+    if (*cv >= 1024)
+        return tell(ctx, t.msgWriteCvTooHigh);
+    s.SchreibCV = cvText;
+
+    int value = 0;
+    if (ctx.ui.OptWert->isChecked()) {
+        const QString valueText = ctx.ui.TxtWert->text();
+        const std::optional<int> v = wholeNumber(valueText);
+        if (!v)
+            return tell(ctx, t.msgNoValue);
+        if (*v >= 256)
+            return tell(ctx, t.msgValueTooHighDecimal);
+        value = *v;
+        s.SchreibWert = valueText;
+        ctx.ui.TxtBinaer->setText(binaryText(value));
+    } else {
+        const std::optional<int> v = binaryNumber(ctx.ui.TxtBinaer->text());
+        if (!v)
+            return tell(ctx, t.msgNoValue);
+        if (*v > 255)
+            return tell(ctx, t.msgValueTooHighBinary);
+        value = *v;
+        s.SchreibWert = QString::number(value);
+    }
+    ctx.ui.TxtWert->setText(s.SchreibWert);
+    sendSingle(ctx, RahmenBilden(Direction::Write, *cv, value));
 }

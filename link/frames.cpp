@@ -1,6 +1,9 @@
 #include "link/frames.h"
 
 #include "app/context.h"
+#include "app/desktop.h"
+#include "editions/texts.h"
+#include "link/receive.h"
 #include "link/serialport.h"
 
 QByteArray Vorspann()
@@ -24,14 +27,27 @@ QByteArray RahmenBilden(Direction direction, int cv, int value)
     return frame;
 }
 
-bool Senden(Context &ctx, const QByteArray &bytes, bool pause, const std::function<bool(int)> &afterByte)
+bool Senden(Context &ctx, const QByteArray &bytes, bool pause,
+            const std::function<bool(int sentBytes)> &afterByte)
 {
-    // Placeholder: paced sending with CTS arrives with the protocol work.
-    Q_UNUSED(pause)
-    ctx.port.setHandshaking(SerialPort::RtsCts);
+    SerialPort &port = ctx.port;
+    port.setHandshaking(SerialPort::RtsCts);
     for (int i = 0; i < bytes.size(); ++i) {
-        if (!ctx.port.output(bytes.mid(i, 1)))
+        if (pause)
+            port.pauseByteTime();
+        if (!port.waitForCts(CtsTimeoutMs)) {
+            if (!port.isOpen()) {
+                portLost(ctx);
+                return false;
+            }
+            // Never wait for ever: a switched-off interface would freeze the window.
+            ctx.desktop.message(ctx.texts.msgCtsTimeout, QString());
             return false;
+        }
+        if (!port.output(bytes.mid(i, 1))) {
+            portLost(ctx);
+            return false;
+        }
         if (afterByte && !afterByte(i + 1))
             return false;
     }

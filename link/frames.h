@@ -15,10 +15,14 @@ enum class Direction { Write, Read };
 // within 0..255; anything else gives an empty array.
 QByteArray RahmenBilden(Direction direction, int cv, int value = 0);
 
-// Sends the bytes one at a time, each once CTS is held; with pause, a short
-// wait precedes every poll. False when the interface held CTS off too long or
-// the port went away; the caller has then been told nothing yet.
-// afterByte, when given, is told how many bytes are out after each one;
-// returning false stops the transmission (the user cancelled).
+// How long the interface may hold CTS off before a transmission gives up.
+constexpr int CtsTimeoutMs = 3000;
+
+// Sends the bytes one at a time, each once CTS is held; with pause, about one
+// byte time passes before every poll. afterByte, when given, runs after each
+// byte with the count sent so far; returning false stops the transmission.
+// False when stopped: by afterByte (nothing shown), by CTS held off for
+// CtsTimeoutMs (msgCtsTimeout shown) or by a port that failed or vanished
+// (msgDeviceLost shown once, the port closed).
 bool Senden(Context &ctx, const QByteArray &bytes, bool pause,
             const std::function<bool(int sentBytes)> &afterByte = {});

@@ -158,7 +158,8 @@ bool QtSerialPort::output(const QByteArray &bytes)
         return false;
     // Hand the bytes to the driver now: the callers pace byte by byte.
     m_port.flush();
-    return true;
+    // A device that vanished during the flush has been closed by onError.
+    return m_port.isOpen();
 }
 
 void QtSerialPort::onReadyRead()
@@ -183,18 +184,19 @@ void QtSerialPort::reportLineErrors()
     serial_icounter_struct counters{};
     if (!m_port.isOpen() || ::ioctl(m_port.handle(), TIOCGICOUNT, &counters) < 0)
         return;
-    const std::array<int, 5> now{counters.frame, counters.overrun, counters.parity, counters.brk,
-                                 counters.buf_overrun};
+    LineCounters now;
+    now.frame = counters.frame;
+    now.overrun = counters.overrun;
+    now.parity = counters.parity;
+    now.brk = counters.brk;
+    now.bufOverrun = counters.buf_overrun;
     const bool report = m_haveCounters;
-    const std::array<int, 5> before = m_counters;
+    const LineCounters before = m_counters;
     m_counters = now;
     m_haveCounters = true;
     if (!report)
         return;
-    static const int codes[5] = {EventFrame, EventOverrun, EventRxParity, EventBreak, EventRxOver};
-    for (int i = 0; i < 5; ++i) {
-        if (now[i] != before[i])
-            raise(codes[i]);
-    }
+    for (int code : lineErrorEvents(before, now))
+        raise(code);
 #endif
 }

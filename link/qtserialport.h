@@ -4,8 +4,6 @@
 
 #include <QSerialPort>
 
-#include <array>
-
 // The serial port on a real device through QSerialPort.
 class QtSerialPort : public SerialPort
 {
@@ -35,7 +33,7 @@ private:
 
     QString m_programFolder;
     QSerialPort m_port;
-    // Last seen kernel error counters: frame, overrun, parity, brk, buf_overrun.
-    std::array<int, 5> m_counters{};
+    // Last seen kernel error counters.
+    LineCounters m_counters;
     bool m_haveCounters = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -75,6 +76,20 @@ public:
 
     // Code of the event being delivered.
     int commEvent() const { return m_commEvent; }
+
+    // About one byte time at 9600 baud (10 bits, ~1 ms): the pause of the
+    // whole-table transmissions. A real wait, never an empty loop.
+    virtual void pauseByteTime();
+    // Waits until CTS is held, sleeping between polls so the processor stays
+    // idle; false when it stayed off for timeoutMs or the port is closed.
+    virtual bool waitForCts(int timeoutMs);
+
+    // Kernel line-error counters (Linux TIOCGICOUNT) and the event codes their
+    // growth stands for, in this order: frame, overrun, parity, break, buffer overrun.
+    struct LineCounters {
+        int frame = 0, overrun = 0, parity = 0, brk = 0, bufOverrun = 0;
+    };
+    static QList<int> lineErrorEvents(const LineCounters &before, const LineCounters &now);
 
 signals:
     void onComm();

@@ -8,6 +8,7 @@ packages=(
     clang libclang-rt-14-dev
     poppler-utils
     fonts-dejavu-core
+    xvfb xdotool xclip
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -35,6 +35,15 @@ public:
     QString settings;
     int handshaking = -1;
     bool failOutput = false;
+    // Pacing, on a fake clock so CTS timeouts take no real time: every pause
+    // and every sleep between CTS polls moves it on by 1 ms.
+    int pauses = 0;
+    qint64 clockMs = 0;
+    // One letter per step in order: h handshaking set, p pause, c CTS poll,
+    // s sleep between polls, o byte handed over.
+    QByteArray trace;
+    // Runs after each output() call, e.g. to make the device vanish mid-way.
+    std::function<void()> afterOutput;
 
     bool open() override
     {
@@ -66,12 +75,34 @@ public:
     bool setHandshaking(int mode) override
     {
         handshaking = mode;
+        trace += 'h';
         return true;
     }
     bool ctsHolding() override
     {
         ++ctsPolls;
+        trace += 'c';
         return ctsFunction ? ctsFunction() : cts;
+    }
+    void pauseByteTime() override
+    {
+        ++pauses;
+        ++clockMs;
+        trace += 'p';
+    }
+    bool waitForCts(int timeoutMs) override
+    {
+        const qint64 start = clockMs;
+        for (;;) {
+            if (!m_open)
+                return false;
+            if (ctsHolding())
+                return true;
+            if (clockMs - start >= timeoutMs)
+                return false;
+            ++clockMs;
+            trace += 's';
+        }
     }
     QByteArray input() override
     {
@@ -91,7 +122,10 @@ public:
             return false;
         written += bytes;
         writes << bytes;
-        return true;
+        trace += QByteArray(bytes.size(), 'o');
+        if (afterOutput)
+            afterOutput();
+        return m_open;
     }
 
     // The device sends bytes: one receive event.

@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# End-to-end run of one built edition against quenrow-sim on a pseudo-terminal,
+# under Xvfb: read CV 29, write CV 300 = 5 and read it back, one panel message,
+# quit with Ctrl+Q; then a second start whose interface goes away.
+# Usage: e2e.sh PROGRAM SIMULATOR en|de
+set -uo pipefail
+
+program=$1 sim=$2 edition=$3
+for tool in Xvfb xdotool xclip; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/install-deps.sh)"; exit 1; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    sleep 0.2
+    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; echo "--- simulator log"; cat "$work/sim.log" 2>/dev/null; exit 1; }
+
+# wait_for SECONDS COMMAND...: retries the command until it succeeds.
+wait_for() {
+    local limit=$(( $1 * 10 )); shift
+    for ((i = 0; i < limit; i++)); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
+if [ "$edition" = de ]; then
+    noCv="Sie haben keine CV eingegeben oder Abbrechen angeklickt."
+    lost="Die Verbindung zur Schnittstelle ist unterbrochen (Adapter abgezogen oder ausgeschaltet). Der Port wurde geschlossen. Bitte wieder anschließen und das Programm neu starten oder den Port erneut wählen."
+else
+    noCv="Ther is no CV input."
+    lost="The connection to the interface was lost (the adapter was unplugged or switched off). The port has been closed. Reconnect it, then restart the program or choose the port again."
+fi
+
+# The program folder: a copy of the executable with a port file for COM 7.
+mkdir -p "$work/prog"
+cp "$program" "$work/prog/"
+exe="$work/prog/$(basename "$program")"
+printf '"1,7,"\r\n' > "$work/prog/Com.TXT"
+
+start_sim() {
+    "$sim" --dir "$work/prog" --com 7 --log "$work/sim.log" > "$work/sim.out" 2>&1 &
+    simpid=$!
+    pids+=("$simpid")
+    wait_for 5 grep -q "COM7 -> /dev/pts/" "$work/sim.out" || fail "simulator did not start"
+}
+
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.out" 2>&1 &
+pids+=("$!")
+exec 3>&-
+wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+export QT_QPA_PLATFORM=xcb LANG=C.UTF-8
+unset QT_SCALE_FACTOR QT_AUTO_SCREEN_SCALE_FACTOR
+
+start_program() {
+    "$exe" > "$work/prog.out" 2>&1 &
+    progpid=$!
+    pids+=("$progpid")
+    wid=""
+    for ((i = 0; i < 100 && ${#wid} == 0; i++)); do
+        wid=$(xdotool search --onlyvisible --name "^Quenrow 1.5" 2>/dev/null | head -1)
+        [ -n "$wid" ] || sleep 0.1
+    done
+    [ -n "$wid" ] || fail "window did not appear"
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    # Client area 11310 x 8385 twips (754 x 559 px at 96 dpi) at the window's
+    # bottom left; the menu bar lies above it.
+    ox=$(( X + WIDTH - 754 )) oy=$(( Y + HEIGHT - 559 ))
+}
+
+# Control centres in twips inside the client area (panel frame at 720,6360).
+click_twips() { xdotool mousemove $(( ox + $1 / 15 )) $(( oy + $2 / 15 )) click 1; sleep 0.2; }
+box_cv() { click_twips 1447 7035; }
+box_wert() { click_twips 3847 7035; }
+box_binaer() { click_twips 5407 7035; }
+btn_read() { click_twips 7627 6967; }
+btn_write() { click_twips 9667 6967; }
+
+type_into() { "$1"; xdotool key ctrl+a BackSpace; [ -n "$2" ] && xdotool type --delay 50 "$2"; sleep 0.2; }
+copy_of() { printf '' | xclip -selection clipboard; "$1"; xdotool key ctrl+a ctrl+c; sleep 0.3; xclip -o -selection clipboard 2>/dev/null; }
+expect_box() { local got; for ((k = 0; k < 30; k++)); do got=$(copy_of "$1"); [ "$got" = "$2" ] && return 0; sleep 0.2; done; fail "$1 shows '$got', expected '$2'"; }
+expect_log() { wait_for 5 grep -qx "$1" "$work/sim.log" || fail "simulator never received $1"; }
+
+# The message box: the program's other visible window; its text selected and copied.
+message_boxes() { xdotool search --onlyvisible --pid "$progpid" 2>/dev/null | grep -vx "$wid"; }
+expect_message() {
+    local box="" text=""
+    for ((k = 0; k < 50 && ${#box} == 0; k++)); do
+        box=$(message_boxes | tail -1)
+        [ -n "$box" ] || sleep 0.1
+    done
+    [ -n "$box" ] || fail "no message box for '$1'"
+    sleep 0.3
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    printf '' | xclip -selection clipboard
+    xdotool windowfocus --sync "$box"
+    xdotool mousemove $(( X + WIDTH / 2 )) $(( Y + HEIGHT / 3 )) click 1 key ctrl+a ctrl+c; sleep 0.3
+    text=$(xclip -o -selection clipboard 2>/dev/null)
+    [ "$text" = "$1" ] || fail "message box says '$text', expected '$1'"
+    xdotool key Return; sleep 0.3
+}
+
+start_sim
+start_program
+
+# Read CV 29: the simulator answers with value 29.
+type_into box_cv 29
+btn_read
+expect_log "8C 1D 00 91"
+expect_box box_wert 29
+expect_box box_binaer 00011101
+
+# Write CV 300 = 5, then read it back from the simulator.
+type_into box_cv 300
+type_into box_wert 5
+btn_write
+expect_log "89 2C 05 A0"
+expect_box box_binaer 00000101
+type_into box_wert ""
+btn_read
+expect_log "8D 2C 00 A1"
+expect_box box_wert 5
+
+# A message word for word: read with no CV.
+type_into box_cv ""
+btn_read
+expect_message "$noCv"
+
+# Quit: the closing preamble goes out and the program ends.
+lines=$(wc -l < "$work/sim.log")
+xdotool windowfocus --sync "$wid" key ctrl+q
+wait_for 5 bash -c "! kill -0 $progpid 2>/dev/null" || fail "program did not end on Ctrl+Q"
+wait_for 5 bash -c "[ \$(wc -l < '$work/sim.log') -gt $lines ]" || fail "no closing preamble"
+[ "$(tail -1 "$work/sim.log")" = "10 08 00 18" ] || fail "last bytes were not the closing preamble"
+[ "$(sed -n "$((lines + 1))p" "$work/sim.log")" = "10 08 00 18" ] || fail "quit sent more than the preamble"
+
+# Second start: the interface goes away while the port is open.
+start_program
+kill "$simpid"
+wait_for 5 bash -c "! kill -0 $simpid 2>/dev/null" || fail "simulator did not stop"
+type_into box_cv 29
+btn_read
+expect_message "$lost"
+# One message only, and the program still answers.
+sleep 1
+boxes=$(message_boxes | wc -l)
+[ "$boxes" -eq 0 ] || fail "$boxes more message boxes after the lost device"
+kill -0 "$progpid" 2>/dev/null || fail "program died after the lost device"
+echo "PASS: $edition edition end to end"

@@ -1,0 +1,215 @@
+#include "tests/support/testsupport.h"
+
+#include "link/frames.h"
+#include "link/receive.h"
+
+// Frames byte for byte, and the paced transmission over the fake port.
+class TestLink : public QObject
+{
+    Q_OBJECT
+private slots:
+    void preamble();
+    void frames_data();
+    void frames();
+    void transmissions_data();
+    void transmissions();
+    void pacing_data();
+    void pacing();
+    void ctsTimeout_data();
+    void ctsTimeout();
+    void cancelledByCaller();
+    void outputFailureReportedOnce();
+    void deviceVanishesWhileSending();
+};
+
+static QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(text);
+}
+
+void TestLink::preamble()
+{
+    QCOMPARE(Vorspann(), hex("10080018"));
+}
+
+void TestLink::frames_data()
+{
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<int>("cv");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::newRow("read 29") << true << 29 << 0 << hex("8C1D0091");
+    QTest::newRow("write 1=3") << false << 1 << 3 << hex("8801038A");
+    QTest::newRow("write 300=5") << false << 300 << 5 << hex("892C05A0");
+    QTest::newRow("read 1000") << true << 1000 << 0 << hex("8FE80067");
+    QTest::newRow("read 0") << true << 0 << 0 << hex("8C00008C");
+    QTest::newRow("read 255") << true << 255 << 0 << hex("8CFF0073");
+    QTest::newRow("read 256") << true << 256 << 0 << hex("8D00008D");
+    QTest::newRow("read 511") << true << 511 << 0 << hex("8DFF0072");
+    QTest::newRow("read 512") << true << 512 << 0 << hex("8E00008E");
+    QTest::newRow("read 767") << true << 767 << 0 << hex("8EFF0071");
+    QTest::newRow("read 768") << true << 768 << 0 << hex("8F00008F");
+    QTest::newRow("read ignores value") << true << 29 << 77 << hex("8C1D0091");
+    QTest::newRow("write 1023=200") << false << 1023 << 200 << hex("8BFFC8BC");
+    QTest::newRow("write 255=255") << false << 255 << 255 << hex("88FFFF88");
+    QTest::newRow("write 0=0") << false << 0 << 0 << hex("88000088");
+    QTest::newRow("cv 1024") << true << 1024 << 0 << QByteArray();
+    QTest::newRow("cv -1") << false << -1 << 0 << QByteArray();
+    QTest::newRow("value 256") << false << 5 << 256 << QByteArray();
+}
+
+void TestLink::frames()
+{
+    QFETCH(bool, read);
+    QFETCH(int, cv);
+    QFETCH(int, value);
+    QFETCH(QByteArray, frame);
+    QCOMPARE(RahmenBilden(read ? Direction::Read : Direction::Write, cv, value).toHex(' '), frame.toHex(' '));
+}
+
+void TestLink::transmissions_data()
+{
+    QTest::addColumn<QByteArray>("frames");
+    QTest::addColumn<QByteArray>("wire");
+    QTest::newRow("read all CV 1, CV 29")
+        << RahmenBilden(Direction::Read, 1) + RahmenBilden(Direction::Read, 29)
+        << hex("100800188C01008D8C1D0091");
+    QTest::newRow("write all 29=6 then 1=3")
+        << RahmenBilden(Direction::Write, 29, 6) + RahmenBilden(Direction::Write, 1, 3)
+        << hex("10080018881D0693880103" "8A");
+    QTest::newRow("preamble alone") << QByteArray() << hex("10080018");
+}
+
+void TestLink::transmissions()
+{
+    QFETCH(QByteArray, frames);
+    QFETCH(QByteArray, wire);
+    TestWindow tw(englishTexts());
+    tw.port->setOpen(true);
+    QVERIFY(Senden(tw.ctx(), Vorspann() + frames, true));
+    QCOMPARE(tw.port->written.toHex(' '), wire.toHex(' '));
+    // One output() per byte.
+    QCOMPARE(tw.port->writes.size(), wire.size());
+    for (const QByteArray &w : tw.port->writes)
+        QCOMPARE(w.size(), 1);
+}
+
+void TestLink::pacing_data()
+{
+    QTest::addColumn<bool>("pause");
+    QTest::addColumn<int>("ctsOffPolls");
+    QTest::addColumn<QByteArray>("trace");
+    // h handshaking, p pause, c CTS poll, s sleep between polls, o byte out.
+    QTest::newRow("no pause, CTS held") << false << 0 << QByteArray("h" "coco");
+    QTest::newRow("pause, CTS held") << true << 0 << QByteArray("h" "pcopco");
+    QTest::newRow("no pause, CTS off 3 polls") << false << 3 << QByteArray("h" "cscscsco" "co");
+    QTest::newRow("pause, CTS off 3 polls") << true << 3 << QByteArray("h" "pcscscsco" "pco");
+}
+
+void TestLink::pacing()
+{
+    QFETCH(bool, pause);
+    QFETCH(int, ctsOffPolls);
+    QFETCH(QByteArray, trace);
+    TestWindow tw(englishTexts());
+    FakeSerialPort &port = *tw.port;
+    port.setOpen(true);
+    port.ctsFunction = [&port, ctsOffPolls] { return port.ctsPolls > ctsOffPolls; };
+    port.trace.clear();
+    QVERIFY(Senden(tw.ctx(), hex("8C1D"), pause));
+    QCOMPARE(port.trace, trace);
+    QCOMPARE(port.handshaking, int(SerialPort::RtsCts));
+    QCOMPARE(port.written, hex("8C1D"));
+    QVERIFY(tw.desktop->messages.isEmpty());
+}
+
+void TestLink::ctsTimeout_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<int>("ctsOnAtMs");  // fake clock time CTS comes on; -1 never
+    QTest::addColumn<int>("bytesBefore"); // bytes sent before CTS goes off
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("en never") << false << -1 << 0 << false;
+    QTest::newRow("de never") << true << -1 << 0 << false;
+    QTest::newRow("en off after 3 bytes") << false << -1 << 3 << false;
+    QTest::newRow("back just in time") << false << CtsTimeoutMs - 100 << 3 << true;
+    QTest::newRow("back too late") << false << CtsTimeoutMs + 100 << 3 << false;
+}
+
+void TestLink::ctsTimeout()
+{
+    QFETCH(bool, german);
+    QFETCH(int, ctsOnAtMs);
+    QFETCH(int, bytesBefore);
+    QFETCH(bool, sent);
+    TestWindow tw(editionTexts(german));
+    FakeSerialPort &port = *tw.port;
+    port.setOpen(true);
+    tw.state().PortOffen = true;
+    port.ctsFunction = [&port, ctsOnAtMs, bytesBefore] {
+        return port.written.size() < bytesBefore || (ctsOnAtMs >= 0 && port.clockMs >= ctsOnAtMs);
+    };
+    const QByteArray bytes = Vorspann() + RahmenBilden(Direction::Read, 29);
+    QCOMPARE(Senden(tw.ctx(), bytes, false), sent);
+    if (sent) {
+        QCOMPARE(port.written, bytes);
+        QVERIFY(tw.desktop->messages.isEmpty());
+        return;
+    }
+    // Nothing more after the bytes CTS let through, one message, port kept.
+    QCOMPARE(port.written, bytes.left(bytesBefore));
+    QVERIFY(port.clockMs >= CtsTimeoutMs);
+    QCOMPARE(tw.desktop->messages.size(), 1);
+    QCOMPARE(tw.desktop->messages[0].text, editionTexts(german).msgCtsTimeout);
+    QCOMPARE(tw.desktop->messages[0].title, QString());
+    QVERIFY(tw.state().PortOffen);
+    QVERIFY(port.isOpen());
+}
+
+void TestLink::cancelledByCaller()
+{
+    TestWindow tw(englishTexts());
+    tw.port->setOpen(true);
+    QList<int> counts;
+    const bool done = Senden(tw.ctx(), hex("0102030405"), true, [&counts](int sent) {
+        counts << sent;
+        return sent < 3;
+    });
+    QVERIFY(!done);
+    QCOMPARE(counts, (QList<int>{1, 2, 3}));
+    QCOMPARE(tw.port->written, hex("010203"));
+    QVERIFY(tw.desktop->messages.isEmpty());
+}
+
+void TestLink::outputFailureReportedOnce()
+{
+    TestWindow tw(germanTexts());
+    tw.port->setOpen(true);
+    tw.state().PortOffen = true;
+    tw.port->failOutput = true;
+    QVERIFY(!Senden(tw.ctx(), hex("10080018"), false));
+    QVERIFY(!Senden(tw.ctx(), hex("10080018"), false));
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{germanTexts().msgDeviceLost});
+    QCOMPARE(tw.desktop->messages[0].title, QString());
+    QVERIFY(!tw.state().PortOffen);
+    QVERIFY(!tw.port->isOpen());
+}
+
+void TestLink::deviceVanishesWhileSending()
+{
+    TestWindow tw(englishTexts());
+    FakeSerialPort &port = *tw.port;
+    port.setOpen(true);
+    tw.state().PortOffen = true;
+    port.afterOutput = [&port] {
+        if (port.written.size() == 2)
+            port.vanish();
+    };
+    QVERIFY(!Senden(tw.ctx(), hex("1008001899"), false));
+    QCOMPARE(port.written, hex("1008"));
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{englishTexts().msgDeviceLost});
+    QVERIFY(!tw.state().PortOffen);
+}
+
+QUENROW_TEST_MAIN(TestLink)
+#include "tst_link.moc"

@@ -1,0 +1,353 @@
+#include "tests/support/testsupport.h"
+
+#include "link/receive.h"
+#include "table/grid.h"
+
+#include <QLineEdit>
+
+// The receive handler and the answer decoder, through the fake port's events.
+class TestReceive : public QObject
+{
+    Q_OBJECT
+private slots:
+    void groups_data();
+    void groups();
+    void readSingle_data();
+    void readSingle();
+    void readAllPrefix_data();
+    void readAllPrefix();
+    void readAllByteByByte();
+    void readAllSurplus_data();
+    void readAllSurplus();
+    void writeSingleRowsByCvText();
+    void writeAllOnlyHeader();
+    void nothingBeforeAnOperation();
+    void lineErrors_data();
+    void lineErrors();
+    void ignoredCodes();
+    void lineErrorCounters_data();
+    void lineErrorCounters();
+    void deviceLostOnce();
+};
+
+namespace {
+
+// A window whose port is open, delivering receive events; Zeilenzahl rows.
+struct Rig
+{
+    explicit Rig(bool german = false, int rows = 20) : tw(editionTexts(german))
+    {
+        tw.port->setOpen(true);
+        tw.port->setRThreshold(1);
+        tw.state().PortOffen = true;
+        tw.state().Zeilenzahl = rows;
+        tw.ctx().grid.setRows(qMax(rows, 1));
+    }
+    void mode(int m) { tw.state().Betriebsart = m; }
+    QString wert() const { return tw.window->controls().TxtWert->text(); }
+    QString binaer() const { return tw.window->controls().TxtBinaer->text(); }
+    // Value column of grid rows 0..n-1; a cleared row shows nothing there.
+    QStringList gridColumn(int n) const
+    {
+        QStringList c;
+        for (int r = 0; r < n; ++r)
+            c << tw.window->grid().model()->text(r, 1);
+        return c;
+    }
+    QStringList values(int from, int to) const
+    {
+        return tw.window->state().CVWert.mid(from, to - from + 1);
+    }
+    TestWindow tw;
+};
+
+// Bytes whose value is their 1-based position: byte k holds k.
+QByteArray numbered(int count)
+{
+    QByteArray b;
+    for (int k = 1; k <= count; ++k)
+        b += char(k);
+    return b;
+}
+
+const QString blank = QStringLiteral("    ");
+
+} // namespace
+
+void TestReceive::groups_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("groups");
+    const int expected[] = {0, 0, 0, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4, 4, 5};
+    for (int l = 0; l < int(std::size(expected)); ++l)
+        QTest::addRow("L=%d", l) << l << expected[l];
+    QTest::newRow("L=4100") << 4100 << 1025;
+    QTest::newRow("L=4102") << 4102 << 1026;
+}
+
+void TestReceive::groups()
+{
+    QFETCH(int, length);
+    QFETCH(int, groups);
+    QCOMPARE(answerGroups(length), groups);
+}
+
+void TestReceive::readSingle_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QList<int>>("pieces");
+    QTest::addColumn<QStringList>("shown"); // TxtWert after each piece
+    const QByteArray cv29 = QByteArray::fromHex("100800188C1DA534FF");
+    QTest::newRow("7 then 1") << cv29.left(8) << QList<int>{7, 1} << QStringList{"29", "165"};
+    QTest::newRow("whole") << cv29.left(8) << QList<int>{8} << QStringList{"165"};
+    QTest::newRow("5, then one by one") << cv29 << QList<int>{5, 1, 1, 1, 1}
+                                        << QStringList{"", "140", "29", "165", "52"};
+    QTest::newRow("value 0") << QByteArray::fromHex("100800188C1D0091") << QList<int>{8}
+                             << QStringList{"0"};
+    QTest::newRow("value 255") << QByteArray::fromHex("100800188C1DFF6E") << QList<int>{4, 4}
+                               << QStringList{"", "255"};
+}
+
+void TestReceive::readSingle()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QList<int>, pieces);
+    QFETCH(QStringList, shown);
+    Rig rig;
+    rig.mode(ProgramState::ReadSingle);
+    int at = 0;
+    for (int i = 0; i < pieces.size(); ++i) {
+        rig.tw.port->receive(answer.mid(at, pieces[i]));
+        at += pieces[i];
+        QCOMPARE(rig.wert(), shown[i]);
+        const QString binary = shown[i].isEmpty() ? QString()
+                                                  : QStringLiteral("%1").arg(shown[i].toInt(), 8, 2, QLatin1Char('0'));
+        QCOMPARE(rig.binaer(), binary);
+    }
+    QCOMPARE(rig.tw.state().Empfangspuffer, answer.left(at));
+    QVERIFY(rig.tw.desktop->messages.isEmpty());
+}
+
+void TestReceive::readAllPrefix_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QStringList>("rows"); // rows 1..3 of a four-row table
+    QTest::newRow("4") << 4 << QStringList{blank, blank, blank};
+    QTest::newRow("6") << 6 << QStringList{"5", blank, blank};
+    QTest::newRow("8") << 8 << QStringList{"7", blank, blank};
+    QTest::newRow("9") << 9 << QStringList{"8", blank, blank};
+    QTest::newRow("10") << 10 << QStringList{"9", blank, blank};
+    QTest::newRow("11") << 11 << QStringList{"6", "10", blank};
+    QTest::newRow("12") << 12 << QStringList{"7", "11", blank};
+    QTest::newRow("14") << 14 << QStringList{"5", "9", "13"};
+    QTest::newRow("16") << 16 << QStringList{"7", "11", "15"};
+}
+
+void TestReceive::readAllPrefix()
+{
+    QFETCH(int, length);
+    QFETCH(QStringList, rows);
+    for (bool german : {false, true}) {
+        Rig rig(german, 4);
+        rig.mode(ProgramState::ReadAll);
+        rig.tw.port->receive(numbered(length));
+        QStringList shown = rows;
+        shown.replaceInStrings(blank, QString());
+        QCOMPARE(rig.gridColumn(4), QStringList{editionTexts(german).headerValue} + shown);
+        QCOMPARE(rig.values(1, 3), rows);
+    }
+}
+
+void TestReceive::readAllByteByByte()
+{
+    // Rows a later piece does not reach keep what an earlier one left.
+    Rig rig(false, 4);
+    rig.mode(ProgramState::ReadAll);
+    const QByteArray answer = numbered(16);
+    const QList<QStringList> after = {
+        {"5", blank, blank}, {"6", blank, blank}, {"7", blank, blank}, {"8", blank, blank},
+        {"9", blank, blank}, {"6", "10", blank}, {"7", "11", blank}, {"8", "12", blank},
+        {"5", "9", "13"},    {"6", "10", "14"},  {"7", "11", "15"},
+    };
+    for (int l = 1; l <= 16; ++l) {
+        rig.tw.port->receive(answer.mid(l - 1, 1));
+        if (l >= 6)
+            QCOMPARE(rig.values(1, 3), after[l - 6]);
+    }
+    QCOMPARE(rig.gridColumn(4), (QStringList{"Value", "7", "11", "15"}));
+    QVERIFY(rig.tw.window->grid().model()->centred(2, 1));
+}
+
+void TestReceive::readAllSurplus_data()
+{
+    QTest::addColumn<int>("zeilenzahl");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QStringList>("rows"); // table rows 1..N-1 afterwards
+    // Row k takes byte 4k + 3 of a whole answer, however long it is.
+    QTest::newRow("N=4, 40 bytes") << 4 << 40 << QStringList{"7", "11", "15"};
+    QTest::newRow("N=4, 42 bytes") << 4 << 42 << QStringList{"9", "13", "17"};
+    QTest::newRow("N=4, 4100 bytes") << 4 << 4100 << QStringList{"7", "11", "15"};
+    QTest::newRow("no CV rows, 12 bytes") << 1 << 12 << QStringList{};
+    QTest::newRow("N=0, 12 bytes") << 0 << 12 << QStringList{};
+    QTest::newRow("N=-1, 12 bytes") << -1 << 12 << QStringList{};
+    QTest::newRow("N=1025, 4104 bytes") << 1025 << 4104 << QStringList{};
+}
+
+void TestReceive::readAllSurplus()
+{
+    QFETCH(int, zeilenzahl);
+    QFETCH(int, length);
+    QFETCH(QStringList, rows);
+    Rig rig(false, zeilenzahl);
+    rig.mode(ProgramState::ReadAll);
+    const int gridRows = rig.tw.window->grid().rows();
+    QByteArray answer;
+    for (int k = 1; k <= length; ++k)
+        answer += char(k & 0xFF);
+    rig.tw.port->receive(answer);
+    const int n = qMax(zeilenzahl - 1, 0);
+    if (!rows.isEmpty())
+        QCOMPARE(rig.values(1, n), rows);
+    // Nothing beyond the table: later slots keep their blanks, the grid its size.
+    for (int slot = n + 1; slot < ProgramState::Slots; ++slot)
+        QCOMPARE(rig.tw.state().CVWert[slot], blank);
+    QCOMPARE(rig.tw.window->grid().rows(), gridRows);
+    QCOMPARE(rig.tw.window->grid().model()->text(0, 1), QStringLiteral("Value"));
+    if (zeilenzahl == 1025) // last row: byte 4 * 1024 + 3
+        QCOMPARE(rig.tw.state().CVWert[1024], QString::number((4 * 1024 + 3) & 0xFF));
+}
+
+void TestReceive::writeSingleRowsByCvText()
+{
+    Rig rig(false, 6);
+    ProgramState &s = rig.tw.state();
+    const QStringList cvs = {"5", "05", "5", "7", " 5"};
+    for (int r = 1; r <= 5; ++r) {
+        s.CVNummer[r] = cvs[r - 1];
+        s.CVWert[r] = QStringLiteral("1");
+        rig.tw.ctx().grid.setCell(r, 1, QStringLiteral("1"), false);
+    }
+    s.CVNummer[6] = QStringLiteral("5"); // beyond the table's last row
+    s.SchreibCV = QStringLiteral("5");
+    s.SchreibWert = QStringLiteral("17");
+    rig.mode(ProgramState::WriteSingle);
+    rig.tw.port->receive(QByteArray(1, '\x10'));
+    QCOMPARE(rig.values(1, 6), (QStringList{"17", "1", "17", "1", "1", blank}));
+    QCOMPARE(rig.gridColumn(6), (QStringList{"Value", "17", "1", "17", "1", "1"}));
+    QVERIFY(rig.tw.window->grid().model()->centred(3, 1));
+    QCOMPARE(rig.tw.window->controls().TxtCV->text(), QStringLiteral("5"));
+    QCOMPARE(rig.wert(), QStringLiteral("17"));
+}
+
+void TestReceive::writeAllOnlyHeader()
+{
+    Rig rig(true, 3);
+    rig.tw.ctx().grid.setCell(0, 1, QStringLiteral("x"), false);
+    rig.tw.ctx().grid.setCell(1, 1, QStringLiteral("9"), false);
+    rig.mode(ProgramState::WriteAll);
+    rig.tw.port->receive(numbered(12));
+    QCOMPARE(rig.gridColumn(3), (QStringList{"Wert", "9", ""}));
+    QCOMPARE(rig.values(1, 2), (QStringList{blank, blank}));
+}
+
+void TestReceive::nothingBeforeAnOperation()
+{
+    Rig rig(false, 4);
+    const QStringList before = rig.gridColumn(4);
+    rig.tw.port->receive(numbered(16));
+    QCOMPARE(rig.gridColumn(4), before);
+    QCOMPARE(rig.wert(), QString());
+    QCOMPARE(rig.tw.state().Empfangspuffer, numbered(16));
+}
+
+void TestReceive::lineErrors_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    const struct { int code; const char *text; } rows[] = {
+        {7, "Datenverlust12!"},   {1001, "Datenverlust1!"}, {1004, "Datenverlust2!"},
+        {1006, "Datenverlust!"},  {1008, "Datenverlust!"},  {1009, "Datenverlust3!"},
+        {1010, "Datenverlust4!"}, {1011, "Datenverlust5!"},
+    };
+    for (bool german : {false, true})
+        for (const auto &r : rows)
+            QTest::addRow("%s %d", german ? "de" : "en", r.code) << german << r.code << QString::fromLatin1(r.text);
+}
+
+void TestReceive::lineErrors()
+{
+    QFETCH(bool, german);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    Rig rig(german, 4);
+    rig.mode(ProgramState::ReadAll);
+    rig.tw.port->receive(numbered(8));
+    rig.tw.port->event(code);
+    QCOMPARE(rig.tw.desktop->messages.size(), 1);
+    QCOMPARE(rig.tw.desktop->messages[0].text, text);
+    QCOMPARE(rig.tw.desktop->messages[0].title,
+             german ? QStringLiteral("TaliskorV1.5b-22-09-08") : QStringLiteral("Taliskor20-09-08"));
+    // Nothing stops: the buffer stays and later bytes are still decoded.
+    QCOMPARE(rig.tw.state().Empfangspuffer, numbered(8));
+    rig.tw.port->receive(numbered(16).mid(8));
+    QCOMPARE(rig.values(1, 3), (QStringList{"7", "11", "15"}));
+    QVERIFY(rig.tw.state().PortOffen);
+}
+
+void TestReceive::ignoredCodes()
+{
+    Rig rig;
+    for (int code : {1, 3, 4, 5, 6, 1002, 1003, 1007, 0, 9999})
+        rig.tw.port->event(code);
+    QVERIFY(rig.tw.desktop->messages.isEmpty());
+    QVERIFY(rig.tw.state().PortOffen);
+}
+
+void TestReceive::lineErrorCounters_data()
+{
+    using C = SerialPort::LineCounters;
+    QTest::addColumn<C>("before");
+    QTest::addColumn<C>("now");
+    QTest::addColumn<QList<int>>("codes");
+    QTest::newRow("unchanged") << C{1, 2, 3, 4, 5} << C{1, 2, 3, 4, 5} << QList<int>{};
+    QTest::newRow("frame") << C{} << C{1, 0, 0, 0, 0} << QList<int>{1004};
+    QTest::newRow("overrun") << C{} << C{0, 2, 0, 0, 0} << QList<int>{1006};
+    QTest::newRow("parity") << C{} << C{0, 0, 1, 0, 0} << QList<int>{1009};
+    QTest::newRow("break") << C{} << C{0, 0, 0, 1, 0} << QList<int>{1001};
+    QTest::newRow("buffer overrun") << C{} << C{0, 0, 0, 0, 7} << QList<int>{1008};
+    QTest::newRow("all") << C{1, 1, 1, 1, 1} << C{2, 2, 2, 2, 2} << QList<int>{1004, 1006, 1009, 1001, 1008};
+}
+
+void TestReceive::lineErrorCounters()
+{
+    using C = SerialPort::LineCounters;
+    QFETCH(C, before);
+    QFETCH(C, now);
+    QFETCH(QList<int>, codes);
+    QCOMPARE(SerialPort::lineErrorEvents(before, now), codes);
+    // And each code reaches the user as its line-error text.
+    Rig rig;
+    for (int code : codes)
+        rig.tw.port->event(code);
+    QCOMPARE(rig.tw.desktop->messages.size(), codes.size());
+}
+
+void TestReceive::deviceLostOnce()
+{
+    for (bool german : {false, true}) {
+        Rig rig(german);
+        rig.tw.port->vanish();
+        rig.tw.port->vanish();
+        rig.tw.port->event(SerialPort::EventDeviceLost);
+        QCOMPARE(rig.tw.desktop->messageTexts(), QStringList{editionTexts(german).msgDeviceLost});
+        QCOMPARE(rig.tw.desktop->messages[0].title, QString());
+        QVERIFY(!rig.tw.state().PortOffen);
+        QVERIFY(!rig.tw.port->isOpen());
+    }
+}
+
+Q_DECLARE_METATYPE(SerialPort::LineCounters)
+
+QUENROW_TEST_MAIN(TestReceive)
+#include "tst_receive.moc"
