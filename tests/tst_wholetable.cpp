@@ -1,3 +1,4 @@
+#include "tests/support/locofixtures.h"
 #include "tests/support/testsupport.h"
 
 #include "cvops/wholetable.h"
@@ -19,6 +20,8 @@ private slots:
     void cellNumbers();
     void cancelPartWay();
     void oneRowSendsEightBytes();
+    void loadPrompts_data();
+    void loadPrompts();
 
 private:
     struct Row {
@@ -204,6 +207,95 @@ void TestWholeTable::oneRowSendsEightBytes()
     tw.port->written.clear();
     tw.find<QPushButton>(QStringLiteral("cmdSchreibenAlle"))->click();
     QCOMPARE(tw.port->written, QByteArray::fromHex("10080018881d0693"));
+}
+
+// Read all and write all right after start-up: the loaded-file tests, the
+// prompts, the loads they run, and what is sent afterwards.
+void TestWholeTable::loadPrompts_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<QStringList>("files");     // one per open dialog; "" = Cancel
+    QTest::addColumn<QStringList>("messages");  // Texts members by name
+    QTest::addColumn<int>("dialogs");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<bool>("quits");
+
+    const QByteArray preamble = QByteArray::fromHex("10080018");
+    const QByteArray readExample = QByteArray::fromHex("100800188c01008d8c1d0091");
+    const QByteArray writeExample = QByteArray::fromHex("10080018881d06938801038a");
+    for (bool german : {false, true}) {
+        const char *ed = german ? "de" : "en";
+        QTest::addRow("%s read, load", ed) << german << false << QStringList{"values"}
+                                           << QStringList{"msgLoadFileFirst"} << 1 << readExample << false;
+        // A cancelled load counts as loaded: the preamble goes out alone.
+        QTest::addRow("%s read, cancel", ed)
+            << german << false << QStringList{"", "values"} << QStringList{"msgLoadFileFirst"} << 1
+            << preamble << false;
+        QTest::addRow("%s read, a file whose first range is empty", ed)
+            << german << false << QStringList{"no range", "values"}
+            << QStringList{"msgLoadFileFirst", "msgLoadFileFirst"} << 2 << readExample << false;
+        QTest::addRow("%s read, two without range go on", ed)
+            << german << false << QStringList{"no range", "no range"}
+            << QStringList{"msgLoadFileFirst", "msgLoadFileFirst"} << 2 << readExample << false;
+        QTest::addRow("%s write, load", ed) << german << true << QStringList{"values"} << QStringList{} << 1
+                                            << writeExample << false;
+        QTest::addRow("%s write, cancel", ed) << german << true << QStringList{""} << QStringList{} << 1
+                                              << preamble << false;
+        QTest::addRow("%s write, no values then values", ed)
+            << german << true << QStringList{"no values", "values"} << QStringList{"msgLoadFileWithValues"} << 2
+            << writeExample << false;
+        QTest::addRow("%s write, no values twice quits", ed)
+            << german << true << QStringList{"no values", "no values"} << QStringList{"msgLoadFileWithValues"}
+            << 2 << preamble /* the closing preamble of quit */ << true;
+        QTest::addRow("%s write, no values then cancel", ed)
+            << german << true << QStringList{"no values", ""} << QStringList{"msgLoadFileWithValues"} << 2
+            << preamble << false;
+    }
+}
+
+void TestWholeTable::loadPrompts()
+{
+    QFETCH(bool, german);
+    QFETCH(bool, write);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, messages);
+    QFETCH(int, dialogs);
+    QFETCH(QByteArray, sent);
+    QFETCH(bool, quits);
+    const Texts &t = editionTexts(german);
+    TestWindow tw(t, "\"1,1,\"\r\n");
+    const QMap<QString, QByteArray> content{
+        {"values", "\"CV,Value,Range,Description\r\n1,3,1-127,Address\r\n29,6,0-255,Config\r\n\"\r\n"},
+        {"no values", "\"CV,Value,Range,Description\r\n1,3,1-127,Address\r\n29,,0-255,Config\r\n\"\r\n"},
+        {"no range", "\"CV,Value,Range,Description\r\n1,3,,Address\r\n29,6,0-255,Config\r\n\"\r\n"},
+    };
+    for (const QString &f : files) {
+        if (f.isEmpty()) {
+            tw.desktop->openAnswers << QString();
+            continue;
+        }
+        const QString path = tw.path(QString(f).replace(QLatin1Char(' '), QLatin1Char('_')) + ".txt");
+        QVERIFY(writeBytes(path, content[f]));
+        tw.desktop->openAnswers << path;
+    }
+    const QMap<QString, QString> texts{{"msgLoadFileFirst", t.msgLoadFileFirst},
+                                       {"msgLoadFileWithValues", t.msgLoadFileWithValues}};
+    QStringList expectedMessages;
+    for (const QString &m : messages)
+        expectedMessages << texts[m];
+
+    tw.find<QPushButton>(write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle"))->click();
+    QCOMPARE(tw.desktop->messageTexts(), expectedMessages);
+    QCOMPARE(tw.desktop->openDialogs, dialogs);
+    QCOMPARE(tw.port->written, sent);
+    QCOMPARE(tw.desktop->endProgramCalls, quits ? 1 : 0);
+    if (quits) {
+        QVERIFY(!tw.port->isOpen());
+        QCOMPARE(tw.port->handshaking, -1); // the quit preamble goes out unpaced
+    } else {
+        QCOMPARE(tw.state().Betriebsart.value_or(-1), write ? 3 : 2);
+    }
 }
 
 QUENROW_TEST_MAIN(TestWholeTable)
