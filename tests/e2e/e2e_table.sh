@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# End-to-end run of one built edition against quenrow-sim, under Xvfb, for the
+# whole table: load a loco file through the "..." dialog, read all CVs, save
+# the table through the menu, then write all CVs back.
+# Usage: e2e_table.sh PROGRAM SIMULATOR en|de [ROWS]
+set -uo pipefail
+
+program=$1 sim=$2 edition=$3 rows=${4:-40}
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/install-deps.sh)"; exit 1; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    sleep 0.2
+    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- simulator log (tail)"; tail -5 "$work/sim.log" 2>/dev/null; exit 1; }
+wait_for() {
+    local limit=$(( $1 * 10 )); shift
+    for ((i = 0; i < limit; i++)); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
+if [ "$edition" = de ]; then valueLabel=Wert descLabel=Beschreibung; else valueLabel=Value descLabel=Description; fi
+
+# CV numbers over all four pages; the table holds one set of values, the
+# simulated decoder another.
+cvs=() tableValues=() decoderValues=()
+for ((r = 1; r <= rows; r++)); do
+    cvs+=($(( (r * 97) % 1024 )))
+    tableValues+=($(( (r * 7) % 256 )))
+    decoderValues+=($(( (r * 13 + 5) % 256 )))
+done
+crlf=$'\r\n'
+{
+    printf '"CV,Value,Range,Description,Test loco\r\n'
+    for ((r = 0; r < rows; r++)); do printf '%s,%s,0-255,Row %s, with comma\r\n' "${cvs[r]}" "${tableValues[r]}" "$r"; done
+    printf '"\r\n'
+} > "$work/table.txt"
+{
+    printf '"CV,Value,Range,Description\r\n'
+    for ((r = 0; r < rows; r++)); do printf '%s,%s,0-255,x\r\n' "${cvs[r]}" "${decoderValues[r]}"; done
+    printf '"\r\n'
+} > "$work/decoder.txt"
+# What the save after read all must write: the decoder's values.
+{
+    printf '"CV,%s,Range,%s,Test loco\r\n' "$valueLabel" "$descLabel"
+    for ((r = 0; r < rows; r++)); do printf '%s,%s,0-255,Row %s, with comma\r\n' "${cvs[r]}" "${decoderValues[r]}" "$r"; done
+    printf '"\r\n'
+} > "$work/expected.txt"
+
+frame() { # cmdbase cv data
+    local page=$(( $2 / 256 )) addr=$(( $2 % 256 ))
+    local cmd=$(( $1 + page ))
+    printf '%02X %02X %02X %02X\n' "$cmd" "$addr" "$3" $(( cmd ^ addr ^ $3 ))
+}
+{
+    echo "10 08 00 18"
+    for ((r = 0; r < rows; r++)); do frame 140 "${cvs[r]}" 0; done
+} > "$work/expected-read.log"
+{
+    echo "10 08 00 18"
+    for ((r = rows - 1; r >= 0; r--)); do frame 136 "${cvs[r]}" "${decoderValues[r]}"; done
+} > "$work/expected-write.log"
+
+mkdir -p "$work/prog"
+cp "$program" "$work/prog/"
+exe="$work/prog/$(basename "$program")"
+printf '"1,5,"\r\n' > "$work/prog/Com.TXT"
+"$sim" --dir "$work/prog" --com 5 --loco "$work/decoder.txt" --log "$work/sim.log" > "$work/sim.out" 2>&1 &
+pids+=("$!")
+wait_for 5 grep -q "COM5 -> /dev/pts/" "$work/sim.out" || fail "simulator did not start"
+
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.out" 2>&1 &
+pids+=("$!")
+exec 3>&-
+wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb LANG=C.UTF-8
+unset QT_SCALE_FACTOR QT_AUTO_SCREEN_SCALE_FACTOR
+
+"$exe" > "$work/prog.out" 2>&1 &
+progpid=$!
+pids+=("$progpid")
+wid=""
+for ((i = 0; i < 100 && ${#wid} == 0; i++)); do
+    wid=$(xdotool search --onlyvisible --name "^Quenrow 1.5" 2>/dev/null | head -1)
+    [ -n "$wid" ] || sleep 0.1
+done
+[ -n "$wid" ] || fail "window did not appear"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+ox=$(( X + WIDTH - 754 )) oy=$(( Y + HEIGHT - 559 ))
+click_twips() { xdotool mousemove $(( ox + $1 / 15 )) $(( oy + $2 / 15 )) click 1; sleep 0.3; }
+
+# A file dialog of the program: type the full path and accept.
+other_window() { xdotool search --onlyvisible --pid "$progpid" 2>/dev/null | grep -vx "$wid" | tail -1; }
+answer_dialog() {
+    local dlg=""
+    for ((k = 0; k < 50 && ${#dlg} == 0; k++)); do dlg=$(other_window); [ -n "$dlg" ] || sleep 0.1; done
+    [ -n "$dlg" ] || fail "no file dialog"
+    sleep 0.5
+    xdotool windowfocus --sync "$dlg" key ctrl+a BackSpace
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    wait_for 5 bash -c "[ -z \"\$(xdotool search --onlyvisible --pid $progpid 2>/dev/null | grep -vx $wid)\" ]" \
+        || fail "file dialog stayed open"
+}
+
+# Load through "...".
+click_twips 10387 907
+answer_dialog "$work/table.txt"
+
+# Read all: every frame in row order, and the answers fill the table.
+click_twips 7627 6127
+wait_for 30 cmp -s "$work/sim.log" "$work/expected-read.log" || fail "read all sent other bytes"
+sleep 1
+wait_for 10 bash -c "[ -z \"\$(xdotool search --onlyvisible --pid $progpid 2>/dev/null | grep -vx $wid)\" ]" \
+    || fail "progress display stayed open"
+
+# Save through the menu (File, File save) and compare byte for byte.
+xdotool windowfocus --sync "$wid"
+if [ "$edition" = de ]; then xdotool key alt+d s; else xdotool key alt+f s; fi
+answer_dialog "$work/saved.txt"
+wait_for 5 test -s "$work/saved.txt" || fail "nothing saved"
+cmp "$work/saved.txt" "$work/expected.txt" || { diff <(cat -A "$work/saved.txt") <(cat -A "$work/expected.txt") | head; fail "saved table differs"; }
+
+# Write all: the decoder's values go back, last row first.
+: > "$work/sim.log"
+click_twips 9667 6127
+wait_for 30 cmp -s "$work/sim.log" "$work/expected-write.log" || fail "write all sent other bytes"
+
+xdotool windowfocus --sync "$wid" key ctrl+q
+wait_for 5 bash -c "! kill -0 $progpid 2>/dev/null" || fail "program did not end on Ctrl+Q"
+echo "PASS: $edition edition, whole table of $rows rows"
