@@ -7,6 +7,8 @@
 #include "link/portops.h"
 #include "table/locofile.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
 // The first row whose CV (or, for writing, value) is not a whole number in
@@ -34,8 +36,16 @@ void sendTable(Context &ctx)
     const QByteArray &bytes = ctx.state.Sendepuffer;
     auto progress = ctx.desktop.startProgress(ctx.texts.progressSending, ctx.texts.progressCancel,
                                               int(bytes.size()));
+    // The display also delivers events (answers, the Cancel click); a few
+    // dozen times a second is plenty and keeps the byte pacing undisturbed.
+    constexpr qint64 UpdateEveryNs = 20'000'000;
+    QElapsedTimer sinceUpdate;
+    sinceUpdate.start();
     bool cancelled = false;
     Senden(ctx, bytes, true, [&](int sent) {
+        if (sent < bytes.size() && sinceUpdate.nsecsElapsed() < UpdateEveryNs)
+            return true;
+        sinceUpdate.restart();
         cancelled = !progress->setValue(sent);
         return !cancelled;
     });

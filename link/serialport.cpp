@@ -3,9 +3,23 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <cerrno>
+#include <ctime>
+
 void SerialPort::pauseByteTime()
 {
-    QThread::usleep(1042);
+    constexpr qint64 ByteTimeNs = 1'041'667; // 10 bits at 9600 baud
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const qint64 nowNs = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    // More than a byte time behind (a new transmission, or a long stall):
+    // start a fresh schedule rather than rushing to catch up.
+    if (nowNs - m_nextSlotNs > ByteTimeNs)
+        m_nextSlotNs = nowNs;
+    m_nextSlotNs += ByteTimeNs;
+    const timespec until{time_t(m_nextSlotNs / 1'000'000'000), long(m_nextSlotNs % 1'000'000'000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
 }
 
 bool SerialPort::waitForCts(int timeoutMs)

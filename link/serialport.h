@@ -78,7 +78,9 @@ public:
     int commEvent() const { return m_commEvent; }
 
     // About one byte time at 9600 baud (10 bits, ~1 ms): the pause of the
-    // whole-table transmissions. A real wait, never an empty loop.
+    // whole-table transmissions. A real wait, never an empty loop. Back-to-back
+    // pauses keep to a schedule of one byte time each, so time lost elsewhere
+    // is made up and a table goes out at the line's own speed.
     virtual void pauseByteTime();
     // Waits until CTS is held, sleeping between polls so the processor stays
     // idle; false when it stayed off for timeoutMs or the port is closed.
@@ -102,6 +104,7 @@ protected:
     }
 
 private:
+    qint64 m_nextSlotNs = 0;
     int m_commPort = 1;
     int m_inBufferSize = 1024;
     int m_outBufferSize = 512;

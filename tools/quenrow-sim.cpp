@@ -111,6 +111,24 @@ bool loadLoco(const std::string &path, std::array<int, 1024> &values)
     return true;
 }
 
+// Paces bytes like a 9600-baud line: each byte has its slot of ten bit times
+// on one continuous schedule, so sleeping late on one byte does not slow the
+// whole answer down.
+void waitForNextByteSlot()
+{
+    constexpr long long ByteNs = 1041667;
+    static long long next = 0;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long nowNs = now.tv_sec * 1000000000LL + now.tv_nsec;
+    if (nowNs - next > ByteNs) // the line was idle: a new schedule
+        next = nowNs;
+    next += ByteNs;
+    const timespec until{time_t(next / 1000000000LL), long(next % 1000000000LL)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR && !stopRequested) {
+    }
+}
+
 void sleepMs(double ms)
 {
     if (ms <= 0)
@@ -318,8 +336,8 @@ int main(int argc, char *argv[])
                 sleepMs(o.gapMs);
             if (o.pace) {
                 for (size_t k = 0; k < count; ++k) {
+                    waitForNextByteSlot();
                     writeAll(master, &out[at + k], 1);
-                    sleepMs(10.0 / 9.6); // ten bits at 9600 baud
                 }
             } else {
                 writeAll(master, &out[at], count);
