@@ -7,8 +7,6 @@
 #include "link/portops.h"
 #include "table/locofile.h"
 
-#include <QElapsedTimer>
-
 namespace {
 
 // The first row whose CV (or, for writing, value) is not a whole number in
@@ -36,16 +34,14 @@ void sendTable(Context &ctx)
     const QByteArray &bytes = ctx.state.Sendepuffer;
     auto progress = ctx.desktop.startProgress(ctx.texts.progressSending, ctx.texts.progressCancel,
                                               int(bytes.size()));
-    // The display also delivers events (answers, the Cancel click); a few
-    // dozen times a second is plenty and keeps the byte pacing undisturbed.
-    constexpr qint64 UpdateEveryNs = 20'000'000;
-    QElapsedTimer sinceUpdate;
-    sinceUpdate.start();
+    // The display also delivers events (answers, the Cancel click). Every
+    // 16 bytes, about 60 times a second on the wire, is plenty and keeps the
+    // byte pacing undisturbed.
+    constexpr int UpdateEvery = 16;
     bool cancelled = false;
     Senden(ctx, bytes, true, [&](int sent) {
-        if (sent < bytes.size() && sinceUpdate.nsecsElapsed() < UpdateEveryNs)
+        if (sent % UpdateEvery != 0 && sent < bytes.size())
             return true;
-        sinceUpdate.restart();
         cancelled = !progress->setValue(sent);
         return !cancelled;
     });

@@ -77,10 +77,8 @@ void TestWholeTable::threeRowExample()
     QCOMPARE(tw.state().Anzahl, write ? 3 : 4);
     QVERIFY(tw.state().Empfangspuffer.isEmpty());
     QVERIFY(tw.desktop->messages.isEmpty());
-    // The progress display saw every byte.
-    QCOMPARE(tw.desktop->progressValues.size(), 1);
-    QCOMPARE(tw.desktop->progressValues[0].size(), 16);
-    QCOMPARE(tw.desktop->progressValues[0].last(), 16);
+    // The progress display ends at the last byte.
+    QCOMPARE(tw.desktop->progressValues, QList<QList<int>>{{16}});
     QCOMPARE(tw.desktop->progressMaximum, 16);
     // Twice on an unchanged table: the same bytes again.
     tw.find<QPushButton>(write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle"))->click();
@@ -190,10 +188,19 @@ void TestWholeTable::cellNumbers()
 void TestWholeTable::cancelPartWay()
 {
     TestWindow tw(englishTexts(), "\"1,1,\"\r\n");
-    setTable(tw, example());
-    tw.desktop->cancelAt = 6; // Cancel pressed while the sixth byte goes out
+    QList<Row> rows;
+    for (int r = 1; r <= 10; ++r)
+        rows.append({QString::number(r), QStringLiteral("0"), QStringLiteral("0-255")});
+    setTable(tw, rows);
+    // Without Cancel the display follows every 16 bytes and the last one.
     tw.find<QPushButton>(QStringLiteral("cmdLesenAlle"))->click();
-    QCOMPARE(tw.port->written, QByteArray::fromHex("100800188c01"));
+    QCOMPARE(tw.desktop->progressValues.last(), (QList<int>{16, 32, 44}));
+    QCOMPARE(tw.port->written.size(), 44);
+    // Cancel pressed while the first 16 bytes went out: nothing after them.
+    tw.port->written.clear();
+    tw.desktop->cancelAt = 16;
+    tw.find<QPushButton>(QStringLiteral("cmdLesenAlle"))->click();
+    QCOMPARE(tw.port->written, QByteArray::fromHex("100800188c01008d8c02008e8c03008f"));
     QCOMPARE(tw.desktop->messageTexts(), QStringList{englishTexts().msgTransmissionCancelled});
     QCOMPARE(tw.state().Betriebsart.value_or(-1), 2); // answers still decoded
 }
