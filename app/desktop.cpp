@@ -6,13 +6,27 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QUrl>
 
 #include <cstdlib>
+
+bool installQtTranslations(const QString &catalogue)
+{
+    if (catalogue.isEmpty())
+        return true;
+    auto *translator = new QTranslator(qApp);
+    if (!translator->load(catalogue, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
 
 QString qtFileFilter(const QString &pipeFilter)
 {

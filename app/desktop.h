@@ -58,6 +58,10 @@ public:
     virtual void endProgram() = 0;
 };
 
+// Qt's own dialogs (file, printer, progress) speak the edition's language;
+// false when its catalogue is not installed.
+bool installQtTranslations(const QString &catalogue);
+
 // "Text (*.TXT)_|*.TXT|All (*.*)|*.*" -> Qt's "Text (*.TXT)_ (*.TXT *.txt);;All (*.*) (*)".
 QString qtFileFilter(const QString &pipeFilter);
 

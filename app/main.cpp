@@ -13,6 +13,7 @@ int main(int argc, char *argv[])
 #else
     const Texts &texts = englishTexts();
 #endif
+    installQtTranslations(texts.qtCatalogue);
     // The program folder is where the executable lies, whatever the current folder.
     const QString programFolder = QCoreApplication::applicationDirPath();
     auto desktop = std::make_unique<QtDesktop>(nullptr);

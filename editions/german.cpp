@@ -7,6 +7,7 @@ const Texts &germanTexts()
         t.edition = QStringLiteral("Deutsch");
         t.windowTitle = QStringLiteral("Quenrow 1.5  ");
         t.programTitle = QStringLiteral("TaliskorV1.5b-22-09-08");
+        t.qtCatalogue = QStringLiteral("qtbase_de");
 
         t.mnuDatei = QStringLiteral("&Datei");
         t.mnudateiOeffnen = QStringLiteral("D&atei öffnen");

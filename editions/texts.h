@@ -9,6 +9,7 @@ struct Texts
     QString edition;            // "English" / "Deutsch", for the documents only
     QString windowTitle;
     QString programTitle;       // title of the line-error boxes
+    QString qtCatalogue;        // Qt's own dialogs in the edition's language; empty: as built
 
     // Menus
     QString mnuDatei, mnudateiOeffnen, mnuDateispeichern, mnuDrucken, mnuBeenden;

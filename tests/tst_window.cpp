@@ -1,5 +1,6 @@
 #include "tests/support/testsupport.h"
 
+#include "app/desktop.h"
 #include "table/grid.h"
 
 #include <QAbstractButton>
@@ -29,6 +30,7 @@ private slots:
     void afterStartUp_data();
     void afterStartUp();
     void lokNameFollowsTheBox();
+    void qtDialogsSpeakTheEditionsLanguage();
 };
 
 void TestWindowLayout::captions_data()
@@ -277,6 +279,17 @@ void TestWindowLayout::lokNameFollowsTheBox()
     QCOMPARE(tw.state().LokName, QStringLiteral("BR 50"));
     box->clear();
     QVERIFY(tw.state().LokName.isEmpty());
+}
+
+// Runs last: it changes the application's language for good.
+void TestWindowLayout::qtDialogsSpeakTheEditionsLanguage()
+{
+    QVERIFY(englishTexts().qtCatalogue.isEmpty());
+    QVERIFY(installQtTranslations(englishTexts().qtCatalogue));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    QVERIFY(!installQtTranslations(QStringLiteral("qtbase_xx")));
+    QVERIFY(installQtTranslations(germanTexts().qtCatalogue));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
 }
 
 QUENROW_TEST_MAIN(TestWindowLayout)
