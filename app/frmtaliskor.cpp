@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -41,10 +42,14 @@ W *place(QWidget *parent, const QString &name, int left, int top, int width, int
     return place<W>(parent, name, Texts::Rect{left, top, width, height});
 }
 
-QFont panelFont()
+// "MS Sans Serif" where it exists; otherwise a face of about its width, so
+// the captions fit the controls' designed sizes.
+QFont sansSerif(double points)
 {
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(9.75);
+    QFont f;
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                   QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    f.setPointSizeF(points);
     return f;
 }
 
@@ -75,6 +80,7 @@ FrmTaliskor::~FrmTaliskor()
 void FrmTaliskor::buildControls()
 {
     const Texts &t = m_texts;
+    setFont(sansSerif(8.25));
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(Twips::toPixels(11310), Twips::toPixels(8385));
@@ -97,9 +103,9 @@ void FrmTaliskor::buildControls()
     m_cmdDateiLaden->setText(t.cmdDateiLaden);
 
     m_grdTabelle = place<QTableView>(client, QStringLiteral("grdTabelle"), 720, 1080, 9855, 4695);
-    QFont gridFont(QStringLiteral("MS Sans Serif"));
-    gridFont.setPointSizeF(8.25);
-    m_grdTabelle->setFont(gridFont);
+    m_grdTabelle->setFont(sansSerif(8.25));
+    // Rows as tight as the text, like a spreadsheet.
+    m_grdTabelle->verticalHeader()->setDefaultSectionSize(QFontMetrics(sansSerif(8.25)).height() + 4);
     m_grid = std::make_unique<Grid>(m_grdTabelle);
 
     m_cmdLesenAlle = place<QPushButton>(client, QStringLiteral("cmdLesenAlle"), 6840, 5880, 1575, 495);
@@ -133,7 +139,7 @@ void FrmTaliskor::buildControls()
     m_ui.TxtBinaer->setReadOnly(true);
     for (QLineEdit *box : {m_ui.TxtCV, m_ui.TxtWert, m_ui.TxtBinaer}) {
         box->setAlignment(Qt::AlignCenter);
-        box->setFont(panelFont());
+        box->setFont(sansSerif(9.75));
     }
     // The option buttons' background: the inactive-border colour.
     for (QRadioButton *opt : {m_ui.OptWert, m_ui.Optbinaer}) {

@@ -7,7 +7,7 @@ packages=(
     qt6-qpa-plugins qt6-translations-l10n
     clang libclang-rt-14-dev
     poppler-utils
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-liberation2
     xvfb xdotool xclip
 )
 missing=()
