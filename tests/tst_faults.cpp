@@ -238,7 +238,7 @@ void TestFaults::portFileUnreadable()
     const QString comTxt = dir.filePath(QStringLiteral("Com.TXT"));
     QByteArray junk(1024 * 1024, '\0');
     for (int i = 0; i < junk.size(); ++i)
-        junk[i] = char((i * 7919) >> 3);
+        junk[i] = char((uint(i) * 7919u) >> 3);
     if (kind == QLatin1String("folder"))
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Com.TXT")));
     else
