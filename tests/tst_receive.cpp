@@ -5,6 +5,9 @@
 
 #include <QLineEdit>
 
+// Before its first use in a test table, or optimised builds refuse it.
+Q_DECLARE_METATYPE(SerialPort::LineCounters)
+
 // The receive handler and the answer decoder, through the fake port's events.
 class TestReceive : public QObject
 {
@@ -346,8 +349,6 @@ void TestReceive::deviceLostOnce()
         QVERIFY(!rig.tw.port->isOpen());
     }
 }
-
-Q_DECLARE_METATYPE(SerialPort::LineCounters)
 
 QUENROW_TEST_MAIN(TestReceive)
 #include "tst_receive.moc"

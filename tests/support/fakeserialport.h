@@ -136,6 +136,7 @@ public:
             raise(EvReceive);
     }
     // Any event code, as the device would report it.
+    using SerialPort::event; // QObject's, still reachable beside this one
     void event(int code) { raise(code); }
     // The device goes away.
     void vanish()

@@ -1,0 +1,129 @@
+// Number parsing of the single-CV panel and of table cells: whatever the
+// boxes hold, an operation either shows exactly the message of the first
+// failing test and sends nothing, or sends exactly the frame for whole
+// numbers in range.
+//
+// Input: a flag byte (bit 0 write, bit 1 binary entry), then the texts of
+// TxtCV, TxtWert and TxtBinär as UTF-8, separated by newlines.
+#include "fuzz/fuzzsupport.h"
+
+#include "cvops/singlecv.h"
+#include "cvops/wholetable.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace {
+
+// Digits only, by pattern; the number itself through QString's own conversion.
+std::optional<qulonglong> digitsOnly(const QString &text, const QString &digits)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression binary(QStringLiteral("^[01]+$"));
+    const bool isBinary = digits.size() == 2;
+    if (!(isBinary ? binary : decimal).match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong v = text.toULongLong(&ok, isBinary ? 2 : 10);
+    return ok ? v : ~0ULL; // too long for any integer: too high
+}
+
+QByteArray expectedFrame(bool write, int cv, int value)
+{
+    const int command = (write ? 0x88 : 0x8C) + cv / 256;
+    const int address = cv % 256;
+    const int data = write ? value : 0;
+    QByteArray b = QByteArray::fromHex("10080018");
+    b += char(command);
+    b += char(address);
+    b += char(data);
+    b += char(command ^ address ^ data);
+    return b;
+}
+
+void checkCellNumber(const QString &text)
+{
+    for (int max : {255, 1023}) {
+        static const QRegularExpression pattern(QStringLiteral("^[0-9]{1,4}$"));
+        const QString t = text.trimmed();
+        std::optional<int> expected;
+        if (pattern.match(t).hasMatch() && t.toInt() <= max)
+            expected = t.toInt();
+        FUZZ_CHECK(cellNumber(text, max) == expected);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    TestWindow &tw = fuzzWindow();
+    const Texts &t = englishTexts();
+    Controls &ui = const_cast<Controls &>(tw.window->controls());
+    FuzzInput in(data, size);
+    const unsigned flags = in.take(1);
+    const bool write = flags & 1;
+    const bool binaryEntry = flags & 2;
+    const QList<QByteArray> fields = in.rest().split('\n');
+    auto field = [&](int i) { return i < fields.size() ? QString::fromUtf8(fields[i]) : QString(); };
+
+    checkCellNumber(field(0));
+
+    tw.port->setOpen(true);
+    tw.state().PortOffen = true;
+    tw.port->written.clear();
+    tw.port->writes.clear();
+    tw.port->trace.clear();
+    tw.desktop->messages.clear();
+    (binaryEntry ? ui.Optbinaer : ui.OptWert)->setChecked(true);
+    // The boxes keep what their length limits let through, as pasting would.
+    ui.TxtCV->setText(field(0));
+    ui.TxtWert->setText(field(1));
+    ui.TxtBinaer->setText(field(2));
+    const QString cvText = ui.TxtCV->text();
+    const QString wertText = ui.TxtWert->text();
+    const QString binaerText = ui.TxtBinaer->text();
+
+    QString message;
+    QByteArray frame;
+    const std::optional<qulonglong> cv = digitsOnly(cvText, QStringLiteral("0123456789"));
+    if (!write) {
+        if (!cv)
+            message = t.msgReadNoCv;
+        else if (*cv >= 1024)
+            message = t.msgReadCvTooHigh;
+        else
+            frame = expectedFrame(false, int(*cv), 0);
+        readSingleCv(tw.ctx());
+    } else {
+        const std::optional<qulonglong> value = binaryEntry ? digitsOnly(binaerText, QStringLiteral("01"))
+                                                            : digitsOnly(wertText, QStringLiteral("0123456789"));
+        if (!cv)
+            message = t.msgWriteNoCv;
+        else if (*cv >= 1024)
+            message = t.msgWriteCvTooHigh;
+        else if (!value)
+            message = t.msgNoValue;
+        else if (*value > 255)
+            message = binaryEntry ? t.msgValueTooHighBinary : t.msgValueTooHighDecimal;
+        else
+            frame = expectedFrame(true, int(*cv), int(*value));
+        writeSingleCv(tw.ctx());
+        if (message.isEmpty()) {
+            const int v = frame.at(6) & 0xFF;
+            FUZZ_CHECK(tw.state().SchreibCV == cvText);
+            FUZZ_CHECK(ui.TxtWert->text() == (binaryEntry ? QString::number(v) : wertText));
+            FUZZ_CHECK(ui.TxtBinaer->text() == (binaryEntry ? binaerText : QStringLiteral("%1").arg(v, 8, 2, QLatin1Char('0'))));
+        }
+    }
+
+    FUZZ_CHECK(tw.port->written == frame);
+    if (message.isEmpty())
+        FUZZ_CHECK(tw.desktop->messages.isEmpty());
+    else
+        FUZZ_CHECK(tw.desktop->messages.size() == 1 && tw.desktop->messages[0].text == message);
+    return 0;
+}
