@@ -6,28 +6,7 @@
 set -uo pipefail
 
 program=$1 sim=$2 edition=$3
-for tool in Xvfb xdotool xclip; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/install-deps.sh)"; exit 1; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    sleep 0.2
-    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; echo "--- simulator log"; cat "$work/sim.log" 2>/dev/null; exit 1; }
-
-# wait_for SECONDS COMMAND...: retries the command until it succeeds.
-wait_for() {
-    local limit=$(( $1 * 10 )); shift
-    for ((i = 0; i < limit; i++)); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
+source "$(dirname "$0")/common.sh"
 
 if [ "$edition" = de ]; then
     noCv="Sie haben keine CV eingegeben oder Abbrechen angeklickt."
@@ -37,10 +16,7 @@ else
     lost="The connection to the interface was lost (the adapter was unplugged or switched off). The port has been closed. Reconnect it, then restart the program or choose the port again."
 fi
 
-# The program folder: a copy of the executable with a port file for COM 7.
-mkdir -p "$work/prog"
-cp "$program" "$work/prog/"
-exe="$work/prog/$(basename "$program")"
+# Remember COM 7 in the port file.
 printf '"1,7,"\r\n' > "$work/prog/Com.TXT"
 
 start_sim() {
@@ -50,34 +26,9 @@ start_sim() {
     wait_for 5 grep -q "COM7 -> /dev/pts/" "$work/sim.out" || fail "simulator did not start"
 }
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.out" 2>&1 &
-pids+=("$!")
-exec 3>&-
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-export QT_QPA_PLATFORM=xcb LANG=C.UTF-8
-unset QT_SCALE_FACTOR QT_AUTO_SCREEN_SCALE_FACTOR
-
-start_program() {
-    "$exe" > "$work/prog.out" 2>&1 &
-    progpid=$!
-    pids+=("$progpid")
-    wid=""
-    for ((i = 0; i < 100 && ${#wid} == 0; i++)); do
-        wid=$(xdotool search --onlyvisible --name "^Quenrow 1.5" 2>/dev/null | head -1)
-        [ -n "$wid" ] || sleep 0.1
-    done
-    [ -n "$wid" ] || fail "window did not appear"
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    # Client area 11310 x 8385 twips (754 x 559 px at 96 dpi) at the window's
-    # bottom left; the menu bar lies above it.
-    ox=$(( X + WIDTH - 754 )) oy=$(( Y + HEIGHT - 559 ))
-}
+start_xvfb
 
 # Control centres in twips inside the client area (panel frame at 720,6360).
-click_twips() { xdotool mousemove $(( ox + $1 / 15 )) $(( oy + $2 / 15 )) click 1; sleep 0.2; }
 box_cv() { click_twips 1447 7035; }
 box_wert() { click_twips 3847 7035; }
 box_binaer() { click_twips 5407 7035; }
@@ -90,11 +41,10 @@ expect_box() { local got; for ((k = 0; k < 30; k++)); do got=$(copy_of "$1"); [ 
 expect_log() { wait_for 5 grep -qx "$1" "$work/sim.log" || fail "simulator never received $1"; }
 
 # The message box: the program's other visible window; its text selected and copied.
-message_boxes() { xdotool search --onlyvisible --pid "$progpid" 2>/dev/null | grep -vx "$wid"; }
 expect_message() {
     local box="" text=""
     for ((k = 0; k < 50 && ${#box} == 0; k++)); do
-        box=$(message_boxes | tail -1)
+        box=$(other_windows | tail -1)
         [ -n "$box" ] || sleep 0.1
     done
     [ -n "$box" ] || fail "no message box for '$1'"
@@ -151,7 +101,7 @@ btn_read
 expect_message "$lost"
 # One message only, and the program still answers.
 sleep 1
-boxes=$(message_boxes | wc -l)
+boxes=$(other_windows | wc -l)
 [ "$boxes" -eq 0 ] || fail "$boxes more message boxes after the lost device"
 kill -0 "$progpid" 2>/dev/null || fail "program died after the lost device"
 echo "PASS: $edition edition end to end"

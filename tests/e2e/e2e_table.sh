@@ -6,25 +6,7 @@
 set -uo pipefail
 
 program=$1 sim=$2 edition=$3 rows=${4:-40}
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/install-deps.sh)"; exit 1; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    sleep 0.2
-    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "--- simulator log (tail)"; tail -5 "$work/sim.log" 2>/dev/null; exit 1; }
-wait_for() {
-    local limit=$(( $1 * 10 )); shift
-    for ((i = 0; i < limit; i++)); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
+source "$(dirname "$0")/common.sh"
 
 if [ "$edition" = de ]; then valueLabel=Wert descLabel=Beschreibung; else valueLabel=Value descLabel=Description; fi
 
@@ -68,41 +50,18 @@ frame() { # cmdbase cv data
     for ((r = rows - 1; r >= 0; r--)); do frame 136 "${cvs[r]}" "${decoderValues[r]}"; done
 } > "$work/expected-write.log"
 
-mkdir -p "$work/prog"
-cp "$program" "$work/prog/"
-exe="$work/prog/$(basename "$program")"
 printf '"1,5,"\r\n' > "$work/prog/Com.TXT"
 "$sim" --dir "$work/prog" --com 5 --loco "$work/decoder.txt" --log "$work/sim.log" > "$work/sim.out" 2>&1 &
 pids+=("$!")
 wait_for 5 grep -q "COM5 -> /dev/pts/" "$work/sim.out" || fail "simulator did not start"
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.out" 2>&1 &
-pids+=("$!")
-exec 3>&-
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb LANG=C.UTF-8
-unset QT_SCALE_FACTOR QT_AUTO_SCREEN_SCALE_FACTOR
-
-"$exe" > "$work/prog.out" 2>&1 &
-progpid=$!
-pids+=("$progpid")
-wid=""
-for ((i = 0; i < 100 && ${#wid} == 0; i++)); do
-    wid=$(xdotool search --onlyvisible --name "^Quenrow 1.5" 2>/dev/null | head -1)
-    [ -n "$wid" ] || sleep 0.1
-done
-[ -n "$wid" ] || fail "window did not appear"
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-ox=$(( X + WIDTH - 754 )) oy=$(( Y + HEIGHT - 559 ))
-click_twips() { xdotool mousemove $(( ox + $1 / 15 )) $(( oy + $2 / 15 )) click 1; sleep 0.3; }
+start_xvfb
+start_program
 
 # A file dialog of the program: type the full path and accept.
-other_window() { xdotool search --onlyvisible --pid "$progpid" 2>/dev/null | grep -vx "$wid" | tail -1; }
 answer_dialog() {
     local dlg=""
-    for ((k = 0; k < 50 && ${#dlg} == 0; k++)); do dlg=$(other_window); [ -n "$dlg" ] || sleep 0.1; done
+    for ((k = 0; k < 50 && ${#dlg} == 0; k++)); do dlg=$(other_windows | tail -1); [ -n "$dlg" ] || sleep 0.1; done
     [ -n "$dlg" ] || fail "no file dialog"
     sleep 0.5
     xdotool windowfocus --sync "$dlg" key ctrl+a BackSpace

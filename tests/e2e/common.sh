@@ -1,0 +1,64 @@
+# Shared by the end-to-end scripts: a work folder cleaned up on exit, Xvfb,
+# and the program started from a copy in its own program folder.
+# Sourced; expects `program` to be set and sets work, exe, progpid, wid, ox, oy.
+
+for tool in Xvfb xdotool xclip; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/install-deps.sh)"; exit 1; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    sleep 0.2
+    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; echo "--- simulator log (tail)"; tail -20 "$work/sim.log" 2>/dev/null; exit 1; }
+
+# wait_for SECONDS COMMAND...: retries the command until it succeeds.
+wait_for() {
+    local limit=$(( $1 * 10 )); shift
+    for ((i = 0; i < limit; i++)); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
+# The program folder: a copy of the executable.
+mkdir -p "$work/prog"
+cp "$program" "$work/prog/"
+exe="$work/prog/$(basename "$program")"
+
+start_xvfb() {
+    exec 3> "$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.out" 2>&1 &
+    pids+=("$!")
+    exec 3>&-
+    wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb LANG=C.UTF-8
+    unset QT_SCALE_FACTOR QT_AUTO_SCREEN_SCALE_FACTOR
+}
+
+start_program() {
+    "$exe" > "$work/prog.out" 2>&1 &
+    progpid=$!
+    pids+=("$progpid")
+    wid=""
+    for ((i = 0; i < 100 && ${#wid} == 0; i++)); do
+        wid=$(xdotool search --onlyvisible --name "^Quenrow 1.5" 2>/dev/null | head -1)
+        [ -n "$wid" ] || sleep 0.1
+    done
+    [ -n "$wid" ] || fail "window did not appear"
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    # Client area 11310 x 8385 twips (754 x 559 px at 96 dpi) at the window's
+    # bottom left; the menu bar lies above it.
+    ox=$(( X + WIDTH - 754 )) oy=$(( Y + HEIGHT - 559 ))
+}
+
+# Clicks at a point given in twips inside the client area.
+click_twips() { xdotool mousemove $(( ox + $1 / 15 )) $(( oy + $2 / 15 )) click 1; sleep 0.3; }
+
+# The program's windows other than the main one (message boxes, dialogs).
+other_windows() { xdotool search --onlyvisible --pid "$progpid" 2>/dev/null | grep -vx "$wid"; }
