@@ -299,6 +299,24 @@ void TestPortOps::realPortsOnPseudoTerminals()
     QFile f(dir.filePath(QStringLiteral("Com.TXT")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("\"2,5,\"\r\n"));
+
+    // The next start opens the remembered port and offers only Reset.
+    auto d2 = std::make_unique<FakeDesktop>();
+    FakeDesktop *desktop2 = d2.get();
+    FrmTaliskor again(englishTexts(), std::make_unique<QtSerialPort>(dir.path()), std::move(d2), dir.path());
+    QVERIFY(again.state().PortOffen);
+    QCOMPARE(again.state().PortNummer, 5);
+    QCOMPARE(again.findChild<QComboBox *>(QStringLiteral("Combo1"))->currentText(), QStringLiteral("COM 5"));
+    QVERIFY(!again.findChild<QPushButton *>(QStringLiteral("comReset"))->isHidden());
+    QVERIFY(again.findChild<QPushButton *>(QStringLiteral("comPortabfrage"))->isHidden());
+    QVERIFY(desktop2->messages.isEmpty());
+    // Reset forgets it for the start after that.
+    resetPort(again.context());
+    QVERIFY(!again.port().isOpen());
+    FrmTaliskor third(englishTexts(), std::make_unique<QtSerialPort>(dir.path()), std::make_unique<FakeDesktop>(),
+                      dir.path());
+    QVERIFY(!third.state().PortOffen);
+    QCOMPARE(third.findChild<QComboBox *>(QStringLiteral("Combo1"))->currentText(), QStringLiteral("Select Com Port"));
 }
 
 QUENROW_TEST_MAIN(TestPortOps)
