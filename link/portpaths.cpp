@@ -74,27 +74,31 @@ QStringList systemSerialPorts()
     return paths;
 }
 
+// The entry COMn in the program folder, also a dangling link; empty when none.
+static QString folderEntry(const QString &programFolder, int number)
+{
+    const QString entry = QDir(programFolder).filePath(QStringLiteral("COM%1").arg(number));
+    const QFileInfo info(entry);
+    return info.exists() || info.isSymLink() ? entry : QString();
+}
+
 QString resolve(const QString &programFolder, int number, const QStringList &systemPorts)
 {
     if (number < 1)
         return {};
-    const QString entry = QDir(programFolder).filePath(QStringLiteral("COM%1").arg(number));
-    const QFileInfo info(entry);
-    if (info.exists() || info.isSymLink())
+    const QString entry = folderEntry(programFolder, number);
+    if (!entry.isEmpty())
         return entry;
-    if (number <= systemPorts.size())
-        return systemPorts.at(number - 1);
-    return {};
+    return number <= systemPorts.size() ? systemPorts.at(number - 1) : QString();
 }
 
 QString resolve(const QString &programFolder, int number)
 {
+    if (number < 1)
+        return {};
     // Only ask the system when the folder has no entry for this number.
-    const QString entry = QDir(programFolder).filePath(QStringLiteral("COM%1").arg(number));
-    const QFileInfo info(entry);
-    if (number >= 1 && (info.exists() || info.isSymLink()))
-        return entry;
-    return resolve(programFolder, number, systemSerialPorts());
+    const QString entry = folderEntry(programFolder, number);
+    return entry.isEmpty() ? resolve(programFolder, number, systemSerialPorts()) : entry;
 }
 
 } // namespace PortPaths

@@ -232,8 +232,7 @@ void LokDateiLaden(Context &ctx)
     QStringList messages;
     const std::optional<QString> name = ctx.desktop.openFileName(t.openFilter);
     if (name && !name->isEmpty()) {
-        if (ctx.ui.txtfilenameanzeige)
-            ctx.ui.txtfilenameanzeige->setText(*name);
+        ctx.ui.txtfilenameanzeige->setText(*name);
         if (const std::optional<QByteArray> bytes = readWholeFile(*name))
             content = LocoFile::parse(*bytes);
         else
@@ -244,8 +243,7 @@ void LokDateiLaden(Context &ctx)
     const QString headerValue =
         content.rows.isEmpty() ? t.headerValue : content.rows[0].value.value_or(t.headerValue);
     showTable(ctx.grid, t, s, headerValue);
-    if (ctx.ui.txtLokAnzeige)
-        ctx.ui.txtLokAnzeige->setText(s.LokName);
+    ctx.ui.txtLokAnzeige->setText(s.LokName);
 
     if (content.linesLeftOut > 0)
         messages << t.msgFileTooLong.arg(content.linesLeftOut);
