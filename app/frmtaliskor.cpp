@@ -1,8 +1,8 @@
 #include "app/frmtaliskor.h"
 
-#include "app/desktop.h"
+#include "platform/desktop.h"
 #include "app/helpdocs.h"
-#include "app/twips.h"
+#include "platform/twips.h"
 #include "cvops/singlecv.h"
 #include "cvops/wholetable.h"
 #include "editions/texts.h"
@@ -11,7 +11,7 @@
 #include "link/receive.h"
 #include "link/serialport.h"
 #include "table/cvtable.h"
-#include "table/grid.h"
+#include "platform/grid.h"
 #include "table/locofile.h"
 
 #include <QComboBox>
@@ -86,15 +86,15 @@ void FrmTaliskor::buildControls()
     client->setFixedSize(Twips::toPixels(11310), Twips::toPixels(8385));
     setCentralWidget(client);
 
-    m_label1 = place<QLabel>(client, QStringLiteral("Label1"), t.label1Rect);
-    m_label1->setText(t.label1);
-    m_label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_Label1 = place<QLabel>(client, QStringLiteral("Label1"), t.Label1Rect);
+    m_Label1->setText(t.Label1);
+    m_Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     m_ui.txtLokAnzeige = place<QLineEdit>(client, QStringLiteral("txtLokAnzeige"), t.txtLokAnzeigeRect);
 
-    m_lblFilename = place<QLabel>(client, QStringLiteral("LblFilename"), 840, 840, 855, 255);
-    m_lblFilename->setText(t.lblFilename);
-    m_lblFilename->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_LblFilename = place<QLabel>(client, QStringLiteral("LblFilename"), 840, 840, 855, 255);
+    m_LblFilename->setText(t.LblFilename);
+    m_LblFilename->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     m_ui.txtfilenameanzeige = place<QLineEdit>(client, QStringLiteral("txtfilenameanzeige"), 1680, 720, 8535, 375);
     m_ui.txtfilenameanzeige->setReadOnly(true);
@@ -113,27 +113,27 @@ void FrmTaliskor::buildControls()
     m_cmdSchreibenAlle = place<QPushButton>(client, QStringLiteral("cmdSchreibenAlle"), 8880, 5880, 1575, 495);
     m_cmdSchreibenAlle->setText(t.cmdSchreibenAlle);
 
-    m_frmCVBearbeiten = place<QGroupBox>(client, QStringLiteral("FrmCVBearbeiten"), 720, 6360, 9855, 975);
-    m_frmCVBearbeiten->setTitle(t.frmCVBearbeiten);
-    QWidget *frm = m_frmCVBearbeiten;
+    m_FrmCVBearbeiten = place<QGroupBox>(client, QStringLiteral("FrmCVBearbeiten"), 720, 6360, 9855, 975);
+    m_FrmCVBearbeiten->setTitle(t.FrmCVBearbeiten);
+    QWidget *frm = m_FrmCVBearbeiten;
 
-    m_lblCV = place<QLabel>(frm, QStringLiteral("LblCV"), 240, 240, 855, 255);
-    m_lblCV->setText(t.lblCV);
+    m_LblCV = place<QLabel>(frm, QStringLiteral("LblCV"), 240, 240, 855, 255);
+    m_LblCV->setText(t.LblCV);
     m_ui.TxtCV = place<QLineEdit>(frm, QStringLiteral("TxtCV"), 240, 480, 975, 390);
     m_ui.TxtCV->setMaxLength(4);
     m_ui.OptWert = place<QRadioButton>(frm, QStringLiteral("OptWert"), 2640, 240, 255, 195);
-    m_ui.OptWert->setText(t.optWert);
+    m_ui.OptWert->setText(t.OptWert);
     m_ui.OptWert->setChecked(true);
-    m_lblWert = place<QLabel>(frm, QStringLiteral("LblWert"), t.lblWertRect);
-    m_lblWert->setText(t.lblWert);
-    m_lblWert->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_LblWert = place<QLabel>(frm, QStringLiteral("LblWert"), t.LblWertRect);
+    m_LblWert->setText(t.LblWert);
+    m_LblWert->setAlignment(Qt::AlignRight | Qt::AlignTop);
     m_ui.TxtWert = place<QLineEdit>(frm, QStringLiteral("TxtWert"), 2640, 480, 975, 390);
     m_ui.TxtWert->setMaxLength(3);
     m_ui.Optbinaer = place<QRadioButton>(frm, QStringLiteral("Optbinär"), 4200, 240, 255, 195);
-    m_ui.Optbinaer->setText(t.optBinaer);
-    m_lblBinaer = place<QLabel>(frm, QStringLiteral("LblBinär"), t.lblBinaerRect);
-    m_lblBinaer->setText(t.lblBinaer);
-    m_lblBinaer->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_ui.Optbinaer->setText(t.Optbinaer);
+    m_LblBinaer = place<QLabel>(frm, QStringLiteral("LblBinär"), t.LblBinaerRect);
+    m_LblBinaer->setText(t.LblBinaer);
+    m_LblBinaer->setAlignment(Qt::AlignRight | Qt::AlignTop);
     m_ui.TxtBinaer = place<QLineEdit>(frm, QStringLiteral("TxtBinär"), 4200, 480, 975, 390);
     m_ui.TxtBinaer->setMaxLength(8);
     m_ui.TxtBinaer->setReadOnly(true);
@@ -141,13 +141,13 @@ void FrmTaliskor::buildControls()
         box->setAlignment(Qt::AlignCenter);
         box->setFont(sansSerif(9.75));
     }
-    // The option buttons' background: the inactive-border colour.
-    for (QRadioButton *opt : {m_ui.OptWert, m_ui.Optbinaer}) {
-        QPalette p = opt->palette();
-        p.setColor(QPalette::Window, inactiveBorderColour(opt));
-        opt->setPalette(p);
+    // Only OptWert is designed with a background of its own: the inactive-border colour.
+    {
+        QPalette p = m_ui.OptWert->palette();
+        p.setColor(QPalette::Window, inactiveBorderColour(m_ui.OptWert));
+        m_ui.OptWert->setPalette(p);
+        m_ui.OptWert->setAutoFillBackground(true);
     }
-    m_ui.OptWert->setAutoFillBackground(true);
     m_cmdLesenEinzel = place<QPushButton>(frm, QStringLiteral("cmdLesenEinzel"), 6120, 360, 1575, 495);
     m_cmdLesenEinzel->setText(t.cmdLesenEinzel);
     m_cmdSchreibenEEinzeln = place<QPushButton>(frm, QStringLiteral("cmdSchreibenEEinzeln"), 8160, 360, 1575, 495);
@@ -232,7 +232,7 @@ void FrmTaliskor::wireEvents()
     connect(m_ui.comPortabfrage, &QPushButton::clicked, this, [&ctx] { searchInterface(ctx); });
     connect(m_ui.comPortoeffnen, &QPushButton::clicked, this, [&ctx] { useInterface(ctx); });
     connect(m_ui.comReset, &QPushButton::clicked, this, [&ctx] { resetPort(ctx); });
-    connect(m_port.get(), &SerialPort::onComm, this, [&ctx] { onComm(ctx); });
+    connect(m_port.get(), &SerialPort::onComm, this, [&ctx] { MSComTest_OnComm(ctx); });
 }
 
 void FrmTaliskor::startUp(const QString &programFolder)

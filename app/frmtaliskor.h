@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/context.h"
-#include "app/programstate.h"
+#include "core/context.h"
+#include "core/programstate.h"
 
 #include <QMainWindow>
 
@@ -49,13 +49,13 @@ private:
     Controls m_ui;
     std::unique_ptr<Context> m_context;
 
-    QLabel *m_label1 = nullptr;
-    QLabel *m_lblFilename = nullptr;
-    QLabel *m_lblCV = nullptr;
-    QLabel *m_lblWert = nullptr;
-    QLabel *m_lblBinaer = nullptr;
+    QLabel *m_Label1 = nullptr;
+    QLabel *m_LblFilename = nullptr;
+    QLabel *m_LblCV = nullptr;
+    QLabel *m_LblWert = nullptr;
+    QLabel *m_LblBinaer = nullptr;
     QTableView *m_grdTabelle = nullptr;
-    QGroupBox *m_frmCVBearbeiten = nullptr;
+    QGroupBox *m_FrmCVBearbeiten = nullptr;
     QGroupBox *m_frameC = nullptr;
     class QPushButton *m_cmdDateiLaden = nullptr;
     class QPushButton *m_cmdLesenAlle = nullptr;

@@ -1,7 +1,7 @@
 #include "app/helpdocs.h"
 
-#include "app/context.h"
-#include "app/desktop.h"
+#include "core/context.h"
+#include "platform/desktop.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "app/desktop.h"
+#include "platform/desktop.h"
 #include "app/frmtaliskor.h"
 #include "editions/texts.h"
 #include "link/qtserialport.h"

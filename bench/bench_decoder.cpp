@@ -5,7 +5,7 @@
 #include "app/frmtaliskor.h"
 #include "editions/texts.h"
 #include "link/receive.h"
-#include "table/grid.h"
+#include "platform/grid.h"
 #include "tests/support/fakedesktop.h"
 #include "tests/support/fakeserialport.h"
 

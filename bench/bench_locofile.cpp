@@ -1,9 +1,9 @@
 // Load and save of a full loco file (1026 lines) through the real code, the
 // window and its grid, with fake port and desktop. Prints figures.
 #include "app/frmtaliskor.h"
-#include "app/textfile.h"
+#include "platform/textfile.h"
 #include "editions/texts.h"
-#include "table/grid.h"
+#include "platform/grid.h"
 #include "table/locofile.h"
 #include "tests/support/fakedesktop.h"
 #include "tests/support/fakeserialport.h"

@@ -1,7 +1,7 @@
 // Read all of a 1024-row table against quenrow-sim paced at 9600 baud, through
 // the real window, serial port, progress display and decoder. Prints the wall
 // time against the wire time of the 4100-byte answer, and the CPU time used.
-#include "app/desktop.h"
+#include "platform/desktop.h"
 #include "app/frmtaliskor.h"
 #include "editions/texts.h"
 #include "link/qtserialport.h"

@@ -1,7 +1,7 @@
 #include "cvops/wholetable.h"
 
-#include "app/context.h"
-#include "app/desktop.h"
+#include "core/context.h"
+#include "platform/desktop.h"
 #include "editions/texts.h"
 #include "link/frames.h"
 #include "link/portops.h"

@@ -17,17 +17,17 @@ const Texts &englishTexts()
         t.mnuHilfeText = QStringLiteral("&Help");
         t.mnuInfo = QStringLiteral("&Info");
 
-        t.label1 = QStringLiteral("loconame");
-        t.lblFilename = QStringLiteral("filename");
+        t.Label1 = QStringLiteral("loconame");
+        t.LblFilename = QStringLiteral("filename");
         t.cmdDateiLaden = QStringLiteral("...");
         t.cmdLesenAlle = QStringLiteral("read all CV");
         t.cmdSchreibenAlle = QStringLiteral("write all CV");
-        t.frmCVBearbeiten = QStringLiteral("Single CV operation");
-        t.lblCV = QStringLiteral("CV");
-        t.lblWert = QStringLiteral("Value");
-        t.lblBinaer = QStringLiteral("binary");
-        t.optWert = QStringLiteral("Option1");
-        t.optBinaer = QStringLiteral("Option2");
+        t.FrmCVBearbeiten = QStringLiteral("Single CV operation");
+        t.LblCV = QStringLiteral("CV");
+        t.LblWert = QStringLiteral("Value");
+        t.LblBinaer = QStringLiteral("binary");
+        t.OptWert = QStringLiteral("Option1");
+        t.Optbinaer = QStringLiteral("Option2");
         t.cmdLesenEinzel = QStringLiteral("read single CV");
         t.cmdSchreibenEEinzeln = QStringLiteral("write single CV");
         t.frameC = QStringLiteral("COM port setting");
@@ -47,9 +47,9 @@ const Texts &englishTexts()
         t.saveFilter = QStringLiteral("Text-Dateien (*.TXT)_|*.TXT|Alle Dateien(*.*)|*.*");
 
         t.txtLokAnzeigeRect = {1680, 240, 4935, 375};
-        t.label1Rect = {600, 360, 1215, 255};
-        t.lblWertRect = {2880, 240, 495, 255};
-        t.lblBinaerRect = {4440, 240, 495, 255};
+        t.Label1Rect = {600, 360, 1215, 255};
+        t.LblWertRect = {2880, 240, 495, 255};
+        t.LblBinaerRect = {4440, 240, 495, 255};
 
         t.msgNoComPortPresent = QStringLiteral("Error! No Com Port present");
         t.msgPortAlreadyOpen = QStringLiteral("One Com Port is open. Please close Com Port.");

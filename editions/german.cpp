@@ -18,17 +18,17 @@ const Texts &germanTexts()
         t.mnuHilfeText = QStringLiteral("&Hilfe");
         t.mnuInfo = QStringLiteral("&Info");
 
-        t.label1 = QStringLiteral(" Lokname");
-        t.lblFilename = QStringLiteral("Dateiname");
+        t.Label1 = QStringLiteral(" Lokname");
+        t.LblFilename = QStringLiteral("Dateiname");
         t.cmdDateiLaden = QStringLiteral("...");
         t.cmdLesenAlle = QStringLiteral("Lesen aller CV");
         t.cmdSchreibenAlle = QStringLiteral("Schreiben aller CV");
-        t.frmCVBearbeiten = QStringLiteral("Einzelbearbeitung von CV's");
-        t.lblCV = QStringLiteral("CV");
-        t.lblWert = QStringLiteral("Wert");
-        t.lblBinaer = QStringLiteral("binär");
-        t.optWert = QStringLiteral("Option1");
-        t.optBinaer = QStringLiteral("Option2");
+        t.FrmCVBearbeiten = QStringLiteral("Einzelbearbeitung von CV's");
+        t.LblCV = QStringLiteral("CV");
+        t.LblWert = QStringLiteral("Wert");
+        t.LblBinaer = QStringLiteral("binär");
+        t.OptWert = QStringLiteral("Option1");
+        t.Optbinaer = QStringLiteral("Option2");
         t.cmdLesenEinzel = QStringLiteral("Lesen Einer CV");
         t.cmdSchreibenEEinzeln = QStringLiteral("Schreiben Einer CV");
         t.frameC = QStringLiteral("COM-Porteinstellung");
@@ -48,9 +48,9 @@ const Texts &germanTexts()
         t.saveFilter = QStringLiteral("Text-Dateien (*.TXT)_|*.TXT|Alle Dateien(*.*)|*.*");
 
         t.txtLokAnzeigeRect = {1680, 240, 4575, 375};
-        t.label1Rect = {840, 360, 735, 255};
-        t.lblWertRect = {2760, 240, 495, 255};
-        t.lblBinaerRect = {4200, 240, 615, 255};
+        t.Label1Rect = {840, 360, 735, 255};
+        t.LblWertRect = {2760, 240, 495, 255};
+        t.LblBinaerRect = {4200, 240, 615, 255};
 
         t.msgNoComPortPresent = QStringLiteral(
             "Fehler! Sind eventuell keine COM-Ports vorhanden oder die Einstellungen falsch?");

@@ -16,8 +16,8 @@ struct Texts
     QString mnuHilfe, mnuHilfeText, mnuInfo;
 
     // Captions
-    QString label1, lblFilename, cmdDateiLaden, cmdLesenAlle, cmdSchreibenAlle;
-    QString frmCVBearbeiten, lblCV, lblWert, lblBinaer, optWert, optBinaer;
+    QString Label1, LblFilename, cmdDateiLaden, cmdLesenAlle, cmdSchreibenAlle;
+    QString FrmCVBearbeiten, LblCV, LblWert, LblBinaer, OptWert, Optbinaer;
     QString cmdLesenEinzel, cmdSchreibenEEinzeln, frameC;
     QString comPortabfrage, comPortoeffnen, comReset;
 
@@ -31,7 +31,7 @@ struct Texts
 
     // Layout differences, twips: left, top, width, height
     struct Rect { int left, top, width, height; };
-    Rect txtLokAnzeigeRect, label1Rect, lblWertRect, lblBinaerRect;
+    Rect txtLokAnzeigeRect, Label1Rect, LblWertRect, LblBinaerRect;
 
     // Port messages
     QString msgNoComPortPresent;    // start-up and "use" open failure

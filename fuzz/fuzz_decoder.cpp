@@ -7,7 +7,7 @@
 #include "fuzz/fuzzsupport.h"
 
 #include "link/receive.h"
-#include "table/grid.h"
+#include "platform/grid.h"
 
 #include <QLineEdit>
 

@@ -2,7 +2,7 @@
 // loading again gives the same table, whose save is byte for byte the same.
 #include "fuzz/fuzzsupport.h"
 
-#include "app/textfile.h"
+#include "platform/textfile.h"
 #include "table/locofile.h"
 
 namespace {

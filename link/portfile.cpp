@@ -1,8 +1,8 @@
 #include "link/portfile.h"
 
-#include "app/context.h"
-#include "app/desktop.h"
-#include "app/textfile.h"
+#include "core/context.h"
+#include "platform/desktop.h"
+#include "platform/textfile.h"
 #include "editions/texts.h"
 #include "link/serialport.h"
 

@@ -22,8 +22,6 @@ public:
     bool output(const QByteArray &bytes) override;
     bool probe(int number) override;
 
-    // The device path the last open() used; for messages and tests.
-    QString devicePath() const { return m_port.portName(); }
 
 private:
     QString devicePathFor(int number) const;

@@ -1,10 +1,10 @@
 #include "link/receive.h"
 
-#include "app/context.h"
-#include "app/desktop.h"
+#include "core/context.h"
+#include "platform/desktop.h"
 #include "editions/texts.h"
 #include "link/serialport.h"
-#include "table/grid.h"
+#include "platform/grid.h"
 
 #include <QLineEdit>
 #include <QStringList>
@@ -28,7 +28,7 @@ int writableRows(const ProgramState &s)
 
 } // namespace
 
-void onComm(Context &ctx)
+void MSComTest_OnComm(Context &ctx)
 {
     const Texts &t = ctx.texts;
     switch (ctx.port.commEvent()) {

@@ -5,8 +5,8 @@
 
 struct Context;
 
-// Handler of the port's onComm event: received data, a line error or a lost device.
-void onComm(Context &ctx);
+// Handler of MSComTest's OnComm event (the port's onComm signal): received data, a line error or a lost device.
+void MSComTest_OnComm(Context &ctx);
 
 // Shows what the receive buffer holds, by the operation whose answer is awaited.
 void Bildschirmausgabe(Context &ctx, const QByteArray &Instring);

@@ -1,15 +1,15 @@
 #include "table/cvtable.h"
 
-#include "app/context.h"
+#include "core/context.h"
 #include "editions/texts.h"
-#include "table/grid.h"
+#include "platform/grid.h"
 
 void SetColWidth(Grid &grid)
 {
-    grid.setColWidth(0, 530);
-    grid.setColWidth(1, 530);
-    grid.setColWidth(2, 1150);
-    grid.setColWidth(3, 7516);
+    grid.setColumnWidthTwips(0, 530);
+    grid.setColumnWidthTwips(1, 530);
+    grid.setColumnWidthTwips(2, 1150);
+    grid.setColumnWidthTwips(3, 7516);
 }
 
 void TabelleAnlegen(Context &ctx)

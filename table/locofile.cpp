@@ -1,11 +1,11 @@
 #include "table/locofile.h"
 
-#include "app/context.h"
-#include "app/desktop.h"
-#include "app/textfile.h"
+#include "core/context.h"
+#include "platform/desktop.h"
+#include "platform/textfile.h"
 #include "editions/texts.h"
 #include "table/cvtable.h"
-#include "table/grid.h"
+#include "platform/grid.h"
 
 #include <QDir>
 #include <QFile>

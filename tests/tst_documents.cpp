@@ -144,13 +144,13 @@ const Field messages[] = {
 };
 
 const Field controls[] = {
-    {"label1", &Texts::label1},
-    {"lblFilename", &Texts::lblFilename},
+    {"Label1", &Texts::Label1},
+    {"LblFilename", &Texts::LblFilename},
     {"cmdLesenAlle", &Texts::cmdLesenAlle},
     {"cmdSchreibenAlle", &Texts::cmdSchreibenAlle},
-    {"frmCVBearbeiten", &Texts::frmCVBearbeiten},
-    {"lblWert", &Texts::lblWert},
-    {"lblBinaer", &Texts::lblBinaer},
+    {"FrmCVBearbeiten", &Texts::FrmCVBearbeiten},
+    {"LblWert", &Texts::LblWert},
+    {"LblBinaer", &Texts::LblBinaer},
     {"cmdLesenEinzel", &Texts::cmdLesenEinzel},
     {"cmdSchreibenEEinzeln", &Texts::cmdSchreibenEEinzeln},
     {"frameC", &Texts::frameC},

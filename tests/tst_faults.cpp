@@ -8,7 +8,7 @@
 #include "cvops/wholetable.h"
 #include "link/qtserialport.h"
 #include "table/cvtable.h"
-#include "table/grid.h"
+#include "platform/grid.h"
 #include "table/locofile.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/locofixtures.h"
 
-#include "app/textfile.h"
+#include "platform/textfile.h"
 #include "table/cvtable.h"
-#include "table/grid.h"
+#include "platform/grid.h"
 #include "table/locofile.h"
 
 #include <QAbstractItemModelTester>

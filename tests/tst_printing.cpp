@@ -1,8 +1,8 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/locofixtures.h"
 
-#include "app/desktop.h"
-#include "app/printing.h"
+#include "platform/desktop.h"
+#include "platform/printing.h"
 #include "table/locofile.h"
 
 #include <QAction>

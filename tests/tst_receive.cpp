@@ -1,7 +1,7 @@
 #include "tests/support/testsupport.h"
 
 #include "link/receive.h"
-#include "table/grid.h"
+#include "platform/grid.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
 #include "tests/support/testsupport.h"
 
-#include "app/textfile.h"
+#include "platform/textfile.h"
 
 class TestTextFile : public QObject
 {

@@ -1,6 +1,6 @@
 #include "tests/support/testsupport.h"
 
-#include "app/twips.h"
+#include "platform/twips.h"
 
 #include <QLabel>
 #include <QLineEdit>

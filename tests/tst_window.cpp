@@ -1,7 +1,7 @@
 #include "tests/support/testsupport.h"
 
-#include "app/desktop.h"
-#include "table/grid.h"
+#include "platform/desktop.h"
+#include "platform/grid.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -249,7 +249,7 @@ void TestWindowLayout::afterStartUp()
     QCOMPARE(m->text(20, 0), QString()); // row 20 was dropped
     QList<int> widths;
     for (int c = 0; c < 4; ++c)
-        widths << tw.window->grid().colWidth(c);
+        widths << tw.window->grid().columnWidthTwips(c);
     QCOMPARE(widths, (QList<int>{530, 530, 1150, 7516}));
     QCOMPARE(tw.window->grid().scrollBars(), 2);
     auto *view = tw.find<QTableView>(QStringLiteral("grdTabelle"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/programstate.h"
+#include "core/programstate.h"
 
 class Desktop;
 class Grid;

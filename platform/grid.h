@@ -54,22 +54,18 @@ public:
 
     explicit Grid(QTableView *view);
 
-    QTableView *view() const { return m_view; }
     CvGridModel *model() const { return m_model; }
 
     // Selecting a row that does not exist fails and keeps the current row.
     bool setRow(int row);
-    int row() const { return m_row; }
     bool setCol(int col);
-    int col() const { return m_col; }
     void setText(const QString &text);
-    QString text() const;
     void setCellAlignment(int alignment);
 
     int rows() const { return m_model->rows(); }
     void setRows(int rows);
-    void setColWidth(int col, int twips);
-    int colWidth(int col) const; // twips
+    void setColumnWidthTwips(int col, int twips);
+    int columnWidthTwips(int col) const;
     // 2 = vertical scroll bar only.
     void setScrollBars(int bars);
     int scrollBars() const { return m_scrollBars; }

@@ -1,6 +1,6 @@
-#include "table/grid.h"
+#include "platform/grid.h"
 
-#include "app/twips.h"
+#include "platform/twips.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -156,11 +156,6 @@ void Grid::setText(const QString &text)
     m_model->setText(m_row, m_col, text);
 }
 
-QString Grid::text() const
-{
-    return m_model->text(m_row, m_col);
-}
-
 void Grid::setCellAlignment(int alignment)
 {
     if (alignment == AlignCentre)
@@ -174,7 +169,7 @@ void Grid::setRows(int rows)
         m_row = m_model->rows() - 1;
 }
 
-void Grid::setColWidth(int col, int twips)
+void Grid::setColumnWidthTwips(int col, int twips)
 {
     if (col < 0 || col >= CvGridModel::Columns)
         return;
@@ -182,7 +177,7 @@ void Grid::setColWidth(int col, int twips)
     m_view->setColumnWidth(col, Twips::toPixels(twips));
 }
 
-int Grid::colWidth(int col) const
+int Grid::columnWidthTwips(int col) const
 {
     // Kept in twips: a round trip through pixels would lose a few.
     return col >= 0 && col < CvGridModel::Columns ? m_colWidths[col] : 0;

@@ -1,6 +1,6 @@
-#include "app/desktop.h"
+#include "platform/desktop.h"
 
-#include "app/printing.h"
+#include "platform/printing.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "app/printing.h"
+#include "platform/printing.h"
 
 #include <QDir>
 #include <QFontMetricsF>
