@@ -91,21 +91,25 @@ class Pages
 public:
     Pages(QTextDocument &doc, qreal pageHeight) : m_doc(doc), m_height(pageHeight) { }
 
-    qreal lineTop(const QTextBlock &b, int line) const
-    {
-        const QRectF r = m_doc.documentLayout()->blockBoundingRect(b);
-        return r.top() + b.layout()->lineAt(line).y();
-    }
+    QRectF rect(const QTextBlock &b) const { return m_doc.documentLayout()->blockBoundingRect(b); }
+    int pageAt(qreal y) const { return int(std::floor(y / m_height)); }
     int pageOfLine(const QTextBlock &b, int line) const
     {
         const QTextLine l = b.layout()->lineAt(line);
-        return int(std::floor((lineTop(b, line) + l.height() / 2) / m_height));
+        return pageAt(rect(b).top() + l.y() + l.height() / 2);
+    }
+    // The block's room starts on one page and its last line ends on another:
+    // a paragraph split by the page foot, or one pushed over it whole.
+    bool straddles(const QTextBlock &b) const
+    {
+        return pageAt(rect(b).top()) != pageOfLine(b, b.layout()->lineCount() - 1);
     }
     bool startsPage(const QTextBlock &b) const
     {
-        const qreal top = lineTop(b, 0);
+        const qreal top = rect(b).top();
         return top - std::floor(top / m_height) * m_height < 1;
     }
+    bool fitsOnAPage(const QTextBlock &b) const { return rect(b).height() < m_height * 0.9; }
 
 private:
     QTextDocument &m_doc;
@@ -125,11 +129,17 @@ int linesKept(const QTextBlock &b, const QTextBlock &next)
 // to mend it; invalid when the pages are as they should be.
 QTextBlock firstToMove(QTextDocument &doc, const Pages &pages)
 {
+    // The layout works lazily; lines are known only once it has finished.
+    doc.documentLayout()->documentSize();
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         if (inTable(b) || b.layout()->lineCount() == 0)
             continue;
         QTextBlock start;
-        if (keepsWithNext(b)) {
+        // The layout draws a block on every page its room touches, and the
+        // PDF would carry the clipped copy as hidden text: no block is split.
+        if (pages.straddles(b) && pages.fitsOnAPage(b))
+            start = b;
+        if (!start.isValid() && keepsWithNext(b)) {
             QTextBlock next = b.next();
             while (next.isValid() && next.layout()->lineCount() == 0)
                 next = next.next();
@@ -347,7 +357,6 @@ int main(int argc, char *argv[])
         doc.setDocumentMargin(0);
         doc.setPageSize(body.size());
         keepTogether(doc, body.height());
-
         QPainter painter(&writer);
         if (!painter.isActive())
             return fail(QStringLiteral("cannot paint %1").arg(out.fileName()));
