@@ -314,13 +314,16 @@ int main(int argc, char *argv[])
     if (left.hasMatch())
         return fail(QStringLiteral("%1: no value for %2").arg(in.fileName(), left.captured()));
 
+    // Qt's importer sets an entity in plain text, ending a bold span around it.
+    text.replace(QStringLiteral("&nbsp;"), QChar(QChar::Nbsp));
+
     // The PDF's title, shown by viewers in their title bar: the first heading
     // unless one is given.
     QString title = parser.value(titleOption);
     if (title.isEmpty()) {
         const QRegularExpressionMatch heading =
             QRegularExpression(QStringLiteral("^# (.+)$"), QRegularExpression::MultilineOption).match(text);
-        title = heading.captured(1).trimmed().replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+        title = heading.captured(1).trimmed().replace(QChar(QChar::Nbsp), QLatin1Char(' '));
     }
 
     // Written aside and moved into place: a failed run leaves no half document.
@@ -357,6 +360,7 @@ int main(int argc, char *argv[])
         doc.setDocumentMargin(0);
         doc.setPageSize(body.size());
         keepTogether(doc, body.height());
+
         QPainter painter(&writer);
         if (!painter.isActive())
             return fail(QStringLiteral("cannot paint %1").arg(out.fileName()));
