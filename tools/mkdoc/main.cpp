@@ -46,10 +46,8 @@ constexpr qreal MarginTop = 20;
 constexpr qreal MarginBottom = 24;
 constexpr qreal PageNumberFromBottom = 13;
 
-// A message's explanation up to this many lines moves with it as a whole;
-// a longer one keeps at least KeptLines with what introduces it.
-constexpr int WholeUpTo = 8;
-constexpr int KeptLines = 2;
+// A code block up to this many lines is never split.
+constexpr int CodeKeptWhole = 8;
 
 bool inTable(const QTextBlock &b)
 {
@@ -116,15 +114,6 @@ private:
     qreal m_height;
 };
 
-// How many lines of `next` must share the page with the end of `b`.
-int linesKept(const QTextBlock &b, const QTextBlock &next)
-{
-    const int lines = next.layout()->lineCount();
-    if (isLeadIn(b) && lines <= WholeUpTo)
-        return lines;
-    return qMin(lines, KeptLines);
-}
-
 // The first block that breaks a rule, and the block to move to a new page
 // to mend it; invalid when the pages are as they should be.
 QTextBlock firstToMove(QTextDocument &doc, const Pages &pages)
@@ -137,27 +126,26 @@ QTextBlock firstToMove(QTextDocument &doc, const Pages &pages)
         QTextBlock start;
         // The layout draws a block on every page its room touches, and the
         // PDF would carry the clipped copy as hidden text: no block is split.
+        // So a message's explanation, too, stays whole.
         if (pages.straddles(b) && pages.fitsOnAPage(b))
             start = b;
         if (!start.isValid() && keepsWithNext(b)) {
             QTextBlock next = b.next();
             while (next.isValid() && next.layout()->lineCount() == 0)
                 next = next.next();
-            if (next.isValid() && !inTable(next)) {
-                const int endPage = pages.pageOfLine(b, b.layout()->lineCount() - 1);
-                if (pages.pageOfLine(next, linesKept(b, next) - 1) != endPage)
-                    start = b;
-            }
+            if (next.isValid() && !inTable(next)
+                && pages.pageOfLine(next, 0) != pages.pageOfLine(b, b.layout()->lineCount() - 1))
+                start = b;
         }
         // A code block of a few lines stays whole.
         if (!start.isValid() && isCode(b) && !isCode(b.previous())) {
             QTextBlock last = b;
             int lines = 1;
-            while (isCode(last.next()) && lines <= WholeUpTo) {
+            while (isCode(last.next()) && lines <= CodeKeptWhole) {
                 last = last.next();
                 ++lines;
             }
-            if (lines <= WholeUpTo && pages.pageOfLine(b, 0) != pages.pageOfLine(last, 0))
+            if (lines <= CodeKeptWhole && pages.pageOfLine(b, 0) != pages.pageOfLine(last, 0))
                 start = b;
         }
         if (!start.isValid())
