@@ -24,6 +24,8 @@ private slots:
     void helpExplainsEveryMessage();
     void helpNamesTheEditionsControls_data();
     void helpNamesTheEditionsControls();
+    void pagesNeverEndWithAHeadingOrLeadIn_data();
+    void pagesNeverEndWithAHeadingOrLeadIn();
     void infoNamesProgramEditionVersion_data();
     void infoNamesProgramEditionVersion();
     void menuOpensDocumentInProgramFolder_data();
@@ -51,9 +53,15 @@ QString normalised(const QString &text)
     return s;
 }
 
-// The document's text through pdftotext, once per file; empty with `error`
-// set when it cannot be had.
-QString pdfText(const QString &path, QString *error)
+QString markdownSource(bool german, const char *doc)
+{
+    return QStringLiteral(QUENROW_SOURCE_DIR) + (german ? QStringLiteral("/docs/de/") : QStringLiteral("/docs/en/"))
+           + QLatin1String(doc) + QStringLiteral(".md");
+}
+
+// The document's text through pdftotext, once per file, with a form feed
+// after each page; empty with `error` set when it cannot be had.
+QString rawPdfText(const QString &path, QString *error)
 {
     static QHash<QString, QString> cache;
     if (cache.contains(path))
@@ -69,9 +77,53 @@ QString pdfText(const QString &path, QString *error)
         *error = QStringLiteral("pdftotext failed on %1: %2").arg(path, QString::fromLocal8Bit(p.readAllStandardError()));
         return {};
     }
-    const QString text = normalised(QString::fromUtf8(p.readAllStandardOutput()));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
     cache.insert(path, text);
     return text;
+}
+
+QString pdfText(const QString &path, QString *error)
+{
+    return normalised(rawPdfText(path, error));
+}
+
+// Each page's text, normalised, without the page number at its foot.
+QStringList pdfPages(const QString &path, QString *error)
+{
+    QStringList pages = rawPdfText(path, error).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    static const QRegularExpression pageNumber(QStringLiteral("\\n\\s*\\d+\\s*$"));
+    for (QString &page : pages)
+        page = normalised(page.trimmed().remove(pageNumber)).trimmed();
+    return pages;
+}
+
+// The headings and the bold lead-ins (each message above its explanation) of
+// a Markdown source, as they read in the PDF.
+QStringList headingsAndLeadIns(const QString &mdPath, QString *error)
+{
+    QFile f(mdPath);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read ") + mdPath;
+        return {};
+    }
+    static const QRegularExpression heading(QStringLiteral("^#+\\s+(.+)$"));
+    static const QRegularExpression leadIn(QStringLiteral("^\\*\\*(.+)\\*\\*\\\\?$"));
+    QStringList result;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        QRegularExpressionMatch m = heading.match(line.trimmed());
+        if (!m.hasMatch())
+            m = leadIn.match(line.trimmed());
+        if (!m.hasMatch())
+            continue;
+        QString text = m.captured(1);
+        text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+        text.remove(QStringLiteral("**")).remove(QLatin1Char('`'));
+        text.replace(QStringLiteral("\\*"), QStringLiteral("*"));
+        result << normalised(text).trimmed();
+    }
+    return result;
 }
 
 #define FETCH_PDF_TEXT(var, path)                                                                  \
@@ -84,13 +136,13 @@ QString pdfText(const QString &path, QString *error)
     }
 
 // The pieces of a message around its %n arguments, the first and the last
-// with the quote the help puts around every message, so trailing blanks and
-// "select !" against "select! " count.
-QStringList quotedPieces(const QString &message)
+// with the quotation marks the help puts around every message (the edition's
+// own), so trailing blanks and "select !" against "select! " count.
+QStringList quotedPieces(const QString &message, bool german)
 {
     QStringList pieces = message.split(QRegularExpression(QStringLiteral("%\\d")));
-    pieces.first().prepend(QLatin1Char('"'));
-    pieces.last().append(QLatin1Char('"'));
+    pieces.first().prepend(german ? QStringLiteral("\u201E") : QStringLiteral("\""));
+    pieces.last().append(german ? QStringLiteral("\u201C") : QStringLiteral("\""));
     QStringList result;
     for (const QString &p : std::as_const(pieces)) {
         const QString n = normalised(p).trimmed();
@@ -193,6 +245,7 @@ void TestDocuments::validPdf()
 void TestDocuments::helpExplainsEveryMessage_data()
 {
     QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("german");
     QTest::addColumn<QString>("own");
     QTest::addColumn<QString>("other");
     for (bool german : {false, true}) {
@@ -200,7 +253,7 @@ void TestDocuments::helpExplainsEveryMessage_data()
         const Texts &other = editionTexts(!german);
         for (const Field &m : messages)
             QTest::addRow("%s %s", german ? "de" : "en", m.name)
-                << programFolder(german) + QStringLiteral("/help.pdf") << own.*m.member << other.*m.member;
+                << programFolder(german) + QStringLiteral("/help.pdf") << german << own.*m.member << other.*m.member;
     }
 }
 
@@ -209,13 +262,14 @@ void TestDocuments::helpExplainsEveryMessage_data()
 void TestDocuments::helpExplainsEveryMessage()
 {
     QFETCH(QString, path);
+    QFETCH(bool, german);
     QFETCH(QString, own);
     QFETCH(QString, other);
     FETCH_PDF_TEXT(text, path);
-    for (const QString &piece : quotedPieces(own))
+    for (const QString &piece : quotedPieces(own, german))
         QVERIFY2(text.contains(piece), qPrintable(QStringLiteral("missing: ") + piece));
     if (other != own) {
-        const QStringList pieces = quotedPieces(other);
+        const QStringList pieces = quotedPieces(other, german);
         const QString longest = *std::max_element(pieces.begin(), pieces.end(),
             [](const QString &a, const QString &b) { return a.size() < b.size(); });
         QVERIFY2(!text.contains(longest), qPrintable(QStringLiteral("other edition's text: ") + longest));
@@ -241,6 +295,37 @@ void TestDocuments::helpNamesTheEditionsControls()
     QVERIFY2(text.contains(shown), qPrintable(QStringLiteral("missing: ") + shown));
 }
 
+void TestDocuments::pagesNeverEndWithAHeadingOrLeadIn_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("source");
+    for (bool german : {false, true})
+        for (const char *doc : {"help", "info"})
+            QTest::addRow("%s %s", german ? "de" : "en", doc)
+                << programFolder(german) + QLatin1Char('/') + QLatin1String(doc) + QStringLiteral(".pdf")
+                << markdownSource(german, doc);
+}
+
+// A heading, or a quoted message, at the foot of a page with its text on the
+// next one reads as a section without content.
+void TestDocuments::pagesNeverEndWithAHeadingOrLeadIn()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, source);
+    QString error;
+    const QStringList kept = headingsAndLeadIns(source, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(!kept.isEmpty());
+    const QStringList pages = pdfPages(path, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(!pages.isEmpty());
+    for (int i = 0; i < pages.size(); ++i) {
+        QVERIFY2(!pages[i].isEmpty(), qPrintable(QStringLiteral("page %1 is empty").arg(i + 1)));
+        for (const QString &k : kept)
+            QVERIFY2(!pages[i].endsWith(k), qPrintable(QStringLiteral("page %1 ends with: %2").arg(i + 1).arg(k)));
+    }
+}
+
 void TestDocuments::infoNamesProgramEditionVersion_data()
 {
     QTest::addColumn<QString>("path");
@@ -248,7 +333,7 @@ void TestDocuments::infoNamesProgramEditionVersion_data()
     QTest::newRow("en") << programFolder(false) + QStringLiteral("/info.pdf")
                         << QStringList{QStringLiteral("Program Quenrow-V1.5_USA "),
                                        QStringLiteral("Edition ") + englishTexts().edition,
-                                       QStringLiteral("Version 1.5 "), QStringLiteral("Licence"),
+                                       QStringLiteral("Version 1.5 "), QStringLiteral("License"),
                                        QStringLiteral("GPL-3.0-or-later")};
     QTest::newRow("de") << programFolder(true) + QStringLiteral("/info.pdf")
                         << QStringList{QStringLiteral("Programm Quenrow-V1.5 "),
