@@ -91,6 +91,7 @@ const Texts &englishTexts()
         t.msgSaveFailed = QStringLiteral("The file %1 could not be saved: %2. The previous file is unchanged.");
         t.msgUnencodable = QStringLiteral(
             "The character \"%1\" cannot be stored in a loco file. Please remove it. Nothing was saved.");
+        t.lineBreak = QStringLiteral("line break");
         t.msgPrintFailed = QStringLiteral("Printing failed: %1");
         t.msgPortFileUnwritable = QStringLiteral("The port choice could not be saved in %1.");
         t.msgBadRowCv = QStringLiteral(

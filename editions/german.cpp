@@ -96,6 +96,7 @@ const Texts &germanTexts()
         t.msgUnencodable = QStringLiteral(
             "Das Zeichen \"%1\" kann in einer Lokdatei nicht gespeichert werden. "
             "Bitte entfernen Sie es. Es wurde nichts gespeichert.");
+        t.lineBreak = QStringLiteral("Zeilenumbruch");
         t.msgPrintFailed = QStringLiteral("Das Drucken ist fehlgeschlagen: %1");
         t.msgPortFileUnwritable = QStringLiteral("Die Port-Auswahl konnte nicht in %1 gespeichert werden.");
         t.msgBadRowCv = QStringLiteral(

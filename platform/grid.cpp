@@ -131,6 +131,8 @@ Grid::Grid(QTableView *view) : m_view(view), m_model(new CvGridModel(view))
     m_view->setModel(m_model);
     m_view->verticalHeader()->hide();
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One tab stop like every other control; the arrow keys move between cells.
+    m_view->setTabKeyNavigation(false);
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_view->horizontalHeader()->setHighlightSections(false);
 }

@@ -104,6 +104,7 @@ const Added added[] = {
     {"msgFileTooLong", &Texts::msgFileTooLong, 1},
     {"msgSaveFailed", &Texts::msgSaveFailed, 2},
     {"msgUnencodable", &Texts::msgUnencodable, 1},
+    {"lineBreak", &Texts::lineBreak, 0},
     {"msgPrintFailed", &Texts::msgPrintFailed, 1},
     {"msgPortFileUnwritable", &Texts::msgPortFileUnwritable, 1},
     {"msgBadRowCv", &Texts::msgBadRowCv, 2},
