@@ -133,22 +133,31 @@ void ValueMarks::markWritten(int row, int value)
         setRow(row, ValueMark::Written, value);
 }
 
-void ValueMarks::startWholeTable(Operation op, int cvRows, int expectedBytes)
+void ValueMarks::startWholeTable(Operation op, int cvRows)
 {
     m_op = op;
     m_cvRows = qBound(0, cvRows, Rows - 1);
-    m_expected = expectedBytes;
     m_groupsTaken = 0;
     for (int row = 1; row <= m_cvRows; ++row)
         m_rows[size_t(row)].waiting = true;
 }
 
+int ValueMarks::rowOfFrame(int k) const
+{
+    // Read all sends the rows first to last, write all last to first.
+    return m_op == Operation::WriteAll ? m_cvRows + 1 - k : k;
+}
+
+void ValueMarks::markUnanswered(int row)
+{
+    if (row > 0 && row < Rows && m_rows[size_t(row)].waiting)
+        setRow(row, ValueMark::NoAnswer, -1);
+}
+
 void ValueMarks::finishWholeTable()
 {
-    for (int row = 1; row <= m_cvRows; ++row) {
-        if (m_rows[size_t(row)].waiting)
-            setRow(row, ValueMark::NoAnswer, -1);
-    }
+    for (int row = 1; row <= m_cvRows; ++row)
+        markUnanswered(row);
     m_op = Operation::None;
     m_cvRows = 0;
 }
@@ -181,21 +190,17 @@ void wholeTableStarted(Context &ctx)
     operationStarted(ctx);
     ProgramState &s = ctx.state;
     const bool read = s.Betriebsart == ProgramState::ReadAll;
-    // The preamble and one frame per CV row, each answered by 4 bytes.
-    const int rows = tableRows(s);
-    s.marks.startWholeTable(read ? ValueMarks::Operation::ReadAll : ValueMarks::Operation::WriteAll, rows,
-                            4 * (rows + 1));
+    s.marks.startWholeTable(read ? ValueMarks::Operation::ReadAll : ValueMarks::Operation::WriteAll, tableRows(s));
 }
 
 void wholeTableSent(Context &ctx, int sentBytes)
 {
     ValueMarks &m = ctx.state.marks;
-    if (m.operation() == ValueMarks::Operation::None)
-        return;
-    // The interface answers whole groups only.
-    m.setExpectedBytes(qMin(m.expectedBytes(), sentBytes / 4 * 4));
-    if (ctx.state.Empfangspuffer.size() >= m.expectedBytes())
-        wholeTableAnswerFinished(ctx);
+    // The first group is the preamble; a frame cut short is no frame.
+    const int framesSent = qMax(sentBytes / 4 - 1, 0);
+    for (int k = framesSent + 1; k <= m.cvRows(); ++k)
+        m.markUnanswered(m.rowOfFrame(k));
+    showChanges(ctx);
 }
 
 void wholeTableAnswerFinished(Context &ctx)
@@ -208,8 +213,9 @@ void wholeTableAnswerFinished(Context &ctx)
         // A ragged answer: the decoder, counting from the end, shows
         // neighbouring bytes. The marks judge what the table shows.
         for (int row = 1; row <= m.groupsTaken(); ++row) {
+            const ValueMark mark = m.valueMark(row);
             const int shown = valueNumber(s.CVWert[row]);
-            if (shown >= 0)
+            if ((mark == ValueMark::ReadSame || mark == ValueMark::ReadDifferent) && shown >= 0)
                 m.markRead(row, shown);
         }
     }
@@ -255,18 +261,15 @@ void updateValueMarks(Context &ctx)
         // Complete groups never change, so each is taken once.
         const int complete = qMin(length / 4 - 1, m.cvRows());
         for (int k = m.groupsTaken() + 1; k <= complete; ++k) {
-            if (read) {
-                m.markRead(k, uchar(buffer[4 * k + 2]));
-            } else {
-                const int row = m.cvRows() + 1 - k; // write all sends the last row first
+            const int row = m.rowOfFrame(k);
+            if (!m.waiting(row))
+                continue; // its frame never went out; this group answers nothing of ours
+            if (read)
+                m.markRead(row, uchar(buffer[4 * k + 2]));
+            else
                 m.markWritten(row, valueNumber(s.CVWert[row]));
-            }
         }
         m.setGroupsTaken(qMax(m.groupsTaken(), complete));
-        if (length >= m.expectedBytes()) {
-            wholeTableAnswerFinished(ctx);
-            return;
-        }
         break;
     }
     default:

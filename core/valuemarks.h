@@ -34,14 +34,16 @@ public:
     void markWritten(int row, int value);
 
     enum class Operation { None, ReadAll, WriteAll };
-    // Rows 1..cvRows wait for the answer, which is complete at expectedBytes.
-    void startWholeTable(Operation op, int cvRows, int expectedBytes);
+    // Rows 1..cvRows wait for their answer group.
+    void startWholeTable(Operation op, int cvRows);
+    // The row the k-th frame (k >= 1) of the running operation was sent for.
+    int rowOfFrame(int k) const;
+    // The row gets "no answer" if it still waits.
+    void markUnanswered(int row);
     // Waiting rows get "no answer"; the operation is over.
     void finishWholeTable();
     Operation operation() const { return m_op; }
     int cvRows() const { return m_cvRows; }
-    int expectedBytes() const { return m_expected; }
-    void setExpectedBytes(int bytes) { m_expected = bytes; }
     // Answer groups already taken into the marks (the preamble's not counted).
     int groupsTaken() const { return m_groupsTaken; }
     void setGroupsTaken(int groups) { m_groupsTaken = groups; }
@@ -66,7 +68,6 @@ private:
     QStringList m_fileValues;
     Operation m_op = Operation::None;
     int m_cvRows = 0;
-    int m_expected = 0;
     int m_groupsTaken = 0;
     int m_firstChanged = INT_MAX;
     int m_lastChanged = -1;
@@ -84,11 +85,13 @@ void operationStarted(Context &ctx);
 void singleReadStarted(Context &ctx, const QString &cvText);
 // A whole-table operation is about to send: its rows wait for their answer.
 void wholeTableStarted(Context &ctx);
-// The bytes that really went out; fewer than planned after Cancel or a
-// failure, and then the answer is complete with their groups.
+// The bytes that really went out. After Cancel or a failure, rows whose
+// frame never went out cannot be answered: they get "no answer" at once.
 void wholeTableSent(Context &ctx, int sentBytes);
 // The whole-table answer is finished: complete, silent or cancelled. Rows
-// without their answer group get "no answer". Harmless when none is awaited.
+// without their answer group get "no answer", and rows read from a ragged
+// answer are judged by the value the table shows. Harmless when no answer is
+// awaited. Today the next operation calls it when it takes over the decoder.
 void wholeTableAnswerFinished(Context &ctx);
 
 // After each decoding of the receive buffer: the rows it answered.
