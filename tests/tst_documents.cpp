@@ -69,7 +69,11 @@ QString pdfText(const QString &path, QString *error)
         *error = QStringLiteral("pdftotext failed on %1: %2").arg(path, QString::fromLocal8Bit(p.readAllStandardError()));
         return {};
     }
-    const QString text = normalised(QString::fromUtf8(p.readAllStandardOutput()));
+    // Page footers (the page number, then the form feed) are no part of the
+    // text; a message broken across pages must still be found.
+    QString raw = QString::fromUtf8(p.readAllStandardOutput());
+    raw.replace(QRegularExpression(QStringLiteral("\\n\\d+\\n*\\f")), QStringLiteral("\n"));
+    const QString text = normalised(raw);
     cache.insert(path, text);
     return text;
 }
@@ -141,6 +145,12 @@ const Field messages[] = {
     {"msgBadRowValue", &Texts::msgBadRowValue},
     {"msgTransmissionCancelled", &Texts::msgTransmissionCancelled},
     {"progressSending", &Texts::progressSending},
+    // The value marks' tooltips: the help's legend quotes them.
+    {"markFromFile", &Texts::markFromFile},
+    {"markReadSame", &Texts::markReadSame},
+    {"markReadDifferent", &Texts::markReadDifferent},
+    {"markWritten", &Texts::markWritten},
+    {"markNoAnswer", &Texts::markNoAnswer},
 };
 
 const Field controls[] = {
