@@ -10,9 +10,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
-#include <QMenu>
 #include <QProcess>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 
@@ -70,7 +68,9 @@ struct Rig
     {
         tw.port->setRThreshold(1);
         tw.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(tw.window.get()));
+        // Active, so that the menus' access keys reach it.
+        tw.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(tw.window.get()));
         tester = std::make_unique<QAbstractItemModelTester>(
             model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
@@ -102,8 +102,8 @@ struct Rig
         };
         tw.desktop->saveAnswers << path;
         QTest::keyClick(tw.window->windowHandle(), accessKey(t.mnuDatei), Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
         QWidget *menu = QApplication::activePopupWidget();
-        QVERIFY(menu);
         QTest::keyClick(menu->windowHandle(), accessKey(t.mnuDateispeichern));
         QCOMPARE(tw.desktop->saveDialogs, ++saves);
     }
