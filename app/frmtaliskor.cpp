@@ -165,6 +165,9 @@ FrmTaliskor::FrmTaliskor(const Texts &texts, std::unique_ptr<SerialPort> port,
     buildMenus();
     setTabOrder();
     m_context.reset(new Context{m_texts, m_state, *m_port, *m_desktop, *m_grid, m_ui});
+    m_grid->model()->setValueMarks(&m_state.marks, {QString(), texts.markFromFile, texts.markReadSame,
+                                                     texts.markReadDifferent, texts.markWritten,
+                                                     texts.markNoAnswer});
     wireEvents();
     startUp(programFolder);
 }

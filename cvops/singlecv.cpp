@@ -1,6 +1,7 @@
 #include "cvops/singlecv.h"
 
 #include "core/context.h"
+#include "core/valuemarks.h"
 #include "platform/desktop.h"
 #include "editions/texts.h"
 #include "link/frames.h"
@@ -149,6 +150,7 @@ void readSingleCv(Context &ctx)
     const Texts &t = ctx.texts;
     s.Betriebsart = ProgramState::ReadSingle;
     s.Anzahl = 1;
+    operationStarted(ctx);
     if (!s.PortOffen)
         return tell(ctx, t.msgReadNoPort);
     // Text that is not a whole number counts as no input.
@@ -157,6 +159,7 @@ void readSingleCv(Context &ctx)
         return tell(ctx, t.msgReadNoCv);
     if (*cv >= 1024)
         return tell(ctx, t.msgReadCvTooHigh);
+    singleReadStarted(ctx, ctx.ui.TxtCV->text());
     sendSingle(ctx, RahmenBilden(Direction::Read, *cv));
 }
 
@@ -168,6 +171,7 @@ void writeSingleCv(Context &ctx)
         return tell(ctx, t.msgWriteNoPort);
     s.Betriebsart = ProgramState::WriteSingle;
     s.Anzahl = 1;
+    operationStarted(ctx);
 
     const QString cvText = ctx.ui.TxtCV->text();
     const std::optional<int> cv = wholeNumber(cvText);

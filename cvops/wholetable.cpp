@@ -1,6 +1,7 @@
 #include "cvops/wholetable.h"
 
 #include "core/context.h"
+#include "core/valuemarks.h"
 #include "platform/desktop.h"
 #include "editions/texts.h"
 #include "link/frames.h"
@@ -39,13 +40,16 @@ void sendTable(Context &ctx)
     // byte pacing undisturbed.
     constexpr int UpdateEvery = 16;
     bool cancelled = false;
+    int sentBytes = 0;
     Senden(ctx, bytes, true, [&](int sent) {
+        sentBytes = sent;
         if (sent % UpdateEvery != 0 && sent < bytes.size())
             return true;
         cancelled = !progress->setValue(sent);
         return !cancelled;
     });
     progress.reset();
+    wholeTableSent(ctx, sentBytes);
     if (cancelled)
         ctx.desktop.message(ctx.texts.msgTransmissionCancelled, QString());
 }
@@ -93,6 +97,7 @@ void readAllCvs(Context &ctx)
 
     s.Betriebsart = ProgramState::ReadAll;
     s.Anzahl = s.Zeilenzahl;
+    wholeTableStarted(ctx);
     s.Empfangspuffer.clear();
     s.Sendepuffer = Vorspann();
     for (int r = 1; r <= s.cvRowCount(); ++r)
@@ -123,6 +128,7 @@ void writeAllCvs(Context &ctx)
 
     s.Betriebsart = ProgramState::WriteAll;
     s.Anzahl = s.Zeilenzahl - 1;
+    wholeTableStarted(ctx);
     s.Empfangspuffer.clear();
     s.Sendepuffer = Vorspann();
     for (int r = s.cvRowCount(); r >= 1; --r)

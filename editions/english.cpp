@@ -101,6 +101,14 @@ const Texts &englishTexts()
         t.msgTransmissionCancelled = QStringLiteral("The transmission was cancelled. Not all CVs were sent.");
         t.progressSending = QStringLiteral("Sending to the interface...");
         t.progressCancel = QStringLiteral("Cancel");
+
+        t.markFromFile = QStringLiteral("From the file, not read or written yet");
+        t.markReadSame = QStringLiteral("Read from the decoder: %1, as in the file");
+        t.markReadDifferent = QStringLiteral("Read from the decoder: %1; file: %2");
+        t.markWritten = QStringLiteral("Written to the decoder: %1");
+        t.markNoAnswer = QStringLiteral(
+            "No answer from the decoder: the value shown is not confirmed. "
+            "Check the interface and the loco on the programming track, then try again.");
         return t;
     }();
     return t;

@@ -62,6 +62,9 @@ struct Texts
     QString msgTransmissionCancelled;
     QString progressSending;        // progress dialog label
     QString progressCancel;
+
+    // Tooltips of the marked value cells: %1 = the decoder's value, %2 = the file's.
+    QString markFromFile, markReadSame, markReadDifferent, markWritten, markNoAnswer;
 };
 
 const Texts &englishTexts();

@@ -1,6 +1,7 @@
 #include "table/locofile.h"
 
 #include "core/context.h"
+#include "core/valuemarks.h"
 #include "platform/desktop.h"
 #include "platform/textfile.h"
 #include "editions/texts.h"
@@ -264,6 +265,7 @@ void LokDateiLaden(Context &ctx)
     const QString headerValue =
         content.rows.isEmpty() ? t.headerValue : content.rows[0].value.value_or(t.headerValue);
     showTable(ctx.grid, t, s, headerValue);
+    resetValueMarks(ctx);
     ctx.ui.txtLokAnzeige->setText(s.LokName);
 
     if (content.linesLeftOut > 0)
@@ -294,8 +296,11 @@ void saveTable(Context &ctx)
     const QString text = LocoFile::saveText(s);
     QSaveFile file(*name);
     const QString reason = LocoFile::writeAtomically(file, TextFile::toCp1252(text));
-    if (!reason.isEmpty())
+    if (!reason.isEmpty()) {
         ctx.desktop.message(t.msgSaveFailed.arg(nativePath(*name), reason), QString());
+        return;
+    }
+    valueMarksSaved(ctx);
 }
 
 void printTable(Context &ctx)
