@@ -140,6 +140,9 @@ const Field messages[] = {
     {"msgBadRowCv", &Texts::msgBadRowCv},
     {"msgBadRowValue", &Texts::msgBadRowValue},
     {"msgTransmissionCancelled", &Texts::msgTransmissionCancelled},
+    {"msgCancelledAfterSending", &Texts::msgCancelledAfterSending},
+    {"msgAnswerLength", &Texts::msgAnswerLength},
+    {"msgLastLineDropped", &Texts::msgLastLineDropped},
     {"progressSending", &Texts::progressSending},
 };
 

@@ -109,6 +109,9 @@ const Added added[] = {
     {"msgBadRowCv", &Texts::msgBadRowCv, 2},
     {"msgBadRowValue", &Texts::msgBadRowValue, 2},
     {"msgTransmissionCancelled", &Texts::msgTransmissionCancelled, 0},
+    {"msgCancelledAfterSending", &Texts::msgCancelledAfterSending, 0},
+    {"msgAnswerLength", &Texts::msgAnswerLength, 2},
+    {"msgLastLineDropped", &Texts::msgLastLineDropped, 1},
     {"progressSending", &Texts::progressSending, 0},
     {"progressCancel", &Texts::progressCancel, 0},
 };
