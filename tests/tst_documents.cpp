@@ -69,7 +69,10 @@ QString pdfText(const QString &path, QString *error)
         *error = QStringLiteral("pdftotext failed on %1: %2").arg(path, QString::fromLocal8Bit(p.readAllStandardError()));
         return {};
     }
-    const QString text = normalised(QString::fromUtf8(p.readAllStandardOutput()));
+    QString raw = QString::fromUtf8(p.readAllStandardOutput());
+    // A page's footer (its number) between two lines of a sentence is no part of it.
+    raw.replace(QRegularExpression(QStringLiteral("\\n\\d+\\s*\\f")), QStringLiteral("\n"));
+    const QString text = normalised(raw);
     cache.insert(path, text);
     return text;
 }
