@@ -149,10 +149,11 @@ public:
             // While the dialog is hidden nothing blocks the window, so user
             // input waits; it shows when a long operation would show it anyway.
             const bool shown = m_dialog.isVisible();
-            if (!shown) {
+            if (!shown && !m_showForced) {
                 const qint64 untilShown = ShowAfterMs - m_started.elapsed();
                 if (untilShown <= 0) {
                     m_dialog.show();
+                    m_showForced = true;
                     continue;
                 }
                 left = qMin(left, untilShown);
@@ -178,6 +179,7 @@ private:
     QElapsedTimer m_started;
     QEventLoop *m_loop = nullptr;
     bool m_woken = false;
+    bool m_showForced = false;
 };
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "platform/grid.h"
 
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 
 // Read all and write all: bytes, state, refusals, progress and cancel.
 class TestWholeTable : public QObject
@@ -33,6 +35,7 @@ private slots:
     void lineErrorInTheLastByte();
     void notReadyAdvisesSwitchingOffAndOn_data();
     void notReadyAdvisesSwitchingOffAndOn();
+    void desktopsProgressDisplayWaits();
 
 private:
     struct Row {
@@ -581,6 +584,39 @@ void TestWholeTable::notReadyAdvisesSwitchingOffAndOn()
     QVERIFY2(t.msgCtsTimeout.contains(advice), qPrintable(t.msgCtsTimeout));
     // The preamble's answer came; the half frame is owed nothing.
     QCOMPARE(tw.state().Empfangspuffer, QByteArray::fromHex("10080018"));
+}
+
+// The desktop's own progress display, as the wait for the answer uses it:
+// the time asked for passes without an event, wake() ends it early, and its
+// Cancel button, shown once the operation has taken a while, cancels.
+void TestWholeTable::desktopsProgressDisplayWaits()
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QtDesktop desktop(&window);
+    auto progress = desktop.startProgress(QStringLiteral("Sending"), QStringLiteral("Cancel"), 16);
+    QVERIFY(progress->setValue(16));
+    using Wait = Desktop::Progress::Wait;
+    QCOMPARE(progress->idle(50), Wait::Quiet);
+    QTimer::singleShot(20, &window, [&] { progress->wake(); });
+    QCOMPARE(progress->idle(60000), Wait::Woken);
+
+    auto *dialog = window.findChild<QProgressDialog *>();
+    QVERIFY(dialog);
+    QTimer pressCancel;
+    QObject::connect(&pressCancel, &QTimer::timeout, &window, [&] {
+        if (!dialog->isVisible())
+            return;
+        pressCancel.stop();
+        auto *button = dialog->findChild<QPushButton *>();
+        QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          button->mapTo(dialog, button->rect().center()));
+    });
+    pressCancel.start(20);
+    QCOMPARE(progress->idle(60000), Wait::Cancelled);
+    QVERIFY(!progress->setValue(16));
 }
 
 QUENROW_TEST_MAIN(TestWholeTable)
