@@ -42,8 +42,9 @@ public:
 
     // How long the line must stay without a byte to count as silent: a
     // whole-table answer then counts as ended, and the line-error counters
-    // are looked at again. Ten times the gap of an interface that answers at
-    // all, and short enough not to keep the user waiting.
+    // are looked at again. A hundred times one 4-byte group on the wire, so a
+    // working interface (and a USB adapter's latency) never comes near it,
+    // and short enough not to keep the user waiting on a silent one.
     static constexpr int LineSilenceMs = 500;
 
     void setCommPort(int number) { m_commPort = number; }
