@@ -104,7 +104,7 @@ int main(int argc, char *argv[])
         const double cpu0 = cpuSeconds();
         QElapsedTimer wall;
         wall.start();
-        readAll->click(); // returns once every byte is out
+        readAll->click(); // returns once the answer is in, or the line fell silent
         const double sentAt = wall.nsecsElapsed() / 1e9;
         while (window.state().Empfangspuffer.size() < 4 + 4 * Rows && wall.elapsed() < 30000)
             app.processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -112,7 +112,7 @@ int main(int argc, char *argv[])
         const double cpu = cpuSeconds() - cpu0;
         const bool complete = window.state().Empfangspuffer.size() == 4 + 4 * Rows
                               && window.state().CVWert[Rows] == QString::number((Rows - 1) % 256);
-        std::printf("run %d: sent in %.3f s, answer complete after %.3f s = %.3f x wire time; "
+        std::printf("run %d: click returned after %.3f s, answer complete after %.3f s = %.3f x wire time; "
                     "CPU %.3f s = %.1f%% of one core%s\n",
                     run, sentAt, seconds, seconds / WireSeconds, cpu, 100 * cpu / seconds,
                     complete ? "" : "  (INCOMPLETE)");

@@ -60,6 +60,9 @@ struct Texts
     QString msgBadRowCv;            // %1 = row, %2 = text
     QString msgBadRowValue;         // %1 = row, %2 = text
     QString msgTransmissionCancelled;
+    QString msgCancelledAfterSending;  // Cancel came when every byte was already out
+    QString msgAnswerLength;        // %1 = bytes expected, %2 = bytes received
+    QString msgLastLineDropped;     // %1 = the file's last line, shortened
     QString progressSending;        // progress dialog label
     QString progressCancel;
 

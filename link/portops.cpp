@@ -79,12 +79,20 @@ void useInterface(Context &ctx)
         ctx.desktop.message(ctx.texts.msgUseNoPortNumber, QString());
         return;
     }
+    // A port the start-up's second attempt opened is held but not in use:
+    // closed first, so this open is judged on its own.
+    if (ctx.port.isOpen())
+        ctx.port.close();
     ctx.port.setCommPort(s.PortNummer);
-    if (ctx.port.open())
+    if (ctx.port.open()) {
         s.PortOffen = true;
-    else
+        // Without it an open port could only be left by quitting.
+        ctx.ui.comReset->show();
+    } else {
         ctx.desktop.message(ctx.texts.msgNoComPortPresent, QString());
+    }
     configurePort(ctx, false);
+    s.portForgotten = false;
     writePortFile(ctx, s.PortAnzahl, s.PortNummer);
 }
 
@@ -92,6 +100,7 @@ void resetPort(Context &ctx)
 {
     ctx.port.close();
     ctx.state.PortOffen = false;
+    ctx.state.portForgotten = true;
     ctx.ui.comPortabfrage->show();
     ctx.ui.comPortoeffnen->show();
     writePortFile(ctx, 0, 0);
@@ -100,7 +109,10 @@ void resetPort(Context &ctx)
 void quitProgram(Context &ctx)
 {
     ProgramState &s = ctx.state;
-    writePortFile(ctx, s.PortAnzahl, s.PortNummer);
+    if (s.portForgotten)
+        writePortFile(ctx, 0, 0);
+    else
+        writePortFile(ctx, s.PortAnzahl, s.PortNummer);
     if (ctx.port.isOpen()) {
         // All four at once, without handshaking or waiting for CTS.
         s.Sendepuffer = Vorspann();

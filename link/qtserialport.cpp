@@ -165,8 +165,14 @@ bool QtSerialPort::output(const QByteArray &bytes)
 void QtSerialPort::onReadyRead()
 {
     reportLineErrors();
+    noteReceived();
     if (rThreshold() >= 1 && m_port.bytesAvailable() > 0)
         raise(EvReceive);
+}
+
+void QtSerialPort::checkLineErrors()
+{
+    reportLineErrors();
 }
 
 void QtSerialPort::onError(QSerialPort::SerialPortError error)

@@ -21,7 +21,7 @@ public:
     QByteArray input() override;
     bool output(const QByteArray &bytes) override;
     bool probe(int number) override;
-
+    void checkLineErrors() override;
 
 private:
     QString devicePathFor(int number) const;

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -12,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdlib>
@@ -123,10 +126,11 @@ public:
         : m_dialog(label, cancelText, 0, maximum, parent)
     {
         m_dialog.setWindowModality(Qt::WindowModal);
-        m_dialog.setMinimumDuration(500);
+        m_dialog.setMinimumDuration(ShowAfterMs);
         m_dialog.setAutoClose(false);
         m_dialog.setAutoReset(false);
         m_dialog.setValue(0);
+        m_started.start();
     }
     bool setValue(int value) override
     {
@@ -134,9 +138,54 @@ public:
         m_dialog.setValue(value);
         return !m_dialog.wasCanceled();
     }
+    Wait idle(int ms) override
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            if (m_dialog.wasCanceled())
+                return Wait::Cancelled;
+            if (m_woken) {
+                m_woken = false;
+                return Wait::Woken;
+            }
+            qint64 left = ms - waited.elapsed();
+            if (left <= 0)
+                return Wait::Quiet;
+            // While the dialog is hidden nothing blocks the window, so user
+            // input waits; it shows when a long operation would show it anyway.
+            const bool shown = m_dialog.isVisible();
+            if (!shown && !m_showForced) {
+                const qint64 untilShown = ShowAfterMs - m_started.elapsed();
+                if (untilShown <= 0) {
+                    m_dialog.show();
+                    m_showForced = true;
+                    continue;
+                }
+                left = qMin(left, untilShown);
+            }
+            QEventLoop loop;
+            m_loop = &loop;
+            QTimer::singleShot(int(left), &loop, &QEventLoop::quit);
+            QObject::connect(&m_dialog, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+            loop.exec(shown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+            m_loop = nullptr;
+        }
+    }
+    void wake() override
+    {
+        m_woken = true;
+        if (m_loop)
+            m_loop->quit();
+    }
 
 private:
+    static constexpr int ShowAfterMs = 500;
     QProgressDialog m_dialog;
+    QElapsedTimer m_started;
+    QEventLoop *m_loop = nullptr;
+    bool m_woken = false;
+    bool m_showForced = false;
 };
 
 } // namespace

@@ -51,6 +51,14 @@ public:
         virtual ~Progress() = default;
         // False once the user has cancelled.
         virtual bool setValue(int value) = 0;
+
+        enum class Wait { Woken, Quiet, Cancelled };
+        // Keeps the display up and delivers events until wake() is called
+        // (Woken), ms milliseconds pass without it (Quiet) or the user
+        // cancels. Until the display shows, the window takes no input.
+        virtual Wait idle(int ms) = 0;
+        // Ends a running idle(): what the caller waits for may have happened.
+        virtual void wake() = 0;
     };
     virtual std::unique_ptr<Progress> startProgress(const QString &label, const QString &cancelText,
                                                     int maximum) = 0;

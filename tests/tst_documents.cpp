@@ -196,6 +196,9 @@ const Field messages[] = {
     {"msgBadRowCv", &Texts::msgBadRowCv},
     {"msgBadRowValue", &Texts::msgBadRowValue},
     {"msgTransmissionCancelled", &Texts::msgTransmissionCancelled},
+    {"msgCancelledAfterSending", &Texts::msgCancelledAfterSending},
+    {"msgAnswerLength", &Texts::msgAnswerLength},
+    {"msgLastLineDropped", &Texts::msgLastLineDropped},
     {"progressSending", &Texts::progressSending},
     // The value marks' tooltips: the help's legend quotes them.
     {"markFromFile", &Texts::markFromFile},

@@ -127,8 +127,9 @@ void TestPortFile::startUpStates_data()
                                        << false << 0 << 0 << "search,use" << 0;
         QTest::addRow("%s port opens", ed) << german << QByteArray("\"12,3,\"\r\n") << true << twelve << true
                                            << 3 << 12 << "reset" << 0;
+        // Search and use stay on offer, so the port can be chosen again.
         QTest::addRow("%s port fails", ed) << german << QByteArray("\"12,3,\"\r\n") << false << twelve << false
-                                           << 3 << 12 << "" << 1;
+                                           << 3 << 12 << "search,use" << 1;
     }
 }
 
@@ -191,6 +192,7 @@ void TestPortFile::secondOpenAttemptLeavesPortOffenFalse()
     QVERIFY(tw.port->isOpen());
     QVERIFY(!tw.state().PortOffen);
     QVERIFY(tw.find<QPushButton>(QStringLiteral("comReset"))->isHidden());
+    QVERIFY(!tw.find<QPushButton>(QStringLiteral("comPortöffnen"))->isHidden());
     QCOMPARE(tw.desktop->messageTexts(), QStringList{englishTexts().msgNoComPortPresent});
 }
 

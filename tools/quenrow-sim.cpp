@@ -52,6 +52,10 @@ const char usage[] =
     "  --pieces N     deliver each answer in pieces of N bytes\n"
     "  --gap-ms MS    pause between pieces (default 0)\n"
     "  --pace         send at the pace of a 9600-baud line (about 1 ms a byte)\n"
+    "  --delay-ms MS  a slow interface: wait MS before answering each group\n"
+    "  --drop-byte G  answer short: in every transmission, the answer to its G-th group\n"
+    "                 (the preamble is group 1) lacks its last byte\n"
+    "  --extra-byte G answer long: ... is followed by one surplus byte (EE)\n"
     "  --silent       take everything, answer nothing\n"
     "  --log FILE     log every received 4-byte group as hex, one line each\n"
     "  --help         this text\n"
@@ -64,6 +68,9 @@ struct Options {
     int pieces = 0;
     int gapMs = 0;
     bool pace = false;
+    int delayMs = 0;
+    int dropByte = 0;  // group number in a transmission, 0: none
+    int extraByte = 0;
     bool silent = false;
     bool stdio = false;
     std::vector<std::pair<int, int>> set; // CV, value
@@ -230,6 +237,12 @@ int main(int argc, char *argv[])
                 o.set.emplace_back(cv, value);
         } else if (a == "--stdio") {
             o.stdio = true;
+        } else if (a == "--delay-ms") {
+            ok = next(v) && parseInt(v, o.delayMs) && o.delayMs >= 0;
+        } else if (a == "--drop-byte") {
+            ok = next(v) && parseInt(v, o.dropByte) && o.dropByte >= 1;
+        } else if (a == "--extra-byte") {
+            ok = next(v) && parseInt(v, o.extraByte) && o.extraByte >= 1;
         } else if (a == "--silent") {
             o.silent = true;
         } else if (a == "--log") {
@@ -319,6 +332,7 @@ int main(int argc, char *argv[])
     std::cout << "COM" << o.com << " -> " << slaveName << std::endl;
 
     std::vector<unsigned char> pending;
+    int groupInTransmission = 0; // the preamble starts a transmission as group 1
     while (!stopRequested) {
         pollfd p{master, POLLIN, 0};
         const int r = poll(&p, 1, 100);
@@ -350,13 +364,20 @@ int main(int argc, char *argv[])
                 std::fprintf(log, "%s\n", received.c_str());
                 std::fflush(log);
             }
+            groupInTransmission = g == std::array<unsigned char, 4>{0x10, 0x08, 0x00, 0x18} ? 1 : groupInTransmission + 1;
             if (o.silent) {
                 std::cout << "<- " << received << std::endl;
                 continue;
             }
             const auto a = answer(g, values);
-            std::cout << "<- " << received << "  -> " << hexOf(a.data(), 4) << std::endl;
-            out.insert(out.end(), a.begin(), a.end());
+            std::vector<unsigned char> reply(a.begin(), a.end());
+            if (groupInTransmission == o.dropByte)
+                reply.pop_back();
+            if (groupInTransmission == o.extraByte)
+                reply.push_back(0xEE);
+            std::cout << "<- " << received << "  -> " << hexOf(reply.data(), reply.size()) << std::endl;
+            sleepMs(o.delayMs);
+            out.insert(out.end(), reply.begin(), reply.end());
         }
         pending.erase(pending.begin(), pending.begin() + long(used));
 
