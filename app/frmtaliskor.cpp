@@ -56,7 +56,8 @@ QFont sansSerif(double points)
 } // namespace
 
 FrmTaliskor::FrmTaliskor(const Texts &texts, std::unique_ptr<SerialPort> port,
-                         std::unique_ptr<Desktop> desktop, const QString &programFolder, QWidget *parent)
+                         std::unique_ptr<Desktop> desktop, const QString &programFolder,
+                         const QString &portFolder, QWidget *parent)
     : QMainWindow(parent), m_texts(texts), m_port(std::move(port)), m_desktop(std::move(desktop))
 {
     setObjectName(QStringLiteral("frmTaliskor"));
@@ -67,7 +68,7 @@ FrmTaliskor::FrmTaliskor(const Texts &texts, std::unique_ptr<SerialPort> port,
     setTabOrder();
     m_context.reset(new Context{m_texts, m_state, *m_port, *m_desktop, *m_grid, m_ui});
     wireEvents();
-    startUp(programFolder);
+    startUp(programFolder, portFolder.isEmpty() ? programFolder : portFolder);
 }
 
 FrmTaliskor::~FrmTaliskor()
@@ -235,10 +236,10 @@ void FrmTaliskor::wireEvents()
     connect(m_port.get(), &SerialPort::onComm, this, [&ctx] { onComm(ctx); });
 }
 
-void FrmTaliskor::startUp(const QString &programFolder)
+void FrmTaliskor::startUp(const QString &programFolder, const QString &portFolder)
 {
     m_state.Programmpfad = QDir::cleanPath(programFolder);
-    m_state.ComDatei = QDir(m_state.Programmpfad).filePath(QStringLiteral("Com.TXT"));
+    m_state.ComDatei = QDir(QDir::cleanPath(portFolder)).filePath(QStringLiteral("Com.TXT"));
     ComDateiLesen(*m_context);
     m_state.Zeilenzahl = 20;
     QPalette p = m_ui.TxtBinaer->palette();

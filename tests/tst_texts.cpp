@@ -106,6 +106,7 @@ const Added added[] = {
     {"msgUnencodable", &Texts::msgUnencodable, 1},
     {"msgPrintFailed", &Texts::msgPrintFailed, 1},
     {"msgPortFileUnwritable", &Texts::msgPortFileUnwritable, 1},
+    {"msgPortFileLocation", &Texts::msgPortFileLocation, 1},
     {"msgBadRowCv", &Texts::msgBadRowCv, 2},
     {"msgBadRowValue", &Texts::msgBadRowValue, 2},
     {"msgTransmissionCancelled", &Texts::msgTransmissionCancelled, 0},
