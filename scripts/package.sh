@@ -17,9 +17,9 @@ export CXXFLAGS LDFLAGS
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DQUENROW_PACKAGE_TESTS=ON
 cmake --build "$build" -j"$(nproc)"
 if [ "${1:-}" = "--test" ]; then
-    ctest --test-dir "$build" --output-on-failure
+    ctest --test-dir "$build" --output-on-failure --no-tests=error
 else
-    ctest --test-dir "$build" --output-on-failure -R 'package_(build|lintian)'
+    ctest --test-dir "$build" --output-on-failure --no-tests=error -R 'package_(build|lintian)'
 fi
 deb=$(ls "$build"/packages/*.deb)
 echo "Packages:"

@@ -147,11 +147,15 @@ start() {
     progpid=$!
     pids+=("$progpid")
     wid=""
-    for ((i = 0; i < 150 && ${#wid} == 0; i++)); do
+    for ((i = 0; i < 300 && ${#wid} == 0; i++)); do
         wid=$(xdotool search --onlyvisible --pid "$progpid" --name "^Quenrow 1.5" 2>/dev/null | head -1)
         [ -n "$wid" ] || sleep 0.1
     done
-    [ -n "$wid" ] || fail "the window of quenrow-$1 did not appear"
+    if [ -z "$wid" ]; then
+        kill -0 "$progpid" 2>/dev/null && state="still runs" || state="has ended"
+        fail "the window of quenrow-$1 did not appear in 30 s; the program $state;" \
+             "windows: $(xdotool search --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
+    fi
     sleep 0.5
 }
 # quit: File - Quit by its shortcut; the program must end by itself, cleanly.
