@@ -5,6 +5,7 @@ const Texts &englishTexts()
     static const Texts t = [] {
         Texts t;
         t.edition = QStringLiteral("English");
+        t.programName = QStringLiteral("Quenrow-V1.5_USA");
         t.windowTitle = QStringLiteral("Quenrow 1.5");
         t.programTitle = QStringLiteral("Taliskor20-09-08");
 
@@ -95,6 +96,8 @@ const Texts &englishTexts()
         t.lineBreak = QStringLiteral("line break");
         t.msgPrintFailed = QStringLiteral("Printing failed: %1");
         t.msgPortFileUnwritable = QStringLiteral("The port choice could not be saved in %1.");
+        t.msgPortFileLocation = QStringLiteral(
+            "The port file lies in the program folder when you may write there, otherwise in %1.");
         t.msgBadRowCv = QStringLiteral(
             "Row %1 has no valid CV number (\"%2\"): a CV must be a whole number from 0 to 1023. Nothing was sent.");
         t.msgBadRowValue = QStringLiteral(

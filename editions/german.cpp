@@ -5,6 +5,7 @@ const Texts &germanTexts()
     static const Texts t = [] {
         Texts t;
         t.edition = QStringLiteral("Deutsch");
+        t.programName = QStringLiteral("Quenrow-V1.5");
         t.windowTitle = QStringLiteral("Quenrow 1.5  ");
         t.programTitle = QStringLiteral("TaliskorV1.5b-22-09-08");
         t.qtCatalogue = QStringLiteral("qtbase_de");
@@ -101,6 +102,8 @@ const Texts &germanTexts()
         t.lineBreak = QStringLiteral("Zeilenumbruch");
         t.msgPrintFailed = QStringLiteral("Das Drucken ist fehlgeschlagen: %1");
         t.msgPortFileUnwritable = QStringLiteral("Die Port-Auswahl konnte nicht in %1 gespeichert werden.");
+        t.msgPortFileLocation = QStringLiteral(
+            "Die Port-Datei liegt im Programmordner, wenn Sie dort schreiben dürfen, sonst in %1.");
         t.msgBadRowCv = QStringLiteral(
             "Zeile %1 enthält keine gültige CV-Nummer (\"%2\"): Eine CV muss eine ganze Zahl von 0 bis 1023 sein. "
             "Es wurde nichts gesendet.");

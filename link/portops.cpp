@@ -5,6 +5,7 @@
 #include "editions/texts.h"
 #include "link/frames.h"
 #include "link/portfile.h"
+#include "link/portpaths.h"
 #include "link/serialport.h"
 
 #include <QComboBox>
@@ -31,8 +32,13 @@ int portNumberOf(const QString &entry)
 
 void writePortFile(Context &ctx, int count, int port)
 {
-    if (!ComDateiSchreiben(ctx.state.ComDatei, count, port))
-        ctx.desktop.message(ctx.texts.msgPortFileUnwritable.arg(ctx.state.ComDatei), QString());
+    if (ComDateiSchreiben(ctx.state.ComDatei, count, port))
+        return;
+    // Say where the file is looked for, so the user knows which folder to fix.
+    const QString userFolder = PortPaths::userFolder(ctx.desktop, ctx.texts.programName);
+    ctx.desktop.message(ctx.texts.msgPortFileUnwritable.arg(ctx.state.ComDatei) + QStringLiteral("\n\n")
+                            + ctx.texts.msgPortFileLocation.arg(userFolder),
+                        QString());
 }
 
 } // namespace

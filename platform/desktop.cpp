@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -210,4 +211,16 @@ void QtDesktop::endProgram()
 {
     // "At once": no further handler, no close event, no second port-file write.
     std::exit(0);
+}
+
+bool QtDesktop::canWriteFolder(const QString &folder)
+{
+    // Asks the system for this user (access(2)), so a read-only mount counts too.
+    const QFileInfo info(folder);
+    return info.isDir() && info.isWritable();
+}
+
+QString QtDesktop::userConfigFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }

@@ -69,6 +69,11 @@ public:
 
     // Ends the program at once; the caller returns straight after.
     virtual void endProgram() = 0;
+
+    // Whether this user may create and replace files in the folder.
+    virtual bool canWriteFolder(const QString &folder) = 0;
+    // This user's folder for settings: $XDG_CONFIG_HOME, else ~/.config.
+    virtual QString userConfigFolder() = 0;
 };
 
 // Qt's own dialogs (file, printer, progress) speak the edition's language;
@@ -95,6 +100,8 @@ public:
                                             int maximum) override;
     bool openWithLinkedApp(const QString &file, const QString &verb) override;
     void endProgram() override;
+    bool canWriteFolder(const QString &folder) override;
+    QString userConfigFolder() override;
 
 protected:
     // The printer the dialog chose; every copy of a printout goes to it.

@@ -19,6 +19,7 @@ private slots:
     void use_data();
     void use();
     void useWhileOpen();
+    void portFileThatCannotBeWritten_data();
     void portFileThatCannotBeWritten();
     void reset();
     void quit_data();
@@ -182,18 +183,48 @@ void TestPortOps::useWhileOpen()
     QCOMPARE(portFile(tw), before);
 }
 
+void TestPortOps::portFileThatCannotBeWritten_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<bool>("inUserFolder");
+    QTest::addColumn<QString>("userFolder"); // below the config folder
+    QTest::newRow("en program folder") << false << false << QStringLiteral("quenrow/Quenrow-V1.5_USA");
+    QTest::newRow("de program folder") << true << false << QStringLiteral("quenrow/Quenrow-V1.5");
+    QTest::newRow("en user folder") << false << true << QStringLiteral("quenrow/Quenrow-V1.5_USA");
+    QTest::newRow("de user folder") << true << true << QStringLiteral("quenrow/Quenrow-V1.5");
+}
+
+// Use, reset and quit each say which file failed and where the port file is
+// kept, and quitting still ends the program.
 void TestPortOps::portFileThatCannotBeWritten()
 {
-    TestWindow tw(englishTexts());
-    // The program folder's port file is a folder: nothing can replace it.
-    QVERIFY(QDir(tw.dir.path()).mkdir(QStringLiteral("Com.TXT")));
+    QFETCH(bool, german);
+    QFETCH(bool, inUserFolder);
+    QFETCH(QString, userFolder);
+    const Texts &t = editionTexts(german);
+    QTemporaryDir home;
+    // A config "folder" that is a file: nothing can be made below it.
+    const QString config = home.filePath(QStringLiteral("config"));
+    QFile blocker(config);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString portFolder = inUserFolder ? config + QLatin1Char('/') + userFolder : QString();
+    TestWindow tw(t, QByteArray(), {}, portFolder);
+    tw.desktop->configFolder = config;
+    if (!inUserFolder) {
+        // The program folder's port file is a folder: nothing can replace it.
+        QVERIFY(QDir(tw.dir.path()).mkdir(QStringLiteral("Com.TXT")));
+    }
     tw.port->openablePorts = {2};
     searchInterface(tw.ctx());
     useInterface(tw.ctx());
     QVERIFY(tw.state().PortOffen);
     resetPort(tw.ctx());
     quitProgram(tw.ctx());
-    const QString expected = englishTexts().msgPortFileUnwritable.arg(tw.state().ComDatei);
+    const QString file = (inUserFolder ? portFolder : QDir::cleanPath(tw.dir.path())) + QStringLiteral("/Com.TXT");
+    QCOMPARE(tw.state().ComDatei, file);
+    const QString expected = t.msgPortFileUnwritable.arg(file) + QStringLiteral("\n\n")
+                             + t.msgPortFileLocation.arg(config + QLatin1Char('/') + userFolder);
     QCOMPARE(tw.desktop->messageTexts(), QStringList(3, expected));
     QCOMPARE(tw.desktop->endProgramCalls, 1);
 }

@@ -107,6 +107,7 @@ const Added added[] = {
     {"lineBreak", &Texts::lineBreak, 0},
     {"msgPrintFailed", &Texts::msgPrintFailed, 1},
     {"msgPortFileUnwritable", &Texts::msgPortFileUnwritable, 1},
+    {"msgPortFileLocation", &Texts::msgPortFileLocation, 1},
     {"msgBadRowCv", &Texts::msgBadRowCv, 2},
     {"msgBadRowValue", &Texts::msgBadRowValue, 2},
     {"msgTransmissionCancelled", &Texts::msgTransmissionCancelled, 0},

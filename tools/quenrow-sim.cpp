@@ -35,14 +35,16 @@ void onSignal(int)
     stopRequested = 1;
 }
 
-const char usage[] =
-    "Usage: quenrow-sim --dir DIR [options]\n"
-    "       quenrow-sim --stdio [options]\n"
+// The name it was started by: quenrow-sim in the build, installed as
+// quenrow-interface-simulator.
+std::string self = "quenrow-sim";
+
+const char usageText[] =
     "Plays the CV programming interface on a pseudo-terminal linked as DIR/COMn.\n"
     "Put DIR/Com.TXT with the line \"1,n,\" next to the program to have it use the port.\n"
     "With --stdio it answers what comes on standard input on standard output instead.\n"
     "\n"
-    "  --dir DIR      folder for the COMn link (the program's folder)\n"
+    "  --dir DIR      folder for the COMn link (where the program keeps Com.TXT)\n"
     "  --com N        port number n of the link, 1..255 (default 1)\n"
     "  --loco FILE    CV values from a loco file (lines \"cv,value,range,description\");\n"
     "                 without it every CV reads as its number modulo 256\n"
@@ -60,6 +62,11 @@ const char usage[] =
     "  --log FILE     log every received 4-byte group as hex, one line each\n"
     "  --help         this text\n"
     "On a terminal it runs until SIGTERM or SIGINT, then removes the link.\n";
+
+std::string usage()
+{
+    return "Usage: " + self + " --dir DIR [options]\n       " + self + " --stdio [options]\n" + usageText;
+}
 
 struct Options {
     std::string dir;
@@ -202,6 +209,10 @@ std::array<unsigned char, 4> answer(const std::array<unsigned char, 4> &g, std::
 
 int main(int argc, char *argv[])
 {
+    if (argc > 0 && argv[0][0] != '\0') {
+        self = argv[0];
+        self.erase(0, self.find_last_of('/') + 1);
+    }
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -214,7 +225,7 @@ int main(int argc, char *argv[])
         std::string v;
         bool ok = true;
         if (a == "--help" || a == "-h") {
-            std::cout << usage;
+            std::cout << usage();
             return 0;
         } else if (a == "--dir") {
             ok = next(o.dir);
@@ -251,12 +262,12 @@ int main(int argc, char *argv[])
             ok = false;
         }
         if (!ok) {
-            std::cerr << "quenrow-sim: bad argument " << a << "\n\n" << usage;
+            std::cerr << self << ": bad argument " << a << "\n\n" << usage();
             return 2;
         }
     }
     if (o.dir.empty() != o.stdio) {
-        std::cerr << usage;
+        std::cerr << usage();
         return 2;
     }
 
@@ -264,7 +275,7 @@ int main(int argc, char *argv[])
     for (int cv = 0; cv < 1024; ++cv)
         values[cv] = cv & 0xFF;
     if (!o.loco.empty() && !loadLoco(o.loco, values)) {
-        std::cerr << "quenrow-sim: cannot read " << o.loco << "\n";
+        std::cerr << self << ": cannot read " << o.loco << "\n";
         return 1;
     }
     for (const auto &[cv, value] : o.set)
@@ -286,7 +297,7 @@ int main(int argc, char *argv[])
     if (!o.log.empty()) {
         log = std::fopen(o.log.c_str(), "a");
         if (!log) {
-            std::cerr << "quenrow-sim: cannot write " << o.log << "\n";
+            std::cerr << self << ": cannot write " << o.log << "\n";
             return 1;
         }
     }
@@ -294,7 +305,7 @@ int main(int argc, char *argv[])
     int master = -1, slave = -1;
     char slaveName[256] = {};
     if (openpty(&master, &slave, slaveName, nullptr, nullptr) != 0) {
-        std::perror("quenrow-sim: openpty");
+        std::perror((self + ": openpty").c_str());
         return 1;
     }
     termios t;
@@ -312,13 +323,13 @@ int main(int argc, char *argv[])
     struct stat st;
     if (lstat(link.c_str(), &st) == 0) {
         if (!S_ISLNK(st.st_mode)) {
-            std::cerr << "quenrow-sim: " << link << " exists and is no link; not replacing it\n";
+            std::cerr << self << ": " << link << " exists and is no link; not replacing it\n";
             return 1;
         }
         ::unlink(link.c_str());
     }
     if (symlink(slaveName, link.c_str()) != 0) {
-        std::perror(("quenrow-sim: symlink " + link).c_str());
+        std::perror((self + ": symlink " + link).c_str());
         return 1;
     }
 

@@ -45,6 +45,10 @@ public:
 
     int endProgramCalls = 0;
 
+    // Folders this user may not write to, and the user's settings folder.
+    QStringList readOnlyFolders;
+    QString configFolder = QStringLiteral("/nonexistent/config");
+
     // Progress displays: the values each one was given; cancelAt = the value
     // at which the user presses Cancel (-1: never).
     QList<QList<int>> progressValues;
@@ -112,6 +116,8 @@ public:
         return shellResult;
     }
     void endProgram() override { ++endProgramCalls; }
+    bool canWriteFolder(const QString &folder) override { return !readOnlyFolders.contains(folder); }
+    QString userConfigFolder() override { return configFolder; }
 
     class FakeProgress : public Progress
     {

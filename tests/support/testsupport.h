@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -67,12 +68,14 @@ inline bool typeShortcut(QWidget *window, Qt::Key key, Qt::KeyboardModifiers mod
 // The window with a fake port and a fake desktop in a program folder of its own.
 struct TestWindow
 {
-    // portFile: bytes of Com.TXT, or no file when null.
+    // portFile: bytes of Com.TXT, or no file when null. portFolder: where
+    // Com.TXT lies; empty: the program folder.
     explicit TestWindow(const Texts &texts, const QByteArray &portFile = QByteArray(),
-                        std::function<void(FakeSerialPort &)> preparePort = {})
+                        std::function<void(FakeSerialPort &)> preparePort = {},
+                        const QString &portFolder = QString())
     {
         if (!portFile.isNull()) {
-            QFile f(dir.filePath(QStringLiteral("Com.TXT")));
+            QFile f(QDir(portFolder.isEmpty() ? dir.path() : portFolder).filePath(QStringLiteral("Com.TXT")));
             f.open(QIODevice::WriteOnly);
             f.write(portFile);
         }
@@ -82,7 +85,7 @@ struct TestWindow
         desktop = d.get();
         if (preparePort)
             preparePort(*port);
-        window = std::make_unique<FrmTaliskor>(texts, std::move(p), std::move(d), dir.path());
+        window = std::make_unique<FrmTaliskor>(texts, std::move(p), std::move(d), dir.path(), portFolder);
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }
