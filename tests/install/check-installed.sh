@@ -134,7 +134,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 exec 3> "$R$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$R$work/xvfb.out" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset > "$R$work/xvfb.out" 2>&1 &
 pids+=("$!")
 exec 3>&-
 wait_for 10 test -s "$R$work/display" || fail "Xvfb did not start"
