@@ -1,6 +1,7 @@
 #include "core/valuemarks.h"
 
 #include "core/context.h"
+#include "core/numbers.h"
 #include "platform/grid.h"
 
 namespace {
@@ -8,16 +9,11 @@ namespace {
 // A value text as a number 0..255: digits, blanks around them allowed; -1 otherwise.
 int valueNumber(const QString &text)
 {
-    const QString digits = text.trimmed();
-    if (digits.isEmpty() || digits.size() > 3)
-        return -1;
-    int value = 0;
-    for (QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return -1;
-        value = value * 10 + (c.unicode() - '0');
-    }
-    return value <= 255 ? value : -1;
+    NumberRules rules;
+    rules.blanks = NumberRules::Blanks::Around;
+    rules.maxDigits = 3;
+    rules.max = 255;
+    return readNumber(text, rules).value_or(-1);
 }
 
 int tableRows(const ProgramState &s)

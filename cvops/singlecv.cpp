@@ -1,6 +1,7 @@
 #include "cvops/singlecv.h"
 
 #include "core/context.h"
+#include "core/numbers.h"
 #include "core/valuemarks.h"
 #include "platform/desktop.h"
 #include "editions/texts.h"
@@ -15,7 +16,6 @@
 #include <QRadioButton>
 #include <QWidget>
 
-#include <climits>
 #include <optional>
 
 // The system's colours, not the widget's: its own palette may carry the other one.
@@ -83,33 +83,22 @@ void setEntryBox(QLineEdit *box, bool inUse)
     box->setPalette(p);
 }
 
-// A whole decimal number made of digits only; anything else (blanks, signs,
-// punctuation, letters, nothing) gives none. Very long numbers count as INT_MAX.
-std::optional<int> wholeNumber(const QString &text)
+// The decimal boxes: digits only, nothing around them. A number too long
+// for int reads as INT_MAX, which every range check refuses.
+NumberRules decimalEntry()
 {
-    if (text.isEmpty())
-        return std::nullopt;
-    long long value = 0;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        value = qMin<long long>(value * 10 + (c.unicode() - '0'), INT_MAX);
-    }
-    return int(value);
+    NumberRules rules;
+    rules.largerReadAsMax = true;
+    return rules;
 }
 
-// Binary digits only, first one most significant.
-std::optional<int> binaryNumber(const QString &text)
+// The binary box: binary digits only, at most 30 of them.
+NumberRules binaryEntry()
 {
-    if (text.isEmpty() || text.size() > 30)
-        return std::nullopt;
-    int value = 0;
-    for (QChar c : text) {
-        if (c != QLatin1Char('0') && c != QLatin1Char('1'))
-            return std::nullopt;
-        value = value * 2 + (c == QLatin1Char('1') ? 1 : 0);
-    }
-    return value;
+    NumberRules rules;
+    rules.base = 2;
+    rules.maxDigits = 30;
+    return rules;
 }
 
 void tell(Context &ctx, const QString &text)
@@ -154,7 +143,7 @@ void readSingleCv(Context &ctx)
     if (!s.PortOffen)
         return tell(ctx, t.msgReadNoPort);
     // Text that is not a whole number counts as no input.
-    const std::optional<int> cv = wholeNumber(ctx.ui.TxtCV->text());
+    const std::optional<int> cv = readNumber(ctx.ui.TxtCV->text(), decimalEntry());
     if (!cv)
         return tell(ctx, t.msgReadNoCv);
     if (*cv >= 1024)
@@ -174,7 +163,7 @@ void writeSingleCv(Context &ctx)
     operationStarted(ctx);
 
     const QString cvText = ctx.ui.TxtCV->text();
-    const std::optional<int> cv = wholeNumber(cvText);
+    const std::optional<int> cv = readNumber(cvText, decimalEntry());
     if (!cv)
         return tell(ctx, t.msgWriteNoCv);
     if (*cv >= 1024)
@@ -184,7 +173,7 @@ void writeSingleCv(Context &ctx)
     int value = 0;
     if (ctx.ui.OptWert->isChecked()) {
         const QString valueText = ctx.ui.TxtWert->text();
-        const std::optional<int> v = wholeNumber(valueText);
+        const std::optional<int> v = readNumber(valueText, decimalEntry());
         if (!v)
             return tell(ctx, t.msgNoValue);
         if (*v >= 256)
@@ -193,7 +182,7 @@ void writeSingleCv(Context &ctx)
         s.SchreibWert = valueText;
         ctx.ui.TxtBinaer->setText(binaryText(value));
     } else {
-        const std::optional<int> v = binaryNumber(ctx.ui.TxtBinaer->text());
+        const std::optional<int> v = readNumber(ctx.ui.TxtBinaer->text(), binaryEntry());
         if (!v)
             return tell(ctx, t.msgNoValue);
         if (*v > 255)

@@ -1,6 +1,7 @@
 #include "cvops/wholetable.h"
 
 #include "core/context.h"
+#include "core/numbers.h"
 #include "core/valuemarks.h"
 #include "platform/desktop.h"
 #include "editions/texts.h"
@@ -116,18 +117,11 @@ bool lastValueEmpty(const ProgramState &s)
 
 std::optional<int> cellNumber(const QString &cell, int max)
 {
-    const QString digits = cell.trimmed();
-    if (digits.isEmpty() || digits.size() > 4)
-        return std::nullopt;
-    int value = 0;
-    for (QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - '0');
-    }
-    if (value > max)
-        return std::nullopt;
-    return value;
+    NumberRules rules;
+    rules.blanks = NumberRules::Blanks::Around;
+    rules.maxDigits = 4;
+    rules.max = max;
+    return readNumber(cell, rules);
 }
 
 void readAllCvs(Context &ctx)

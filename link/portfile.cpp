@@ -1,6 +1,7 @@
 #include "link/portfile.h"
 
 #include "core/context.h"
+#include "core/numbers.h"
 #include "platform/desktop.h"
 #include "platform/textfile.h"
 #include "editions/texts.h"
@@ -16,18 +17,12 @@ namespace {
 constexpr int MaxPortCount = 16;
 constexpr int MaxPortNumber = 255;
 
-// Whole decimal number of plain digits, or -1.
+// A field of plain decimal digits, at most nine, or -1.
 int digitsValue(const QByteArray &field)
 {
-    if (field.isEmpty() || field.size() > 9)
-        return -1;
-    int value = 0;
-    for (char c : field) {
-        if (c < '0' || c > '9')
-            return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    NumberRules rules;
+    rules.maxDigits = 9;
+    return readNumber(QString::fromLatin1(field), rules).value_or(-1);
 }
 
 } // namespace

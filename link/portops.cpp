@@ -1,6 +1,7 @@
 #include "link/portops.h"
 
 #include "core/context.h"
+#include "core/numbers.h"
 #include "platform/desktop.h"
 #include "editions/texts.h"
 #include "link/frames.h"
@@ -13,21 +14,16 @@
 
 namespace {
 
-// The number at the start of an entry's text from its fourth character on:
-// "COM 3" gives 3; the placeholders and "Kein Comport verfügbar" give 0.
+// The number at the start of an entry's text from its fourth character on,
+// after blanks: "COM 3" gives 3; the placeholders, "Kein Comport verfügbar"
+// and numbers above 255, which name no port there can be, give 0.
 int portNumberOf(const QString &entry)
 {
-    const QString rest = entry.mid(3);
-    qsizetype i = 0;
-    while (i < rest.size() && rest[i] == QLatin1Char(' '))
-        ++i;
-    int value = 0;
-    for (; i < rest.size() && rest[i].isDigit() && rest[i].unicode() < 128; ++i) {
-        value = value * 10 + rest[i].digitValue();
-        if (value > 255)
-            return 0; // names no port there can be
-    }
-    return value;
+    NumberRules rules;
+    rules.blanks = NumberRules::Blanks::Leading;
+    rules.digitsThenAnything = true;
+    rules.max = 255;
+    return readNumber(QStringView(entry).mid(3), rules).value_or(0);
 }
 
 void writePortFile(Context &ctx, int count, int port)
