@@ -76,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     tw.state().PortOffen = true;
     tw.port->written.clear();
     tw.port->writes.clear();
+    tw.port->outputAtNs.clear();
     tw.port->trace.clear();
     tw.desktop->messages.clear();
     (binaryEntry ? ui.Optbinaer : ui.OptWert)->setChecked(true);

@@ -1,10 +1,34 @@
 #include "link/serialport.h"
 
-#include <QElapsedTimer>
-#include <QThread>
-
 #include <cerrno>
 #include <ctime>
+
+namespace {
+
+class SystemClock : public PortClock
+{
+public:
+    qint64 nowNs() override
+    {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    }
+    void sleepUntilNs(qint64 deadlineNs) override
+    {
+        const timespec until{time_t(deadlineNs / 1'000'000'000), long(deadlineNs % 1'000'000'000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+        }
+    }
+};
+
+} // namespace
+
+PortClock &PortClock::system()
+{
+    static SystemClock clock;
+    return clock;
+}
 
 SerialPort::SerialPort(QObject *parent) : QObject(parent)
 {
@@ -16,33 +40,30 @@ SerialPort::SerialPort(QObject *parent) : QObject(parent)
 void SerialPort::pauseByteTime()
 {
     constexpr qint64 ByteTimeNs = 1'041'667; // 10 bits at 9600 baud
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const qint64 nowNs = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    const qint64 nowNs = m_clock->nowNs();
     // More than a byte time behind (a new transmission, or a long stall):
     // start a fresh schedule rather than rushing to catch up.
     if (nowNs - m_nextSlotNs > ByteTimeNs)
         m_nextSlotNs = nowNs;
     m_nextSlotNs += ByteTimeNs;
-    const timespec until{time_t(m_nextSlotNs / 1'000'000'000), long(m_nextSlotNs % 1'000'000'000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
+    m_clock->sleepUntilNs(m_nextSlotNs);
 }
 
 bool SerialPort::waitForCts(int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
+    // Modem-status waits (TIOCMIWAIT) have no timeout and pseudo-terminals
+    // lack them; a 1 ms sleep between polls keeps the processor idle.
+    constexpr qint64 PollNs = 1'000'000;
+    const qint64 deadlineNs = m_clock->nowNs() + qint64(timeoutMs) * 1'000'000;
     for (;;) {
         if (!isOpen())
             return false;
         if (ctsHolding())
             return true;
-        if (timer.elapsed() >= timeoutMs)
+        const qint64 nowNs = m_clock->nowNs();
+        if (nowNs >= deadlineNs)
             return false;
-        // Modem-status waits (TIOCMIWAIT) have no timeout and pseudo-terminals
-        // lack them; a 1 ms sleep keeps the poll cheap.
-        QThread::usleep(1000);
+        m_clock->sleepUntilNs(nowNs + PollNs);
     }
 }
 

@@ -6,6 +6,21 @@
 #include <QString>
 #include <QTimer>
 
+// The time source of the port's pacing and CTS wait. The port's own loops run
+// on it; tests hand them a fake one, so a CTS that never comes costs no real time.
+class PortClock
+{
+public:
+    virtual ~PortClock() = default;
+    // Monotonic time in nanoseconds.
+    virtual qint64 nowNs() = 0;
+    // Returns once nowNs() has reached deadlineNs.
+    virtual void sleepUntilNs(qint64 deadlineNs) = 0;
+
+    // CLOCK_MONOTONIC; the clock every port starts with.
+    static PortClock &system();
+};
+
 // The serial port as the operations see it: just what they use of it.
 // One implementation talks to a real device (QtSerialPort); tests use a fake.
 class SerialPort : public QObject
@@ -85,14 +100,17 @@ public:
     // Code of the event being delivered.
     int commEvent() const { return m_commEvent; }
 
+    // The clock the two waits below run on; not owned, must outlive the port.
+    void setClock(PortClock &clock) { m_clock = &clock; }
+
     // About one byte time at 9600 baud (10 bits, ~1 ms): the pause of the
     // whole-table transmissions. A real wait, never an empty loop. Back-to-back
     // pauses keep to a schedule of one byte time each, so time lost elsewhere
     // is made up and a table goes out at the line's own speed.
-    virtual void pauseByteTime();
+    void pauseByteTime();
     // Waits until CTS is held, sleeping between polls so the processor stays
     // idle; false when it stayed off for timeoutMs or the port is closed.
-    virtual bool waitForCts(int timeoutMs);
+    bool waitForCts(int timeoutMs);
 
     // Kernel line-error counters (Linux TIOCGICOUNT) and the event codes their
     // growth stands for, in this order: frame, overrun, parity, break, buffer overrun.
@@ -119,6 +137,7 @@ protected:
 
 private:
     QTimer m_silence;
+    PortClock *m_clock = &PortClock::system();
     qint64 m_nextSlotNs = 0;
     int m_commPort = 1;
     int m_inBufferSize = 1024;

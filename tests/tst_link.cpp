@@ -98,26 +98,44 @@ void TestLink::pacing_data()
 {
     QTest::addColumn<bool>("pause");
     QTest::addColumn<int>("ctsOffPolls");
+    QTest::addColumn<qint64>("lostNs");        // time taken elsewhere after each byte
     QTest::addColumn<QByteArray>("trace");
-    // h handshaking, p pause, c CTS poll, s sleep between polls, o byte out.
-    QTest::newRow("no pause, CTS held") << false << 0 << QByteArray("h" "coco");
-    QTest::newRow("pause, CTS held") << true << 0 << QByteArray("h" "pcopco");
-    QTest::newRow("no pause, CTS off 3 polls") << false << 3 << QByteArray("h" "cscscsco" "co");
-    QTest::newRow("pause, CTS off 3 polls") << true << 3 << QByteArray("h" "pcscscsco" "pco");
+    QTest::addColumn<QList<qint64>>("outAtNs"); // when each byte went out
+    // h handshaking, c CTS poll, s sleep, o byte out. A pause is one byte
+    // time at 9600 baud (1041667 ns); a sleep between polls 1 ms.
+    QTest::newRow("no pause, CTS held") << false << 0 << qint64(0) << QByteArray("h" "coco")
+                                        << QList<qint64>{0, 0};
+    QTest::newRow("pause, CTS held") << true << 0 << qint64(0) << QByteArray("h" "scosco")
+                                     << QList<qint64>{1041667, 2083334};
+    QTest::newRow("no pause, CTS off 3 polls") << false << 3 << qint64(0) << QByteArray("h" "cscscsco" "co")
+                                               << QList<qint64>{3000000, 3000000};
+    // 3 ms behind the schedule: the next pause starts a fresh one.
+    QTest::newRow("pause, CTS off 3 polls") << true << 3 << qint64(0) << QByteArray("h" "scscscsco" "sco")
+                                            << QList<qint64>{4041667, 5083334};
+    // Time lost within a byte time is made up: the second byte keeps its slot.
+    QTest::newRow("pause, 0.5 ms lost") << true << 0 << qint64(500000) << QByteArray("h" "scosco")
+                                        << QList<qint64>{1041667, 2083334};
+    QTest::newRow("pause, 2 ms lost") << true << 0 << qint64(2000000) << QByteArray("h" "scosco")
+                                      << QList<qint64>{1041667, 4083334};
 }
 
 void TestLink::pacing()
 {
     QFETCH(bool, pause);
     QFETCH(int, ctsOffPolls);
+    QFETCH(qint64, lostNs);
     QFETCH(QByteArray, trace);
+    QFETCH(QList<qint64>, outAtNs);
     TestWindow tw(englishTexts());
     FakeSerialPort &port = *tw.port;
     port.setOpen(true);
     port.ctsFunction = [&port, ctsOffPolls] { return port.ctsPolls > ctsOffPolls; };
+    port.afterOutput = [&port, lostNs] { port.clock.now += lostNs; };
     port.trace.clear();
+    port.clock.now = 0;
     QVERIFY(Senden(tw.ctx(), hex("8C1D"), pause));
     QCOMPARE(port.trace, trace);
+    QCOMPARE(port.outputAtNs, outAtNs);
     QCOMPARE(port.handshaking, int(SerialPort::RtsCts));
     QCOMPARE(port.written, hex("8C1D"));
     QVERIFY(tw.desktop->messages.isEmpty());
@@ -126,14 +144,18 @@ void TestLink::pacing()
 void TestLink::ctsTimeout_data()
 {
     QTest::addColumn<bool>("german");
-    QTest::addColumn<int>("ctsOnAtMs");  // fake clock time CTS comes on; -1 never
+    QTest::addColumn<int>("ctsOnAtMs");   // clock time CTS comes on; -1 never
     QTest::addColumn<int>("bytesBefore"); // bytes sent before CTS goes off
     QTest::addColumn<bool>("sent");
     QTest::newRow("en never") << false << -1 << 0 << false;
     QTest::newRow("de never") << true << -1 << 0 << false;
     QTest::newRow("en off after 3 bytes") << false << -1 << 3 << false;
-    QTest::newRow("back just in time") << false << CtsTimeoutMs - 100 << 3 << true;
-    QTest::newRow("back too late") << false << CtsTimeoutMs + 100 << 3 << false;
+    QTest::newRow("de off after 3 bytes") << true << -1 << 3 << false;
+    QTest::newRow("late, in time") << false << 2900 << 0 << true;
+    QTest::newRow("back just in time") << false << 2999 << 3 << true;
+    QTest::newRow("back on the last poll") << false << 3000 << 3 << true;
+    QTest::newRow("back too late") << false << 3001 << 3 << false;
+    QTest::newRow("back far too late") << false << 3100 << 3 << false;
 }
 
 void TestLink::ctsTimeout()
@@ -146,19 +168,23 @@ void TestLink::ctsTimeout()
     FakeSerialPort &port = *tw.port;
     port.setOpen(true);
     tw.state().PortOffen = true;
+    port.clock.now = 0;
     port.ctsFunction = [&port, ctsOnAtMs, bytesBefore] {
-        return port.written.size() < bytesBefore || (ctsOnAtMs >= 0 && port.clockMs >= ctsOnAtMs);
+        return port.written.size() < bytesBefore || (ctsOnAtMs >= 0 && port.clock.now >= ctsOnAtMs * 1000000LL);
     };
     const QByteArray bytes = Vorspann() + RahmenBilden(Direction::Read, 29);
     QCOMPARE(Senden(tw.ctx(), bytes, false), sent);
     if (sent) {
         QCOMPARE(port.written, bytes);
+        QCOMPARE(port.outputAtNs.last(), ctsOnAtMs * 1000000LL);
         QVERIFY(tw.desktop->messages.isEmpty());
         return;
     }
-    // Nothing more after the bytes CTS let through, one message, port kept.
+    // Polled every millisecond for exactly the timeout, then given up: nothing
+    // more after the bytes CTS let through, one message, port kept.
     QCOMPARE(port.written, bytes.left(bytesBefore));
-    QVERIFY(port.clockMs >= CtsTimeoutMs);
+    QCOMPARE(port.clock.now, 3000000000LL);
+    QCOMPARE(port.ctsPolls, bytesBefore + 3001);
     QCOMPARE(tw.desktop->messages.size(), 1);
     QCOMPARE(tw.desktop->messages[0].text, editionTexts(german).msgCtsTimeout);
     QCOMPARE(tw.desktop->messages[0].title, QString());

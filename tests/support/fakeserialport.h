@@ -8,12 +8,36 @@
 
 #include <functional>
 
+// A clock that moves only when slept on: each sleep ends at once, at its deadline.
+class FakeClock : public PortClock
+{
+public:
+    qint64 now = 0; // ns
+    // Runs after each sleep, e.g. to count it in a trace.
+    std::function<void()> afterSleep;
+
+    qint64 nowNs() override { return now; }
+    void sleepUntilNs(qint64 deadlineNs) override
+    {
+        now = qMax(now, deadlineNs);
+        if (afterSleep)
+            afterSleep();
+    }
+};
+
 // A serial port whose open results, CTS, received bytes and line events the
 // test controls, and which records everything sent.
 class FakeSerialPort : public SerialPort
 {
     Q_OBJECT
 public:
+    FakeSerialPort()
+    {
+        // The port's own pacing and CTS wait run on the fake clock.
+        setClock(clock);
+        clock.afterSleep = [this] { trace += 's'; };
+    }
+
     // Results of the coming open() calls, first one first; when used up,
     // openDefault applies.
     QList<bool> openResults;
@@ -35,12 +59,11 @@ public:
     QString settings;
     int handshaking = -1;
     bool failOutput = false;
-    // Pacing, on a fake clock so CTS timeouts take no real time: every pause
-    // and every sleep between CTS polls moves it on by 1 ms.
-    int pauses = 0;
-    qint64 clockMs = 0;
-    // One letter per step in order: h handshaking set, p pause, c CTS poll,
-    // s sleep between polls, o byte handed over.
+    // The clock of the pacing and the CTS wait.
+    FakeClock clock;
+    QList<qint64> outputAtNs;    // clock time of each output() call
+    // One letter per step in order: h handshaking set, c CTS poll, s sleep
+    // (a pause or between polls), o byte handed over.
     QByteArray trace;
     // Runs after each output() call, e.g. to make the device vanish mid-way.
     std::function<void()> afterOutput;
@@ -105,26 +128,6 @@ public:
         trace += 'c';
         return ctsFunction ? ctsFunction() : cts;
     }
-    void pauseByteTime() override
-    {
-        ++pauses;
-        ++clockMs;
-        trace += 'p';
-    }
-    bool waitForCts(int timeoutMs) override
-    {
-        const qint64 start = clockMs;
-        for (;;) {
-            if (!m_open)
-                return false;
-            if (ctsHolding())
-                return true;
-            if (clockMs - start >= timeoutMs)
-                return false;
-            ++clockMs;
-            trace += 's';
-        }
-    }
     QByteArray input() override
     {
         QByteArray b = m_inbox;
@@ -143,6 +146,7 @@ public:
             return false;
         written += bytes;
         writes << bytes;
+        outputAtNs << clock.now;
         trace += QByteArray(bytes.size(), 'o');
         if (afterOutput)
             afterOutput();
