@@ -58,6 +58,7 @@ struct ProgramState
     // Where each CV row's value came from; drawn in the grid, never saved.
     ValueMarks marks;
 
-    // Number of CV rows the table has (rows 1 to N - 1); never negative.
-    int cvRowCount() const { return Zeilenzahl > 1 ? Zeilenzahl - 1 : 0; }
+    // Number of CV rows the table has (rows 1 to N - 1): never negative, and
+    // never beyond the slots, whatever N says.
+    int cvRowCount() const { return Zeilenzahl > 1 ? qMin(Zeilenzahl - 1, MaxCvRows) : 0; }
 };

@@ -16,11 +16,6 @@ int valueNumber(const QString &text)
     return readNumber(text, rules).value_or(-1);
 }
 
-int tableRows(const ProgramState &s)
-{
-    return qMin(s.cvRowCount(), ProgramState::MaxCvRows);
-}
-
 void showChanges(Context &ctx)
 {
     const auto [first, last] = ctx.state.marks.takeChanged();
@@ -173,13 +168,13 @@ void ValueMarks::finishWholeTable()
 
 void resetValueMarks(Context &ctx)
 {
-    ctx.state.marks.reset(ctx.state.CVWert, tableRows(ctx.state));
+    ctx.state.marks.reset(ctx.state.CVWert, ctx.state.cvRowCount());
     showChanges(ctx);
 }
 
 void valueMarksSaved(Context &ctx)
 {
-    ctx.state.marks.fileChanged(ctx.state.CVWert, tableRows(ctx.state));
+    ctx.state.marks.fileChanged(ctx.state.CVWert, ctx.state.cvRowCount());
     showChanges(ctx);
 }
 
@@ -199,7 +194,7 @@ void wholeTableStarted(Context &ctx)
     operationStarted(ctx);
     ProgramState &s = ctx.state;
     const bool read = s.Betriebsart == ProgramState::ReadAll;
-    s.marks.startWholeTable(read ? ValueMarks::Operation::ReadAll : ValueMarks::Operation::WriteAll, tableRows(s));
+    s.marks.startWholeTable(read ? ValueMarks::Operation::ReadAll : ValueMarks::Operation::WriteAll, s.cvRowCount());
 }
 
 void wholeTableSent(Context &ctx, int sentBytes)
@@ -246,7 +241,7 @@ void updateValueMarks(Context &ctx)
         return;
     const QByteArray &buffer = s.Empfangspuffer;
     const int length = int(buffer.size());
-    const int rows = tableRows(s);
+    const int rows = s.cvRowCount();
     switch (*s.Betriebsart) {
     case ProgramState::WriteSingle: {
         // Any answer confirms the write, as for the decoder.

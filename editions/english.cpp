@@ -80,7 +80,7 @@ const Texts &englishTexts()
         t.msgDcb = QStringLiteral("Datenverlust5!");
 
         t.msgCtsTimeout = QStringLiteral(
-            "The interface is not ready: it has not accepted data for 3 seconds. "
+            "The interface is not ready: it has not accepted data for %1 seconds. "
             "Check that it is switched on and connected. Then switch it off and on again before you try again: "
             "it may still hold part of a command, and every later answer would land in the wrong place.");
         t.msgDeviceLost = QStringLiteral(
@@ -88,8 +88,8 @@ const Texts &englishTexts()
             "The port has been closed. Reconnect it, then restart the program or choose the port again.");
         t.msgFileUnreadable = QStringLiteral("The file %1 could not be read. The table is empty.");
         t.msgFileTooLong = QStringLiteral(
-            "The file has more CV rows than the table can hold (1024). "
-            "The first 1024 rows were loaded. Lines left out at the end: %1.");
+            "The file has more CV rows than the table can hold (%1). "
+            "The first %1 rows were loaded. Lines left out at the end: %2.");
         t.msgSaveFailed = QStringLiteral("The file %1 could not be saved: %2. The previous file is unchanged.");
         t.msgUnencodable = QStringLiteral(
             "The character \"%1\" cannot be stored in a loco file. Please remove it. Nothing was saved.");

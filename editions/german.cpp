@@ -82,7 +82,7 @@ const Texts &germanTexts()
         t.msgDcb = QStringLiteral("Datenverlust5!");
 
         t.msgCtsTimeout = QStringLiteral(
-            "Die Schnittstelle ist nicht bereit: Sie hat seit 3 Sekunden keine Daten angenommen. "
+            "Die Schnittstelle ist nicht bereit: Sie hat seit %1 Sekunden keine Daten angenommen. "
             "Bitte prüfen Sie, ob sie eingeschaltet und angeschlossen ist. Schalten Sie sie dann aus und wieder "
             "ein, bevor Sie es erneut versuchen: Sie kann noch einen Teil eines Befehls halten, und alle weiteren "
             "Antworten kämen sonst an der falschen Stelle an.");
@@ -92,8 +92,8 @@ const Texts &germanTexts()
             "oder den Port erneut wählen.");
         t.msgFileUnreadable = QStringLiteral("Die Datei %1 konnte nicht gelesen werden. Die Tabelle ist leer.");
         t.msgFileTooLong = QStringLiteral(
-            "Die Datei hat mehr CV-Zeilen, als die Tabelle fassen kann (1024). "
-            "Die ersten 1024 Zeilen wurden geladen. Am Ende weggelassene Zeilen: %1.");
+            "Die Datei hat mehr CV-Zeilen, als die Tabelle fassen kann (%1). "
+            "Die ersten %1 Zeilen wurden geladen. Am Ende weggelassene Zeilen: %2.");
         t.msgSaveFailed = QStringLiteral(
             "Die Datei %1 konnte nicht gespeichert werden: %2. Die bisherige Datei ist unverändert.");
         t.msgUnencodable = QStringLiteral(

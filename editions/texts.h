@@ -49,10 +49,10 @@ struct Texts
 
     // Beyond the original set: situations the program reports instead of
     // hanging or failing silently. %1 etc. are filled in by the caller.
-    QString msgCtsTimeout;          // interface holds CTS off
+    QString msgCtsTimeout;          // interface holds CTS off; %1 = seconds waited
     QString msgDeviceLost;          // adapter unplugged while open
     QString msgFileUnreadable;      // %1 = path
-    QString msgFileTooLong;         // %1 = lines left out
+    QString msgFileTooLong;         // %1 = CV rows a table holds, %2 = lines left out
     QString msgSaveFailed;          // %1 = path, %2 = reason
     QString msgUnencodable;         // %1 = the character
     QString lineBreak;              // names CR or LF as that character

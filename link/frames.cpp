@@ -41,7 +41,7 @@ bool Senden(Context &ctx, const QByteArray &bytes, bool pause,
                 return false;
             }
             // Never wait for ever: a switched-off interface would freeze the window.
-            ctx.desktop.message(ctx.texts.msgCtsTimeout, QString());
+            ctx.desktop.message(ctx.texts.msgCtsTimeout.arg(CtsTimeoutMs / 1000), QString());
             return false;
         }
         if (!port.output(bytes.mid(i, 1))) {

@@ -15,8 +15,10 @@ enum class Direction { Write, Read };
 // within 0..255; anything else gives an empty array.
 QByteArray RahmenBilden(Direction direction, int cv, int value = 0);
 
-// How long the interface may hold CTS off before a transmission gives up.
+// How long the interface may hold CTS off before a transmission gives up;
+// whole seconds, as the message names them.
 constexpr int CtsTimeoutMs = 3000;
+static_assert(CtsTimeoutMs % 1000 == 0);
 
 // Sends the bytes one at a time, each once CTS is held; with pause, about one
 // byte time passes before every poll. afterByte, when given, runs after each

@@ -22,12 +22,6 @@ void lineError(Context &ctx, const QString &text)
     ctx.desktop.message(text, ctx.texts.programTitle);
 }
 
-// Rows 1..n the decoder may write: the table's CV rows, never beyond the slots.
-int writableRows(const ProgramState &s)
-{
-    return qMin(s.cvRowCount(), ProgramState::MaxCvRows);
-}
-
 // A single operation's answer is complete with 8 bytes: an error in its last
 // byte is reported now, not with the next answer. A whole-table answer that
 // grows beyond its length after its operation ended is reported once, as its
@@ -146,7 +140,7 @@ void Bildschirmausgabe(Context &ctx, const QByteArray &Instring)
         // Any answer confirms the write; its bytes are not looked at.
         ctx.ui.TxtCV->setText(s.SchreibCV);
         ctx.ui.TxtWert->setText(s.SchreibWert);
-        const int rows = writableRows(s);
+        const int rows = s.cvRowCount();
         for (int i = 1; i <= rows; ++i) {
             if (s.CVNummer[i] == s.SchreibCV) {
                 s.CVWert[i] = s.SchreibWert;
@@ -168,7 +162,7 @@ void Bildschirmausgabe(Context &ctx, const QByteArray &Instring)
         // Rows past the table are surplus and skipped, so the work per call
         // stays within the table's size however long the buffer grows.
         const int groups = answerGroups(length);
-        const int top = qMin(groups - 1, writableRows(s));
+        const int top = qMin(groups - 1, s.cvRowCount());
         if (top < 1)
             break;
         const int base = length - 4 * groups + 2; // index of row r's byte is base + 4r

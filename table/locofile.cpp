@@ -23,12 +23,6 @@ const QChar quote = QLatin1Char('"');
 const QChar comma = QLatin1Char(',');
 const QChar tab = QLatin1Char('\t');
 
-// Rows 1 to N - 1, never beyond the table even if the count went wrong.
-int lastCvRow(const ProgramState &state)
-{
-    return qMin(state.cvRowCount(), ProgramState::MaxCvRows);
-}
-
 // The character at i, both halves of a surrogate pair.
 QString characterAt(const QString &text, qsizetype i)
 {
@@ -128,7 +122,7 @@ QString saveText(const ProgramState &state)
     if (!state.LokName.isEmpty())
         text += comma + state.LokName;
     text += crlf;
-    const int last = lastCvRow(state);
+    const int last = state.cvRowCount();
     for (int r = 1; r <= last; ++r) {
         text += state.CVNummer[r] + comma + state.CVWert[r] + comma + state.CVBereich[r] + comma
                 + state.CVBeschreibung[r] + crlf;
@@ -142,7 +136,7 @@ QString unstorableCharacter(const ProgramState &state)
 {
     QList<const QString *> fields = {&state.CVWert[0], &state.CVBereich[0], &state.CVBeschreibung[0],
                                      &state.LokName};
-    const int last = lastCvRow(state);
+    const int last = state.cvRowCount();
     for (int r = 1; r <= last; ++r)
         fields << &state.CVNummer[r] << &state.CVWert[r] << &state.CVBereich[r] << &state.CVBeschreibung[r];
     for (const QString *field : fields) {
@@ -162,7 +156,7 @@ QString unstorableCharacter(const ProgramState &state)
 QString printText(const ProgramState &state)
 {
     QString text = state.LokName + crlf + crlf;
-    const int last = lastCvRow(state);
+    const int last = state.cvRowCount();
     for (int r = 0; r <= last; ++r) {
         text += state.CVNummer[r] + tab + state.CVWert[r] + tab + state.CVBereich[r] + tab
                 + state.CVBeschreibung[r] + crlf;
@@ -274,7 +268,8 @@ bool LokDateiLaden(Context &ctx)
     ctx.ui.txtLokAnzeige->setText(s.LokName);
 
     if (content.linesLeftOut > 0)
-        messages << t.msgFileTooLong.arg(content.linesLeftOut);
+        messages << t.msgFileTooLong.arg(QString::number(ProgramState::MaxCvRows),
+                                         QString::number(content.linesLeftOut));
     if (content.droppedLine)
         messages << t.msgLastLineDropped.arg(shortened(*content.droppedLine));
     for (const QString &m : messages)

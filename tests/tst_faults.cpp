@@ -67,8 +67,8 @@ void TestFaults::transmissionFaults_data()
     const Texts &t = englishTexts();
     for (bool write : {false, true}) {
         const char *op = write ? "write all" : "read all";
-        QTest::addRow("%s, CTS never", op) << write << "cts never" << t.msgCtsTimeout << 0 << true << 0;
-        QTest::addRow("%s, CTS off after 5 bytes", op) << write << "cts off" << t.msgCtsTimeout << 5 << true << 5;
+        QTest::addRow("%s, CTS never", op) << write << "cts never" << shownCtsTimeout(false) << 0 << true << 0;
+        QTest::addRow("%s, CTS off after 5 bytes", op) << write << "cts off" << shownCtsTimeout(false) << 5 << true << 5;
         QTest::addRow("%s, unplugged after 5 bytes", op) << write << "vanish" << t.msgDeviceLost << 5 << false << 4;
         QTest::addRow("%s, writes fail after 5 bytes", op) << write << "output fails" << t.msgDeviceLost << 5 << false << 5;
     }

@@ -186,7 +186,7 @@ void TestLink::ctsTimeout()
     QCOMPARE(port.clock.now, 3000000000LL);
     QCOMPARE(port.ctsPolls, bytesBefore + 3001);
     QCOMPARE(tw.desktop->messages.size(), 1);
-    QCOMPARE(tw.desktop->messages[0].text, editionTexts(german).msgCtsTimeout);
+    QCOMPARE(tw.desktop->messages[0].text, shownCtsTimeout(german));
     QCOMPARE(tw.desktop->messages[0].title, QString());
     QVERIFY(tw.state().PortOffen);
     QVERIFY(port.isOpen());

@@ -438,22 +438,36 @@ void TestLocoFile::tooManyLines_data()
 {
     QTest::addColumn<int>("cvLines");
     QTest::addColumn<bool>("closing");
+    QTest::addColumn<bool>("german");
     QTest::addColumn<int>("n");
-    QTest::addColumn<int>("leftOut");
-    QTest::newRow("1025 lines") << 1023 << true << 1024 << 0;
-    QTest::newRow("1026 lines, the most") << 1024 << true << 1025 << 0;
-    QTest::newRow("1026 lines, no closing line") << 1025 << false << 1025 << 0;
-    QTest::newRow("1027 lines") << 1025 << true << 1025 << 1;
-    QTest::newRow("2000 lines") << 1998 << true << 1025 << 974;
+    QTest::addColumn<QString>("message"); // empty: none
+    QTest::newRow("1025 lines") << 1023 << true << false << 1024 << "";
+    QTest::newRow("1026 lines, the most") << 1024 << true << false << 1025 << "";
+    // The last CV line is read as the closing line.
+    QTest::newRow("1026 lines, no closing line")
+        << 1025 << false << true << 1025
+        << "Die letzte Zeile der Datei wurde nicht geladen: \"1025,1,0-255,row 1025\". Eine Lokdatei endet mit "
+           "einer Zeile, die nur ein Anführungszeichen (\") enthält; ihre letzte Zeile wird nie als CV-Zeile "
+           "gelesen. Ist diese Zeile eine CV-Zeile, ergänzen Sie bitte eine solche Schlusszeile und laden Sie die "
+           "Datei erneut.";
+    QTest::newRow("1027 lines")
+        << 1025 << true << false << 1025
+        << "The file has more CV rows than the table can hold (1024). The first 1024 rows were loaded. "
+           "Lines left out at the end: 1.";
+    QTest::newRow("2000 lines")
+        << 1998 << true << true << 1025
+        << "Die Datei hat mehr CV-Zeilen, als die Tabelle fassen kann (1024). Die ersten 1024 Zeilen "
+           "wurden geladen. Am Ende weggelassene Zeilen: 974.";
 }
 
 void TestLocoFile::tooManyLines()
 {
     QFETCH(int, cvLines);
     QFETCH(bool, closing);
+    QFETCH(bool, german);
     QFETCH(int, n);
-    QFETCH(int, leftOut);
-    TestWindow tw(englishTexts());
+    QFETCH(QString, message);
+    TestWindow tw(editionTexts(german));
     const QString path = tw.path(QStringLiteral("big.txt"));
     QVERIFY(writeBytes(path, bigFile(cvLines, closing)));
     loadInWindow(tw, path);
@@ -465,12 +479,7 @@ void TestLocoFile::tooManyLines()
     QCOMPARE(row(s, last), QStringLiteral("%1|%2|0-255|row %1").arg(last).arg(last % 256));
     QCOMPARE(tw.window->grid().model()->text(last, 3), QStringLiteral("row %1").arg(last));
     QCOMPARE(s.LokName, QStringLiteral("Big"));
-    QStringList expected;
-    if (leftOut > 0)
-        expected << englishTexts().msgFileTooLong.arg(leftOut);
-    else if (!closing) // the last CV line is read as the closing line
-        expected << englishTexts().msgLastLineDropped.arg(QStringLiteral("%1,1,0-255,row %1").arg(cvLines));
-    QCOMPARE(tw.desktop->messageTexts(), expected);
+    QCOMPARE(tw.desktop->messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
 
     // What was kept saves to a file that loads again without a message.
     const QString saved = tw.path(QStringLiteral("saved.txt"));

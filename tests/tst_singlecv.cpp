@@ -287,7 +287,7 @@ void TestSingleCv::ctsTimeoutKeepsState()
         tw.state().PortOffen = true;
         tw.find<QLineEdit>("TxtCV")->setText("29");
         tw.find<QPushButton>("cmdLesenEinzel")->click();
-        QCOMPARE(tw.desktop->messageTexts(), QStringList{editionTexts(german).msgCtsTimeout});
+        QCOMPARE(tw.desktop->messageTexts(), QStringList{shownCtsTimeout(german)});
         QVERIFY(tw.port->written.isEmpty());
         QCOMPARE(tw.state().Betriebsart.value_or(-1), 1);
         QVERIFY(tw.state().PortOffen);

@@ -98,10 +98,10 @@ struct Added {
 };
 
 const Added added[] = {
-    {"msgCtsTimeout", &Texts::msgCtsTimeout, 0},
+    {"msgCtsTimeout", &Texts::msgCtsTimeout, 1},
     {"msgDeviceLost", &Texts::msgDeviceLost, 0},
     {"msgFileUnreadable", &Texts::msgFileUnreadable, 1},
-    {"msgFileTooLong", &Texts::msgFileTooLong, 1},
+    {"msgFileTooLong", &Texts::msgFileTooLong, 2},
     {"msgSaveFailed", &Texts::msgSaveFailed, 2},
     {"msgUnencodable", &Texts::msgUnencodable, 1},
     {"lineBreak", &Texts::lineBreak, 0},

@@ -580,7 +580,7 @@ void TestWholeTable::notReadyAdvisesSwitchingOffAndOn()
     tw.port->ctsFunction = [&tw] { return tw.port->written.size() < 6; }; // stops inside the second frame
     QVERIFY(tw.click(QStringLiteral("cmdLesenAlle")));
     QCOMPARE(tw.port->written.size(), 6);
-    QCOMPARE(tw.desktop->messageTexts(), QStringList{t.msgCtsTimeout});
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{shownCtsTimeout(german)});
     QVERIFY2(t.msgCtsTimeout.contains(advice), qPrintable(t.msgCtsTimeout));
     // The preamble's answer came; the half frame is owed nothing.
     QCOMPARE(tw.state().Empfangspuffer, QByteArray::fromHex("10080018"));
