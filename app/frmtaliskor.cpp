@@ -156,12 +156,11 @@ public:
 FrmTaliskor::FrmTaliskor(const Texts &texts, std::unique_ptr<SerialPort> port,
                          std::unique_ptr<Desktop> desktop, const QString &programFolder,
                          const QString &portFolder, QWidget *parent)
-    : QMainWindow(parent), m_texts(texts), m_port(std::move(port)), m_desktop(std::move(desktop))
+    : QMainWindow(parent), m_texts(texts), m_desktop(std::move(desktop)), m_port(std::move(port))
 {
     setObjectName(QStringLiteral("frmTaliskor"));
     setWindowTitle(texts.windowTitle);
     m_desktop->setOwner(this);
-    m_port->setParent(this);
     buildControls();
     buildMenus();
     setTabOrder();
@@ -173,12 +172,7 @@ FrmTaliskor::FrmTaliskor(const Texts &texts, std::unique_ptr<SerialPort> port,
     startUp(programFolder, portFolder.isEmpty() ? programFolder : portFolder);
 }
 
-FrmTaliskor::~FrmTaliskor()
-{
-    // The port is a child QObject; detach so the unique_ptr alone deletes it.
-    if (m_port)
-        m_port->setParent(nullptr);
-}
+FrmTaliskor::~FrmTaliskor() = default;
 
 void FrmTaliskor::buildControls()
 {

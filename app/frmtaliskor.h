@@ -44,11 +44,13 @@ private:
 
     const Texts &m_texts;
     ProgramState m_state;
-    std::unique_ptr<SerialPort> m_port;
     std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<Grid> m_grid;
     Controls m_ui;
     std::unique_ptr<Context> m_context;
+    // The port's one owner. Declared last, so destroyed first: a port that
+    // reports while it closes still finds the context and the controls.
+    std::unique_ptr<SerialPort> m_port;
 
     QLabel *m_Label1 = nullptr;
     QLabel *m_LblFilename = nullptr;

@@ -19,17 +19,18 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <memory>
 
 bool installQtTranslations(const QString &catalogue)
 {
     if (catalogue.isEmpty())
         return true;
-    auto *translator = new QTranslator(qApp);
-    if (!translator->load(catalogue, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(catalogue, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
-    }
-    return QCoreApplication::installTranslator(translator);
+    // Installed for the program's whole run: the application owns it.
+    translator->setParent(qApp);
+    return QCoreApplication::installTranslator(translator.release());
 }
 
 QString qtFileFilter(const QString &pipeFilter)

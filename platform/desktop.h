@@ -17,7 +17,7 @@ public:
 
     // The window the dialogs belong to; it hands itself over before its
     // start-up runs, so even the first box knows it.
-    virtual void setOwner(QWidget *window) { Q_UNUSED(window) }
+    virtual void setOwner(QWidget *window) = 0;
 
     // Modal box, OK button only, no icon. An empty title shows the owner
     // window's caption.

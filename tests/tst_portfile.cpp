@@ -226,6 +226,8 @@ void TestPortFile::startUpStates()
     if (messages) {
         QCOMPARE(tw.desktop->messages[0].text, t.msgNoComPortPresent);
         QCOMPARE(tw.desktop->messages[0].title, QString());
+        // Shown while the window was still being built, yet over it.
+        QCOMPARE(tw.desktop->messages[0].owner, tw.window.get());
     }
     if (portNummer) {
         QCOMPARE(tw.port->commPort(), portNummer);
