@@ -516,20 +516,22 @@ void TestLocoFile::gridFollowsRowCount()
 void TestLocoFile::junkInput_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("junk fixture") << readBytes(locoFixture(QStringLiteral("junk.bin")));
+    QTest::addColumn<int>("n"); // rows: lines (CR or CR LF ends one) less the closing line, at most 1025
+    QTest::newRow("junk fixture") << readBytes(locoFixture(QStringLiteral("junk.bin"))) << 163;
+    const int randomRows[] = {166, 325, 463, 686, 854, 1024};
     for (quint32 seed = 1; seed <= 6; ++seed)
-        QTest::addRow("random %u", seed) << junk(seed, int(seed) * 1500);
-    QTest::newRow("NUL bytes") << QByteArray("\0,\0,\0,\0\r\n\0\0\0,1\r\n\0", 17);
-    QTest::newRow("only CRs") << QByteArray(3000, '\r');
+        QTest::addRow("random %u", seed) << junk(seed, int(seed) * 1500) << randomRows[seed - 1];
+    QTest::newRow("NUL bytes") << QByteArray("\0,\0,\0,\0\r\n\0\0\0,1\r\n\0", 17) << 2;
+    QTest::newRow("only CRs") << QByteArray(3000, '\r') << 1025;
 }
 
 void TestLocoFile::junkInput()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(int, n);
     const Texts &t = englishTexts();
     const ProgramState pure = loadPure(bytes, t);
-    const qsizetype lines = TextFile::splitLines(bytes).size();
-    QCOMPARE(pure.Zeilenzahl, int(qMin<qsizetype>(lines, 1026) - 1));
+    QCOMPARE(pure.Zeilenzahl, n);
 
     TestWindow tw(t);
     const QString path = tw.path(QStringLiteral("junk.txt"));

@@ -99,16 +99,19 @@ void TestReceive::readSingle_data()
 {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QList<int>>("pieces");
-    QTest::addColumn<QStringList>("shown"); // TxtWert after each piece
+    QTest::addColumn<QStringList>("shown");  // TxtWert after each piece
+    QTest::addColumn<QStringList>("binary"); // TxtBinär after each piece
     const QByteArray cv29 = QByteArray::fromHex("100800188C1DA534FF");
-    QTest::newRow("7 then 1") << cv29.left(8) << QList<int>{7, 1} << QStringList{"29", "165"};
-    QTest::newRow("whole") << cv29.left(8) << QList<int>{8} << QStringList{"165"};
+    QTest::newRow("7 then 1") << cv29.left(8) << QList<int>{7, 1} << QStringList{"29", "165"}
+                              << QStringList{"00011101", "10100101"};
+    QTest::newRow("whole") << cv29.left(8) << QList<int>{8} << QStringList{"165"} << QStringList{"10100101"};
     QTest::newRow("5, then one by one") << cv29 << QList<int>{5, 1, 1, 1, 1}
-                                        << QStringList{"", "140", "29", "165", "52"};
+                                        << QStringList{"", "140", "29", "165", "52"}
+                                        << QStringList{"", "10001100", "00011101", "10100101", "00110100"};
     QTest::newRow("value 0") << QByteArray::fromHex("100800188C1D0091") << QList<int>{8}
-                             << QStringList{"0"};
+                             << QStringList{"0"} << QStringList{"00000000"};
     QTest::newRow("value 255") << QByteArray::fromHex("100800188C1DFF6E") << QList<int>{4, 4}
-                               << QStringList{"", "255"};
+                               << QStringList{"", "255"} << QStringList{"", "11111111"};
 }
 
 void TestReceive::readSingle()
@@ -116,6 +119,7 @@ void TestReceive::readSingle()
     QFETCH(QByteArray, answer);
     QFETCH(QList<int>, pieces);
     QFETCH(QStringList, shown);
+    QFETCH(QStringList, binary);
     Rig rig;
     rig.mode(ProgramState::ReadSingle);
     int at = 0;
@@ -123,9 +127,7 @@ void TestReceive::readSingle()
         rig.tw.port->receive(answer.mid(at, pieces[i]));
         at += pieces[i];
         QCOMPARE(rig.wert(), shown[i]);
-        const QString binary = shown[i].isEmpty() ? QString()
-                                                  : QStringLiteral("%1").arg(shown[i].toInt(), 8, 2, QLatin1Char('0'));
-        QCOMPARE(rig.binaer(), binary);
+        QCOMPARE(rig.binaer(), binary[i]);
     }
     QCOMPARE(rig.tw.state().Empfangspuffer, answer.left(at));
     QVERIFY(rig.tw.desktop->messages.isEmpty());
@@ -313,13 +315,16 @@ void TestReceive::lineErrorCounters_data()
     QTest::addColumn<C>("before");
     QTest::addColumn<C>("now");
     QTest::addColumn<QList<int>>("codes");
-    QTest::newRow("unchanged") << C{1, 2, 3, 4, 5} << C{1, 2, 3, 4, 5} << QList<int>{};
-    QTest::newRow("frame") << C{} << C{1, 0, 0, 0, 0} << QList<int>{1004};
-    QTest::newRow("overrun") << C{} << C{0, 2, 0, 0, 0} << QList<int>{1006};
-    QTest::newRow("parity") << C{} << C{0, 0, 1, 0, 0} << QList<int>{1009};
-    QTest::newRow("break") << C{} << C{0, 0, 0, 1, 0} << QList<int>{1001};
-    QTest::newRow("buffer overrun") << C{} << C{0, 0, 0, 0, 7} << QList<int>{1008};
-    QTest::newRow("all") << C{1, 1, 1, 1, 1} << C{2, 2, 2, 2, 2} << QList<int>{1004, 1006, 1009, 1001, 1008};
+    QTest::addColumn<QStringList>("texts"); // the boxes the user sees, in order
+    QTest::newRow("unchanged") << C{1, 2, 3, 4, 5} << C{1, 2, 3, 4, 5} << QList<int>{} << QStringList{};
+    QTest::newRow("frame") << C{} << C{1, 0, 0, 0, 0} << QList<int>{1004} << QStringList{"Datenverlust2!"};
+    QTest::newRow("overrun") << C{} << C{0, 2, 0, 0, 0} << QList<int>{1006} << QStringList{"Datenverlust!"};
+    QTest::newRow("parity") << C{} << C{0, 0, 1, 0, 0} << QList<int>{1009} << QStringList{"Datenverlust3!"};
+    QTest::newRow("break") << C{} << C{0, 0, 0, 1, 0} << QList<int>{1001} << QStringList{"Datenverlust1!"};
+    QTest::newRow("buffer overrun") << C{} << C{0, 0, 0, 0, 7} << QList<int>{1008} << QStringList{"Datenverlust!"};
+    QTest::newRow("all") << C{1, 1, 1, 1, 1} << C{2, 2, 2, 2, 2} << QList<int>{1004, 1006, 1009, 1001, 1008}
+                         << QStringList{"Datenverlust2!", "Datenverlust!", "Datenverlust3!", "Datenverlust1!",
+                                        "Datenverlust!"};
 }
 
 void TestReceive::lineErrorCounters()
@@ -328,12 +333,15 @@ void TestReceive::lineErrorCounters()
     QFETCH(C, before);
     QFETCH(C, now);
     QFETCH(QList<int>, codes);
+    QFETCH(QStringList, texts);
     QCOMPARE(SerialPort::lineErrorEvents(before, now), codes);
-    // And each code reaches the user as its line-error text.
+    // And each code reaches the user as its line-error text, under the program's title.
     Rig rig;
     for (int code : codes)
         rig.tw.port->event(code);
-    QCOMPARE(rig.tw.desktop->messages.size(), codes.size());
+    QCOMPARE(rig.tw.desktop->messageTexts(), texts);
+    for (const FakeDesktop::Message &m : rig.tw.desktop->messages)
+        QCOMPARE(m.title, QStringLiteral("Taliskor20-09-08"));
 }
 
 void TestReceive::deviceLostOnce()

@@ -181,15 +181,16 @@ void TestTexts::layoutDifferences_data()
 {
     QTest::addColumn<bool>("german");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QRect>("pixels");
+    // The designed twips at 15 twips a pixel (96 dpi): left, top, width, height.
     const struct {
         const char *name;
         QRect en, de;
     } controls[] = {
-        {"txtLokAnzeige", {1680, 240, 4935, 375}, {1680, 240, 4575, 375}},
-        {"Label1", {600, 360, 1215, 255}, {840, 360, 735, 255}},
-        {"LblWert", {2880, 240, 495, 255}, {2760, 240, 495, 255}},
-        {"LblBinär", {4440, 240, 495, 255}, {4200, 240, 615, 255}},
+        {"txtLokAnzeige", {112, 16, 329, 25}, {112, 16, 305, 25}}, // 1680,240,4935,375 / 1680,240,4575,375
+        {"Label1", {40, 24, 81, 17}, {56, 24, 49, 17}},            // 600,360,1215,255 / 840,360,735,255
+        {"LblWert", {192, 16, 33, 17}, {184, 16, 33, 17}},         // 2880,240,495,255 / 2760,240,495,255
+        {"LblBinär", {296, 16, 33, 17}, {280, 16, 41, 17}},        // 4440,240,495,255 / 4200,240,615,255
     };
     for (const auto &c : controls) {
         QTest::addRow("en %s", c.name) << false << QString::fromUtf8(c.name) << c.en;
@@ -201,11 +202,12 @@ void TestTexts::layoutDifferences()
 {
     QFETCH(bool, german);
     QFETCH(QString, name);
-    QFETCH(QRect, twips);
+    QFETCH(QRect, pixels);
+    QCOMPARE(Twips::logicalDpi(), 96.0); // the headless screen the pixels are given for
     TestWindow tw(editionTexts(german));
     auto *w = tw.find<QWidget>(name);
     QVERIFY2(w, qPrintable(name));
-    QCOMPARE(w->geometry(), Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QCOMPARE(w->geometry(), pixels);
 }
 
 void TestTexts::restOfLayoutIsShared()
