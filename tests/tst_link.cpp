@@ -17,6 +17,7 @@ private slots:
     void pacing();
     void ctsTimeout_data();
     void ctsTimeout();
+    void portClosedWhileWaitingForCts();
     void cancelledByCaller();
     void outputFailureReportedOnce();
     void deviceVanishesWhileSending();
@@ -190,6 +191,26 @@ void TestLink::ctsTimeout()
     QCOMPARE(tw.desktop->messages[0].title, QString());
     QVERIFY(tw.state().PortOffen);
     QVERIFY(port.isOpen());
+}
+
+void TestLink::portClosedWhileWaitingForCts()
+{
+    TestWindow tw(germanTexts());
+    FakeSerialPort &port = *tw.port;
+    port.setOpen(true);
+    tw.state().PortOffen = true;
+    port.clock.now = 0;
+    // CTS stays off; 5 ms into the wait the device goes away.
+    port.ctsFunction = [&port] {
+        if (port.clock.now >= 5000000)
+            port.setOpen(false);
+        return false;
+    };
+    QVERIFY(!Senden(tw.ctx(), hex("10080018"), false));
+    QVERIFY(port.written.isEmpty());
+    QCOMPARE(port.clock.now, 6000000LL); // noticed at the next poll, not after the timeout
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{germanTexts().msgDeviceLost});
+    QVERIFY(!tw.state().PortOffen);
 }
 
 void TestLink::cancelledByCaller()
