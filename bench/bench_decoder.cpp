@@ -64,14 +64,29 @@ int main(int argc, char *argv[])
     // go both ways.
     s.Zeilenzahl = rows;
     ctx.grid.setRows(rows);
+    QStringList loaded;
     for (int r = 1; r < rows; ++r)
-        s.CVWert[r] = r % 2 ? valueText(uchar(answer[4 * r + 2])) : QStringLiteral("0");
+        loaded << (r % 2 ? valueText(uchar(answer[4 * r + 2])) : QStringLiteral("0"));
+
+    // What every run must leave: row r holds byte 4r + 3 of the answer (1-based),
+    // marked as agreeing with the loaded value or not.
+    QStringList expected;
+    std::vector<ValueMark> expectedMarks;
+    for (int r = 1; r < rows; ++r) {
+        expected << QString::number(uchar(answer[4 * r + 2]));
+        expectedMarks.push_back(expected.last() == loaded[r - 1] ? ValueMark::ReadSame : ValueMark::ReadDifferent);
+    }
 
     const int runs = 7;
+    int wrong = 0;
     Times with, without;
     for (int run = 0; run < 2 * runs; ++run) {
         const bool marks = run % 2 == 0;
-        resetValueMarks(ctx); // untimed: every run marks every row afresh
+        // Untimed: every run starts from the loaded table and marks every row afresh.
+        for (int r = 1; r < rows; ++r)
+            s.CVWert[r] = loaded[r - 1];
+        ctx.grid.model()->setColumnTexts(1, 1, loaded);
+        resetValueMarks(ctx);
         s.Betriebsart = ProgramState::ReadAll;
         if (marks)
             wholeTableStarted(ctx);
@@ -87,11 +102,22 @@ int main(int argc, char *argv[])
         Times &t = marks ? with : without;
         t.cpu.push_back(threadCpuSeconds() - cpuStart);
         t.wall.push_back(timer.nsecsElapsed() / 1e9);
-        if (marks && s.marks.valueMark(1) == ValueMark::FromFile) {
-            std::fprintf(stderr, "the marks did not follow the answer\n");
-            return 1;
-        }
         app.processEvents(); // let the view catch up between runs, untimed
+        QStringList shown;
+        bool marksFollow = true;
+        for (int r = 1; r < rows; ++r) {
+            shown << ctx.grid.model()->text(r, 1);
+            if (marks && s.marks.valueMark(r) != expectedMarks[r - 1])
+                marksFollow = false;
+        }
+        if (s.CVWert.mid(1, rows - 1) != expected || shown != expected) {
+            std::fprintf(stderr, "run %d: the table does not hold the answer's values\n", run + 1);
+            ++wrong;
+        }
+        if (!marksFollow) {
+            std::fprintf(stderr, "run %d: the marks did not follow the answer\n", run + 1);
+            ++wrong;
+        }
     }
     std::printf("read-all answer: %d bytes, one receive event per byte, %d CV rows; median of %d runs\n", bytes,
                 rows - 1, runs);
@@ -104,5 +130,5 @@ int main(int argc, char *argv[])
                     wall * 1e3, wall * 1e6 / bytes, 100.0 * wall / wireSeconds, cpu * 1e3,
                     100.0 * cpu / wireSeconds);
     }
-    return 0;
+    return wrong ? 1 : 0;
 }

@@ -18,6 +18,57 @@ ProgramState load(const QByteArray &bytes, LocoFile::Content *content = nullptr)
     return s;
 }
 
+// The file's lines by a reading of their own: a CR ends a line and swallows
+// one LF right after it; anything after the last line end is one more line.
+QList<QByteArray> lines(const QByteArray &bytes)
+{
+    QList<QByteArray> result;
+    QByteArray line;
+    bool open = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r') {
+            result << line;
+            line.clear();
+            open = false;
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            line += bytes[i];
+            open = true;
+        }
+    }
+    if (open)
+        result << line;
+    return result;
+}
+
+// A closing line, or one of blanks only: white space (in Windows-1252: tab,
+// LF, VT, FF, CR, blank, no-break space) and at most one double quote.
+bool closingOrBlank(const QByteArray &line)
+{
+    int quotes = 0;
+    for (char c : line) {
+        const uchar u = uchar(c);
+        if (u == '"')
+            ++quotes;
+        else if (!((u >= 9 && u <= 13) || u == ' ' || u == 0xA0))
+            return false;
+    }
+    return quotes <= 1;
+}
+
+// The line a split gives back when its fields are joined again.
+QString joined(const LocoFile::Line &l)
+{
+    QString text = l.cv;
+    for (const std::optional<QString> &field : {l.value, l.range, l.description}) {
+        if (!field)
+            break;
+        text += QLatin1Char(',') + *field;
+    }
+    return text;
+}
+
 QByteArray save(ProgramState &s)
 {
     s.CVNummer[0] = QStringLiteral("CV"); // as saving does
@@ -35,9 +86,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     LocoFile::Content content;
     ProgramState first = load(bytes, &content);
 
-    FUZZ_CHECK(content.zeilenzahl >= -1 && content.zeilenzahl <= ProgramState::Slots);
+    // Every line but the last is a row, the first 1025 at most; the rest are reported.
+    const QList<QByteArray> fileLines = lines(bytes);
+    const qsizetype total = fileLines.size();
+    FUZZ_CHECK(content.lineCount == total);
+    FUZZ_CHECK(content.zeilenzahl == (total > 1026 ? 1025 : int(total) - 1));
+    FUZZ_CHECK(content.linesLeftOut == (total > 1026 ? total - 1026 : 0));
     FUZZ_CHECK(content.rows.size() == qMax(0, content.zeilenzahl));
-    FUZZ_CHECK(content.lineCount == content.zeilenzahl + 1 + content.linesLeftOut);
+    // The last line is named when it is not the closing line and it was not left out anyway.
+    const bool dropped = total > 0 && total <= 1026 && !closingOrBlank(fileLines.last());
+    FUZZ_CHECK(content.droppedLine.has_value() == dropped);
+    FUZZ_CHECK(!dropped || *content.droppedLine == TextFile::fromCp1252(fileLines.last()));
+    for (int i = 0; i < content.rows.size(); ++i) {
+        const LocoFile::Line &l = content.rows[i];
+        // Cut at commas, nothing lost or added; the loco name is the description's tail.
+        FUZZ_CHECK(joined(l) == TextFile::fromCp1252(fileLines[i]));
+        FUZZ_CHECK(!l.cv.contains(QLatin1Char(',')));
+        FUZZ_CHECK(!l.value || !l.value->contains(QLatin1Char(',')));
+        FUZZ_CHECK(!l.range || !l.range->contains(QLatin1Char(',')));
+        FUZZ_CHECK(l.lokName.has_value() == (l.description && l.description->contains(QLatin1Char(','))));
+        FUZZ_CHECK(!l.lokName || *l.lokName == l.description->mid(l.description->indexOf(QLatin1Char(',')) + 1));
+    }
     FUZZ_CHECK(first.CVNummer.size() == ProgramState::Slots && first.CVWert.size() == ProgramState::Slots);
     LocoFile::printText(first);
 

@@ -4,7 +4,8 @@
 // numbers in range.
 //
 // Input: a flag byte (bit 0 write, bit 1 binary entry), then the texts of
-// TxtCV, TxtWert and TxtBinär as UTF-8, separated by newlines.
+// TxtCV, TxtWert and TxtBinär as UTF-8, separated by newlines. Every input
+// runs in both editions.
 #include "fuzz/fuzzsupport.h"
 
 #include "cvops/singlecv.h"
@@ -56,21 +57,14 @@ void checkCellNumber(const QString &text)
     }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+// One operation in one edition's window: the message of the first failing
+// check, or the frame.
+void runPanel(bool german, bool write, bool binaryEntry, const QString &cvField, const QString &wertField,
+              const QString &binaerField)
 {
-    TestWindow &tw = fuzzWindow();
-    const Texts &t = englishTexts();
+    TestWindow &tw = fuzzWindow(german);
+    const Texts &t = editionTexts(german);
     Controls &ui = const_cast<Controls &>(tw.window->controls());
-    FuzzInput in(data, size);
-    const unsigned flags = in.take(1);
-    const bool write = flags & 1;
-    const bool binaryEntry = flags & 2;
-    const QList<QByteArray> fields = in.rest().split('\n');
-    auto field = [&](int i) { return i < fields.size() ? QString::fromUtf8(fields[i]) : QString(); };
-
-    checkCellNumber(field(0));
 
     tw.port->setOpen(true);
     tw.state().PortOffen = true;
@@ -81,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     tw.desktop->messages.clear();
     (binaryEntry ? ui.Optbinaer : ui.OptWert)->setChecked(true);
     // The boxes keep what their length limits let through, as pasting would.
-    ui.TxtCV->setText(field(0));
-    ui.TxtWert->setText(field(1));
-    ui.TxtBinaer->setText(field(2));
+    ui.TxtCV->setText(cvField);
+    ui.TxtWert->setText(wertField);
+    ui.TxtBinaer->setText(binaerField);
     const QString cvText = ui.TxtCV->text();
     const QString wertText = ui.TxtWert->text();
     const QString binaerText = ui.TxtBinaer->text();
@@ -126,5 +120,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(tw.desktop->messages.isEmpty());
     else
         FUZZ_CHECK(tw.desktop->messages.size() == 1 && tw.desktop->messages[0].text == message);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput in(data, size);
+    const unsigned flags = in.take(1);
+    const bool write = flags & 1;
+    const bool binaryEntry = flags & 2;
+    const QList<QByteArray> fields = in.rest().split('\n');
+    auto field = [&](int i) { return i < fields.size() ? QString::fromUtf8(fields[i]) : QString(); };
+
+    checkCellNumber(field(0));
+    // The English edition shows one text for several checks; the German one
+    // tells them apart, so each input runs in both.
+    for (bool german : {false, true})
+        runPanel(german, write, binaryEntry, field(0), field(1), field(2));
     return 0;
 }

@@ -17,27 +17,28 @@
         }                                                                                          \
     } while (false)
 
-// libFuzzer calls the target once per input: the application and the window
-// (fake port, fake desktop, program folder of its own) are built on the first
-// call and live for the whole run.
-inline TestWindow &fuzzWindow()
+// libFuzzer calls the target once per input: the application and one window
+// per edition (fake port, fake desktop, program folder of its own) are built
+// on the first call and live for the whole run.
+inline TestWindow &fuzzWindow(bool german = false)
 {
-    static TestWindow *window = [] {
+    static TestWindow **windows = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "quenrow-fuzz";
         static char *argv[] = {name, nullptr};
         static QApplication *app = new QApplication(argc, argv);
-        static TestWindow *w = new TestWindow(englishTexts());
-        // The window before the application, and its temporary folder with it.
+        static TestWindow *w[2] = {new TestWindow(englishTexts()), new TestWindow(germanTexts())};
+        // The windows before the application, and their temporary folders with them.
         std::atexit([] {
-            delete w;
+            delete w[0];
+            delete w[1];
             delete app;
         });
         return w;
     }();
-    return *window;
+    return *windows[german ? 1 : 0];
 }
 
 // Reads the fuzzer's bytes front to back; past the end everything is zero.
