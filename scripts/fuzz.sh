@@ -4,15 +4,17 @@
 # is never written to. Prints the executions per target; inputs that fail are
 # kept in BUILD/fuzz-artifacts for replay (BUILD/fuzz/TARGET FILE).
 # Usage: scripts/fuzz.sh [seconds per target, default 60] [build dir, default build-fuzz]
+#                       [extra cmake options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 seconds=${1:-60}
 build=${2:-build-fuzz}
+shift $(( $# < 2 ? $# : 2 ))
 targets=(fuzz_locofile fuzz_portfile fuzz_decoder fuzz_panel)
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DQUENROW_FUZZ=ON -DBUILD_TESTING=OFF > /dev/null
+    -DQUENROW_FUZZ=ON -DBUILD_TESTING=OFF "$@" > /dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 work=$(mktemp -d)

@@ -8,4 +8,5 @@ build=${1:-build}
 shift || true
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build "$build" -j"$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+# An empty run (no tests found) is a failure, not a pass.
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$(nproc)"
