@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 namespace {
 
@@ -98,33 +97,6 @@ QString fileBox(TestWindow &tw)
     return tw.find<QLineEdit>(QStringLiteral("txtfilenameanzeige"))->text();
 }
 
-// A save file whose device takes failAfter bytes and then fails, as a full
-// disk or a pulled stick would.
-class FailingSaveFile : public QSaveFile
-{
-public:
-    FailingSaveFile(const QString &name, qint64 failAfter) : QSaveFile(name), m_failAfter(failAfter) { }
-    qint64 written = 0;
-
-protected:
-    qint64 writeData(const char *data, qint64 len) override
-    {
-        const qint64 room = m_failAfter - written;
-        if (len <= room) {
-            const qint64 n = QSaveFile::writeData(data, len);
-            written += qMax<qint64>(0, n);
-            return n;
-        }
-        if (room > 0)
-            written += qMax<qint64>(0, QSaveFile::writeData(data, room));
-        setErrorString(QStringLiteral("device full"));
-        return -1;
-    }
-
-private:
-    qint64 m_failAfter;
-};
-
 // A loco file with a header, cvLines CV lines and, if asked, the closing line.
 QByteArray bigFile(int cvLines, bool closing)
 {
@@ -185,8 +157,6 @@ private slots:
     void saveUnencodable();
     void saveRefusesLineBreaks_data();
     void saveRefusesLineBreaks();
-    void saveFailsMidway_data();
-    void saveFailsMidway();
     void saveFailsMidwayInWindow_data();
     void saveFailsMidwayInWindow();
     void saveFailsOnDisk_data();
@@ -811,38 +781,6 @@ void TestLocoFile::saveRefusesLineBreaks()
         QCOMPARE(saved.count('\r'), 3);
         QCOMPARE(saved.count('\n'), 3);
     }
-}
-
-void TestLocoFile::saveFailsMidway_data()
-{
-    QTest::addColumn<qint64>("failAfter");
-    QTest::newRow("at once") << qint64(0);
-    QTest::newRow("after the header") << qint64(40);
-    QTest::newRow("one byte short") << qint64(-1); // file size - 1
-}
-
-void TestLocoFile::saveFailsMidway()
-{
-    QFETCH(qint64, failAfter);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("loco.txt"));
-    const QByteArray old = readBytes(locoFixture(QStringLiteral("worked_example_de.txt")));
-    QVERIFY(writeBytes(path, old));
-
-    ProgramState s = loadPure(readBytes(locoFixture(QStringLiteral("commas.txt"))), englishTexts());
-    const QByteArray bytes = savedBytes(s);
-    if (failAfter < 0)
-        failAfter = bytes.size() - 1;
-    FailingSaveFile file(path, failAfter);
-    QCOMPARE(TextFile::writeAtomically(file, bytes), QStringLiteral("device full"));
-    QCOMPARE(file.written, failAfter); // it really got that far
-    QCOMPARE(readBytes(path), old);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"loco.txt"});
-
-    // The same file saves fine through a working device.
-    QSaveFile good(path);
-    QCOMPARE(TextFile::writeAtomically(good, bytes), QString());
-    QCOMPARE(readBytes(path), bytes);
 }
 
 void TestLocoFile::saveFailsMidwayInWindow_data()

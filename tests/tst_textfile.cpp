@@ -1,6 +1,60 @@
+#include "tests/support/locofixtures.h"
 #include "tests/support/testsupport.h"
 
 #include "platform/textfile.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace {
+
+// A save file whose device takes failAfter bytes and then fails, as a full
+// disk or a pulled stick would.
+class FailingSaveFile : public QSaveFile
+{
+public:
+    FailingSaveFile(const QString &name, qint64 failAfter) : QSaveFile(name), m_failAfter(failAfter) { }
+    qint64 written = 0;
+
+protected:
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        const qint64 room = m_failAfter - written;
+        if (len <= room) {
+            const qint64 n = QSaveFile::writeData(data, len);
+            written += qMax<qint64>(0, n);
+            return n;
+        }
+        if (room > 0)
+            written += qMax<qint64>(0, QSaveFile::writeData(data, room));
+        setErrorString(QStringLiteral("device full"));
+        return -1;
+    }
+
+private:
+    qint64 m_failAfter;
+};
+
+// A save file whose device takes at most `chunk` bytes a call, as pipes and
+// some file systems do: short writes that are no error.
+class ChunkedSaveFile : public QSaveFile
+{
+public:
+    ChunkedSaveFile(const QString &name, qint64 chunk) : QSaveFile(name), m_chunk(chunk) { }
+    int calls = 0;
+
+protected:
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        ++calls;
+        return QSaveFile::writeData(data, qMin(len, m_chunk));
+    }
+
+private:
+    qint64 m_chunk;
+};
+
+} // namespace
 
 class TestTextFile : public QObject
 {
@@ -11,6 +65,9 @@ private slots:
     void cp1252RoundTripsEveryByte();
     void cp1252Characters_data();
     void cp1252Characters();
+    void saveFailsMidway_data();
+    void saveFailsMidway();
+    void saveContinuesShortWrites();
 };
 
 void TestTextFile::splitLines_data()
@@ -59,6 +116,49 @@ void TestTextFile::cp1252Characters()
     QCOMPARE(TextFile::fromCp1252(bytes), text);
     QCOMPARE(TextFile::toCp1252(text), bytes);
     QCOMPARE(TextFile::firstUnencodable(QStringLiteral("ab\u0141c")), qsizetype(2)); // Ł is not in the code page
+}
+
+void TestTextFile::saveFailsMidway_data()
+{
+    QTest::addColumn<qint64>("failAfter");
+    QTest::newRow("at once") << qint64(0);
+    QTest::newRow("after the header") << qint64(40);
+    QTest::newRow("one byte short") << qint64(-1); // file size - 1
+}
+
+void TestTextFile::saveFailsMidway()
+{
+    QFETCH(qint64, failAfter);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("loco.txt"));
+    const QByteArray old = readBytes(locoFixture(QStringLiteral("worked_example_de.txt")));
+    QVERIFY(writeBytes(path, old));
+
+    const QByteArray bytes = readBytes(locoFixture(QStringLiteral("commas.txt")));
+    if (failAfter < 0)
+        failAfter = bytes.size() - 1;
+    FailingSaveFile file(path, failAfter);
+    QCOMPARE(TextFile::writeAtomically(file, bytes), QStringLiteral("device full"));
+    QCOMPARE(file.written, failAfter); // it really got that far
+    QCOMPARE(readBytes(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"loco.txt"});
+
+    // The same file saves fine through a working device.
+    QSaveFile good(path);
+    QCOMPARE(TextFile::writeAtomically(good, bytes), QString());
+    QCOMPARE(readBytes(path), bytes);
+}
+
+void TestTextFile::saveContinuesShortWrites()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("loco.txt"));
+    QVERIFY(writeBytes(path, "old"));
+    const QByteArray bytes = readBytes(locoFixture(QStringLiteral("commas.txt")));
+    ChunkedSaveFile file(path, 10);
+    QCOMPARE(TextFile::writeAtomically(file, bytes), QString());
+    QCOMPARE(readBytes(path), bytes);
+    QCOMPARE(file.calls, int((bytes.size() + 9) / 10));
 }
 
 QUENROW_TEST_MAIN(TestTextFile)
