@@ -5,6 +5,7 @@
 #include "editions/texts.h"
 #include "link/frames.h"
 #include "link/portops.h"
+#include "link/serialport.h"
 #include "table/locofile.h"
 
 namespace {
@@ -34,14 +35,19 @@ void sendTable(Context &ctx)
     const QByteArray &bytes = ctx.state.Sendepuffer;
     auto progress = ctx.desktop.startProgress(ctx.texts.progressSending, ctx.texts.progressCancel,
                                               int(bytes.size()));
-    // The display also delivers events (answers, the Cancel click). Every
-    // 16 bytes, about 60 times a second on the wire, is plenty and keeps the
-    // byte pacing undisturbed.
-    constexpr int UpdateEvery = 16;
+    // The display also delivers events: the answers that fill the grid and the
+    // Cancel click. Each delivery repaints, which costs more than the pacing of
+    // many bytes, so it goes by the clock: often enough that Cancel is seen
+    // within 50 ms and the grid fills 25 times a second, however slowly the
+    // interface takes the bytes.
+    constexpr qint64 DeliverEveryNs = DeliverEventsEveryMs * qint64(1'000'000);
+    qint64 nextDelivery = ctx.port.nowNs() + DeliverEveryNs;
     bool cancelled = false;
     Senden(ctx, bytes, true, [&](int sent) {
-        if (sent % UpdateEvery != 0 && sent < bytes.size())
+        const qint64 now = ctx.port.nowNs();
+        if (now < nextDelivery && sent < bytes.size())
             return true;
+        nextDelivery = now + DeliverEveryNs;
         cancelled = !progress->setValue(sent);
         return !cancelled;
     });

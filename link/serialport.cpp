@@ -6,12 +6,17 @@
 #include <cerrno>
 #include <ctime>
 
+qint64 SerialPort::nowNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 void SerialPort::pauseByteTime()
 {
     constexpr qint64 ByteTimeNs = 1'041'667; // 10 bits at 9600 baud
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const qint64 nowNs = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    const qint64 nowNs = SerialPort::nowNs();
     // More than a byte time behind (a new transmission, or a long stall):
     // start a fresh schedule rather than rushing to catch up.
     if (nowNs - m_nextSlotNs > ByteTimeNs)

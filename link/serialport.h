@@ -77,6 +77,9 @@ public:
     // Code of the event being delivered.
     int commEvent() const { return m_commEvent; }
 
+    // Monotonic time in nanoseconds, the clock the pacing below runs on.
+    virtual qint64 nowNs();
+
     // About one byte time at 9600 baud (10 bits, ~1 ms): the pause of the
     // whole-table transmissions. A real wait, never an empty loop. Back-to-back
     // pauses keep to a schedule of one byte time each, so time lost elsewhere

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -124,8 +125,13 @@ public:
     }
     bool setValue(int value) override
     {
-        // A window-modal dialog delivers pending events here.
+        // A shown window-modal dialog delivers pending events here. Before it
+        // shows nothing blocks the window, so answers and repaints are
+        // delivered without user input.
+        const bool shown = m_dialog.isVisible();
         m_dialog.setValue(value);
+        if (!shown)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return !m_dialog.wasCanceled();
     }
 

@@ -2,6 +2,7 @@
 
 #include "platform/twips.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -115,15 +116,54 @@ void CvGridModel::setColumnTexts(int col, int firstRow, const QStringList &texts
     if (col < 0 || col >= Columns || firstRow < 1)
         return;
     const int last = qMin(firstRow + int(texts.size()), m_rows) - 1;
-    if (last < firstRow)
-        return;
+    // Only the rows that changed are signalled: a decoder run over a growing
+    // answer rewrites many rows with what they already show.
+    int firstChanged = last + 1, lastChanged = firstRow - 1;
     for (int r = firstRow; r <= last; ++r) {
         Cell &c = m_cells[r * Columns + col];
-        c.text = texts[r - firstRow];
+        const QString &text = texts[r - firstRow];
+        if (c.centred && c.text == text)
+            continue;
+        c.text = text;
         c.centred = true;
+        firstChanged = qMin(firstChanged, r);
+        lastChanged = r;
     }
-    emit dataChanged(index(firstRow - 1, col), index(last - 1, col),
-                     {Qt::DisplayRole, Qt::TextAlignmentRole});
+    if (firstChanged <= lastChanged)
+        emit dataChanged(index(firstChanged - 1, col), index(lastChanged - 1, col),
+                         {Qt::DisplayRole, Qt::TextAlignmentRole});
+}
+
+void CvGridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    // One cell, or a view that will lay itself out anew anyway: as usual.
+    if (topLeft == bottomRight || !topLeft.isValid() || !bottomRight.isValid() || !isVisible()
+        || topLeft.parent().isValid()) {
+        QTableView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    // The base class repaints the whole viewport for a range; the rectangle
+    // from the first changed cell to the last, clipped to the viewport, is
+    // enough. The grid has no editors whose data would need refreshing.
+    const QRect first = visualRect(topLeft);
+    const QRect last = visualRect(bottomRight);
+    if (!first.isValid() || !last.isValid()) {
+        QTableView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    const QRect changed = QRect(first.topLeft(), last.bottomRight()).normalized() & viewport()->rect();
+    if (!changed.isEmpty())
+        viewport()->update(changed);
+#if QT_CONFIG(accessibility)
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::DataChanged);
+        event.setFirstRow(topLeft.row());
+        event.setFirstColumn(topLeft.column());
+        event.setLastRow(bottomRight.row());
+        event.setLastColumn(bottomRight.column());
+        QAccessible::updateAccessibility(&event);
+    }
+#endif
 }
 
 Grid::Grid(QTableView *view) : m_view(view), m_model(new CvGridModel(view))

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-class QTableView;
+#include <QTableView>
 
 // The grid's own cell texts. Grid row 0 (the fixed header row) is shown as
 // the view's horizontal header; grid row r >= 1 is model row r - 1.
@@ -43,6 +43,20 @@ private:
 
     std::vector<Cell> m_cells; // MaxRows * Columns, row-major
     int m_rows = MaxRows;
+};
+
+// The grid's view. A change to many cells repaints only where they are on
+// screen: while a table is read, the value column changes many times a
+// second, and the other columns need no repaint for it.
+class CvGridView : public QTableView
+{
+    Q_OBJECT
+public:
+    using QTableView::QTableView;
+
+protected:
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
 };
 
 // The grid operations the rest of the program uses: select a cell with

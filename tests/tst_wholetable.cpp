@@ -18,7 +18,8 @@ private slots:
     void badRowsRefused();
     void cellNumbers_data();
     void cellNumbers();
-    void cancelPartWay();
+    void deliveriesByTime_data();
+    void deliveriesByTime();
     void oneRowSendsEightBytes();
     void loadPrompts_data();
     void loadPrompts();
@@ -185,24 +186,54 @@ void TestWholeTable::cellNumbers()
     QCOMPARE(cellNumber(cell, max).value_or(-1), expected);
 }
 
-void TestWholeTable::cancelPartWay()
+// The progress display delivers events (answers, Cancel) by the port's clock,
+// not by bytes: a line slowed by CTS gets them after fewer bytes. On the fake
+// clock a byte time and a sleep between CTS polls are 1 ms each.
+void TestWholeTable::deliveriesByTime_data()
 {
+    QTest::addColumn<bool>("slowCts"); // CTS off at every other poll: 2 ms a byte
+    QTest::addColumn<int>("cancelAt");
+    QTest::addColumn<QList<int>>("shown");
+    QTest::addColumn<int>("sent");
+    QTest::newRow("full speed") << false << -1 << QList<int>{40, 44} << 44;
+    QTest::newRow("CTS off half the time") << true << -1 << QList<int>{20, 40, 44} << 44;
+    QTest::newRow("Cancel at the first delivery") << true << 20 << QList<int>{20} << 20;
+    QTest::newRow("Cancel at the second") << true << 40 << QList<int>{20, 40} << 40;
+}
+
+void TestWholeTable::deliveriesByTime()
+{
+    QFETCH(bool, slowCts);
+    QFETCH(int, cancelAt);
+    QFETCH(QList<int>, shown);
+    QFETCH(int, sent);
     TestWindow tw(englishTexts(), "\"1,1,\"\r\n");
     QList<Row> rows;
     for (int r = 1; r <= 10; ++r)
         rows.append({QString::number(r), QStringLiteral("0"), QStringLiteral("0-255")});
     setTable(tw, rows);
-    // Without Cancel the display follows every 16 bytes and the last one.
+    FakeSerialPort &port = *tw.port;
+    int polls = 0;
+    if (slowCts)
+        port.ctsFunction = [&polls] { return ++polls % 2 == 0; };
+    QList<qint64> deliveredAtMs;
+    tw.desktop->onProgress = [&](int) { deliveredAtMs << port.clockMs; };
+    tw.desktop->cancelAt = cancelAt;
     tw.find<QPushButton>(QStringLiteral("cmdLesenAlle"))->click();
-    QCOMPARE(tw.desktop->progressValues.last(), (QList<int>{16, 32, 44}));
-    QCOMPARE(tw.port->written.size(), 44);
-    // Cancel pressed while the first 16 bytes went out: nothing after them.
-    tw.port->written.clear();
-    tw.desktop->cancelAt = 16;
-    tw.find<QPushButton>(QStringLiteral("cmdLesenAlle"))->click();
-    QCOMPARE(tw.port->written, QByteArray::fromHex("100800188c01008d8c02008e8c03008f"));
-    QCOMPARE(tw.desktop->messageTexts(), QStringList{englishTexts().msgTransmissionCancelled});
-    QCOMPARE(tw.state().Betriebsart.value_or(-1), 2); // answers still decoded
+
+    QCOMPARE(tw.desktop->progressValues.last(), shown);
+    // Never longer than 40 ms of the port's clock without a delivery.
+    qint64 last = 0;
+    for (qint64 at : deliveredAtMs) {
+        QVERIFY2(at - last <= 40, qPrintable(QString::number(at - last)));
+        last = at;
+    }
+    // Nothing sent after Cancel; the answers are still decoded.
+    QCOMPARE(port.written.size(), sent);
+    QCOMPARE(port.written.left(8), QByteArray::fromHex("100800188c01008d"));
+    QCOMPARE(tw.desktop->messageTexts(),
+             cancelAt > 0 ? QStringList{englishTexts().msgTransmissionCancelled} : QStringList{});
+    QCOMPARE(tw.state().Betriebsart.value_or(-1), 2);
 }
 
 void TestWholeTable::oneRowSendsEightBytes()

@@ -84,6 +84,7 @@ public:
         trace += 'c';
         return ctsFunction ? ctsFunction() : cts;
     }
+    qint64 nowNs() override { return clockMs * 1'000'000; }
     void pauseByteTime() override
     {
         ++pauses;
