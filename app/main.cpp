@@ -17,9 +17,7 @@ int main(int argc, char *argv[])
     // The program folder is where the executable lies, whatever the current folder.
     const QString programFolder = QCoreApplication::applicationDirPath();
     auto desktop = std::make_unique<QtDesktop>(nullptr);
-    QtDesktop *desktopPtr = desktop.get();
     FrmTaliskor window(texts, std::make_unique<QtSerialPort>(programFolder), std::move(desktop), programFolder);
-    desktopPtr->setParent(&window);
     window.show();
     return app.exec();
 }

@@ -266,7 +266,6 @@ int main(int argc, char *argv[])
     auto desktop = std::make_unique<BenchDesktop>(tableFile);
     BenchDesktop *d = desktop.get();
     FrmTaliskor window(englishTexts(), std::make_unique<QtSerialPort>(dir.path()), std::move(desktop), dir.path());
-    d->setParent(&window);
     if (!qEnvironmentVariableIsSet("BENCH_HIDDEN"))
         window.show();
     if (!window.state().PortOffen) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/valuemarks.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -12,6 +14,7 @@ struct ProgramState
 {
     static constexpr int Slots = 1025;          // header row + at most 1024 CV rows
     static constexpr int MaxCvRows = Slots - 1;
+    static_assert(ValueMarks::Rows == Slots);
 
     enum Mode { WriteSingle = 0, ReadSingle = 1, ReadAll = 2, WriteAll = 3 };
 
@@ -42,6 +45,9 @@ struct ProgramState
 
     QString SchreibCV;
     QString SchreibWert;
+
+    // Where each CV row's value came from; drawn in the grid, never saved.
+    ValueMarks marks;
 
     // Number of CV rows the table has (rows 1 to N - 1); never negative.
     int cvRowCount() const { return Zeilenzahl > 1 ? Zeilenzahl - 1 : 0; }

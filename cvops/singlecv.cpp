@@ -1,6 +1,7 @@
 #include "cvops/singlecv.h"
 
 #include "core/context.h"
+#include "core/valuemarks.h"
 #include "platform/desktop.h"
 #include "editions/texts.h"
 #include "link/frames.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QWidget>
@@ -29,9 +31,26 @@ QColor windowBackgroundColour(const QWidget *widget)
 
 namespace {
 
-// Swallows typed characters whose codes lie in [first, 127]; control codes,
-// blank, punctuation below '0' and codes from 128 up pass, as do keys that
-// type nothing (arrows, Delete).
+// True when the key would put its text into a box: printable text and no
+// command modifier. Delete (whose text is 0x7F under X11), Backspace, the
+// arrows, Home/End and the editing shortcuts type nothing and are not judged.
+bool typesCharacter(const QKeyEvent &e)
+{
+    for (QKeySequence::StandardKey k : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                        QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo}) {
+        if (e.matches(k))
+            return false;
+    }
+    // Ctrl alone (or with Shift) is a command; Ctrl+Alt is AltGr and types.
+    const Qt::KeyboardModifiers mods = e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (mods == Qt::ControlModifier || mods == Qt::MetaModifier)
+        return false;
+    const QString text = e.text();
+    return !text.isEmpty() && text.front().isPrint();
+}
+
+// Swallows typed characters whose codes lie in [first, 127]; blank,
+// punctuation below '0' and codes from 128 up pass.
 class KeyFilter : public QObject
 {
 public:
@@ -41,10 +60,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::KeyPress) {
-            const QString text = static_cast<QKeyEvent *>(event)->text();
-            for (QChar c : text) {
-                if (c.unicode() >= m_first && c.unicode() <= 127)
-                    return true;
+            const auto &key = static_cast<const QKeyEvent &>(*event);
+            if (typesCharacter(key)) {
+                for (QChar c : key.text()) {
+                    if (c.unicode() >= m_first && c.unicode() <= 127)
+                        return true;
+                }
             }
         }
         return QObject::eventFilter(watched, event);
@@ -129,6 +150,7 @@ void readSingleCv(Context &ctx)
     const Texts &t = ctx.texts;
     s.Betriebsart = ProgramState::ReadSingle;
     s.Anzahl = 1;
+    operationStarted(ctx);
     if (!s.PortOffen)
         return tell(ctx, t.msgReadNoPort);
     // Text that is not a whole number counts as no input.
@@ -137,6 +159,7 @@ void readSingleCv(Context &ctx)
         return tell(ctx, t.msgReadNoCv);
     if (*cv >= 1024)
         return tell(ctx, t.msgReadCvTooHigh);
+    singleReadStarted(ctx, ctx.ui.TxtCV->text());
     sendSingle(ctx, RahmenBilden(Direction::Read, *cv));
 }
 
@@ -148,6 +171,7 @@ void writeSingleCv(Context &ctx)
         return tell(ctx, t.msgWriteNoPort);
     s.Betriebsart = ProgramState::WriteSingle;
     s.Anzahl = 1;
+    operationStarted(ctx);
 
     const QString cvText = ctx.ui.TxtCV->text();
     const std::optional<int> cv = wholeNumber(cvText);

@@ -1,6 +1,7 @@
 #include "cvops/wholetable.h"
 
 #include "core/context.h"
+#include "core/valuemarks.h"
 #include "platform/desktop.h"
 #include "editions/texts.h"
 #include "link/frames.h"
@@ -43,7 +44,9 @@ void sendTable(Context &ctx)
     constexpr qint64 DeliverEveryNs = DeliverEventsEveryMs * qint64(1'000'000);
     qint64 nextDelivery = ctx.port.nowNs() + DeliverEveryNs;
     bool cancelled = false;
+    int sentBytes = 0;
     Senden(ctx, bytes, true, [&](int sent) {
+        sentBytes = sent;
         const qint64 now = ctx.port.nowNs();
         if (now < nextDelivery && sent < bytes.size())
             return true;
@@ -52,6 +55,7 @@ void sendTable(Context &ctx)
         return !cancelled;
     });
     progress.reset();
+    wholeTableSent(ctx, sentBytes);
     if (cancelled)
         ctx.desktop.message(ctx.texts.msgTransmissionCancelled, QString());
 }
@@ -99,6 +103,7 @@ void readAllCvs(Context &ctx)
 
     s.Betriebsart = ProgramState::ReadAll;
     s.Anzahl = s.Zeilenzahl;
+    wholeTableStarted(ctx);
     s.Empfangspuffer.clear();
     s.Sendepuffer = Vorspann();
     for (int r = 1; r <= s.cvRowCount(); ++r)
@@ -129,6 +134,7 @@ void writeAllCvs(Context &ctx)
 
     s.Betriebsart = ProgramState::WriteAll;
     s.Anzahl = s.Zeilenzahl - 1;
+    wholeTableStarted(ctx);
     s.Empfangspuffer.clear();
     s.Sendepuffer = Vorspann();
     for (int r = s.cvRowCount(); r >= 1; --r)

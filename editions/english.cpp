@@ -91,6 +91,7 @@ const Texts &englishTexts()
         t.msgSaveFailed = QStringLiteral("The file %1 could not be saved: %2. The previous file is unchanged.");
         t.msgUnencodable = QStringLiteral(
             "The character \"%1\" cannot be stored in a loco file. Please remove it. Nothing was saved.");
+        t.lineBreak = QStringLiteral("line break");
         t.msgPrintFailed = QStringLiteral("Printing failed: %1");
         t.msgPortFileUnwritable = QStringLiteral("The port choice could not be saved in %1.");
         t.msgBadRowCv = QStringLiteral(
@@ -100,6 +101,14 @@ const Texts &englishTexts()
         t.msgTransmissionCancelled = QStringLiteral("The transmission was cancelled. Not all CVs were sent.");
         t.progressSending = QStringLiteral("Sending to the interface...");
         t.progressCancel = QStringLiteral("Cancel");
+
+        t.markFromFile = QStringLiteral("From the file, not read or written yet");
+        t.markReadSame = QStringLiteral("Read from the decoder: %1, as in the file");
+        t.markReadDifferent = QStringLiteral("Read from the decoder: %1; file: %2");
+        t.markWritten = QStringLiteral("Written to the decoder: %1");
+        t.markNoAnswer = QStringLiteral(
+            "No answer from the decoder: the value shown is not confirmed. "
+            "Check the interface and the loco on the programming track, then try again.");
         return t;
     }();
     return t;

@@ -96,6 +96,7 @@ const Texts &germanTexts()
         t.msgUnencodable = QStringLiteral(
             "Das Zeichen \"%1\" kann in einer Lokdatei nicht gespeichert werden. "
             "Bitte entfernen Sie es. Es wurde nichts gespeichert.");
+        t.lineBreak = QStringLiteral("Zeilenumbruch");
         t.msgPrintFailed = QStringLiteral("Das Drucken ist fehlgeschlagen: %1");
         t.msgPortFileUnwritable = QStringLiteral("Die Port-Auswahl konnte nicht in %1 gespeichert werden.");
         t.msgBadRowCv = QStringLiteral(
@@ -108,6 +109,15 @@ const Texts &germanTexts()
             "Die Übertragung wurde abgebrochen. Es wurden nicht alle CVs gesendet.");
         t.progressSending = QStringLiteral("Senden an die Schnittstelle...");
         t.progressCancel = QStringLiteral("Abbrechen");
+
+        t.markFromFile = QStringLiteral("Aus der Datei, noch nicht gelesen oder geschrieben");
+        t.markReadSame = QStringLiteral("Vom Decoder gelesen: %1, wie in der Datei");
+        t.markReadDifferent = QStringLiteral("Vom Decoder gelesen: %1; Datei: %2");
+        t.markWritten = QStringLiteral("In den Decoder geschrieben: %1");
+        t.markNoAnswer = QStringLiteral(
+            "Keine Antwort vom Decoder: Der angezeigte Wert ist nicht bestätigt. "
+            "Prüfen Sie die Schnittstelle und die Lok auf dem Programmiergleis "
+            "und versuchen Sie es dann noch einmal.");
         return t;
     }();
     return t;

@@ -54,6 +54,7 @@ struct Texts
     QString msgFileTooLong;         // %1 = lines left out
     QString msgSaveFailed;          // %1 = path, %2 = reason
     QString msgUnencodable;         // %1 = the character
+    QString lineBreak;              // names CR or LF as that character
     QString msgPrintFailed;
     QString msgPortFileUnwritable;  // %1 = path
     QString msgBadRowCv;            // %1 = row, %2 = text
@@ -61,6 +62,9 @@ struct Texts
     QString msgTransmissionCancelled;
     QString progressSending;        // progress dialog label
     QString progressCancel;
+
+    // Tooltips of the marked value cells: %1 = the decoder's value, %2 = the file's.
+    QString markFromFile, markReadSame, markReadDifferent, markWritten, markNoAnswer;
 };
 
 const Texts &englishTexts();

@@ -1,6 +1,7 @@
 #include "link/receive.h"
 
 #include "core/context.h"
+#include "core/valuemarks.h"
 #include "platform/desktop.h"
 #include "editions/texts.h"
 #include "link/serialport.h"
@@ -35,6 +36,7 @@ void MSComTest_OnComm(Context &ctx)
     case SerialPort::EvReceive:
         ctx.state.Empfangspuffer += ctx.port.input();
         Bildschirmausgabe(ctx, ctx.state.Empfangspuffer);
+        updateValueMarks(ctx);
         break;
     case SerialPort::EvEOF: lineError(ctx, t.msgEof); break;
     case SerialPort::EventBreak: lineError(ctx, t.msgBreak); break;

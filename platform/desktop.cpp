@@ -64,7 +64,13 @@ QPrinter &QtDesktop::printer()
 
 void QtDesktop::message(const QString &text, const QString &title)
 {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, m_parent);
+    // X11 shows an empty title as the program file's name; the window's
+    // caption tells the user which program speaks.
+    const QString shown = title.isEmpty() && m_parent ? m_parent->window()->windowTitle() : title;
+    // During start-up the window is not shown yet; a box tied to a hidden
+    // window may not appear at all.
+    QWidget *parent = m_parent && m_parent->isVisible() ? m_parent : nullptr;
+    QMessageBox box(QMessageBox::NoIcon, shown, text, QMessageBox::Ok, parent);
     // The text can be selected and copied, as users report it word for word.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();

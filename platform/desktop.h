@@ -15,7 +15,12 @@ class Desktop
 public:
     virtual ~Desktop() = default;
 
-    // Modal box, OK button only, no icon.
+    // The window the dialogs belong to; it hands itself over before its
+    // start-up runs, so even the first box knows it.
+    virtual void setOwner(QWidget *window) { Q_UNUSED(window) }
+
+    // Modal box, OK button only, no icon. An empty title shows the owner
+    // window's caption.
     virtual void message(const QString &text, const QString &title) = 0;
 
     // File dialogs; the filter is in the "Name|*.X|Name|*.*" form of the
@@ -71,7 +76,7 @@ class QtDesktop : public Desktop
 public:
     explicit QtDesktop(QWidget *parent);
     ~QtDesktop() override;
-    void setParent(QWidget *parent) { m_parent = parent; }
+    void setOwner(QWidget *window) override { m_parent = window; }
 
     void message(const QString &text, const QString &title) override;
     std::optional<QString> openFileName(const QString &filter) override;

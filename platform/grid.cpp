@@ -3,7 +3,9 @@
 #include "platform/twips.h"
 
 #include <QAccessible>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QPalette>
 #include <QTableView>
 
 CvGridModel::CvGridModel(QObject *parent)
@@ -34,8 +36,58 @@ QVariant CvGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() + 1 >= m_rows)
         return {};
-    const Cell &c = m_cells[(index.row() + 1) * Columns + index.column()];
+    const int row = index.row() + 1;
+    if (index.column() == 1 && m_marks && (role == Qt::BackgroundRole || role == Qt::ToolTipRole)) {
+        const ValueMark mark = m_marks->valueMark(row);
+        if (role == Qt::BackgroundRole) {
+            const QColor colour = markColour(mark, QGuiApplication::palette());
+            return colour.isValid() ? QVariant(colour) : QVariant();
+        }
+        QString tip = m_markToolTips[size_t(mark)];
+        if (tip.isEmpty())
+            return {};
+        const int value = m_marks->decoderValue(row);
+        tip.replace(QLatin1String("%1"), value >= 0 ? QString::number(value) : QString());
+        tip.replace(QLatin1String("%2"), m_marks->fileValue(row));
+        return tip;
+    }
+    const Cell &c = m_cells[row * Columns + index.column()];
     return cellRole(c.text, c.centred, role);
+}
+
+void CvGridModel::setValueMarks(const ValueMarkSource *source, const MarkToolTips &toolTips)
+{
+    m_marks = source;
+    m_markToolTips = toolTips;
+    valueMarksChanged(1, m_rows - 1);
+}
+
+void CvGridModel::valueMarksChanged(int firstRow, int lastRow)
+{
+    firstRow = qMax(firstRow, 1);
+    lastRow = qMin(lastRow, m_rows - 1);
+    if (firstRow > lastRow)
+        return;
+    emit dataChanged(index(firstRow - 1, 1), index(lastRow - 1, 1), {Qt::BackgroundRole, Qt::ToolTipRole});
+}
+
+QColor CvGridModel::markColour(ValueMark mark, const QPalette &palette)
+{
+    QColor hue;
+    switch (mark) {
+    case ValueMark::ReadSame: hue = QColor(0x2e, 0xa0, 0x43); break;      // green
+    case ValueMark::ReadDifferent: hue = QColor(0xf0, 0xa0, 0x00); break; // amber
+    case ValueMark::Written: hue = QColor(0x2f, 0x6f, 0xeb); break;       // blue
+    case ValueMark::NoAnswer: hue = QColor(0xe0, 0x2f, 0x2f); break;      // red
+    case ValueMark::None:
+    case ValueMark::FromFile: return {};
+    }
+    // A tint of the theme's own background: pale on light themes, dark on
+    // dark ones, so the theme's text colour stays readable on it.
+    const QColor base = palette.color(QPalette::Base);
+    const double a = base.lightness() < 128 ? 0.4 : 0.3;
+    const auto mix = [a](int from, int to) { return int(from + (to - from) * a + 0.5); };
+    return QColor(mix(base.red(), hue.red()), mix(base.green(), hue.green()), mix(base.blue(), hue.blue()));
 }
 
 QVariant CvGridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -171,6 +223,8 @@ Grid::Grid(QTableView *view) : m_view(view), m_model(new CvGridModel(view))
     m_view->setModel(m_model);
     m_view->verticalHeader()->hide();
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One tab stop like every other control; the arrow keys move between cells.
+    m_view->setTabKeyNavigation(false);
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_view->horizontalHeader()->setHighlightSections(false);
 }

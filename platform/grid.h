@@ -2,10 +2,30 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QTableView>
 
+#include <array>
 #include <vector>
 
-#include <QTableView>
+class QPalette;
+
+// Where the value in a CV row's value cell came from. None: the row belongs
+// to no loaded table (start-up, rows past the table).
+enum class ValueMark : quint8 { None, FromFile, ReadSame, ReadDifferent, Written, NoAnswer };
+constexpr int ValueMarkCount = 6;
+
+// What the grid asks about a row's mark; the marks live beside the table.
+class ValueMarkSource
+{
+public:
+    virtual ValueMark valueMark(int row) const = 0;
+    // The value the decoder answered (-1: none) and the file's value text.
+    virtual int decoderValue(int row) const = 0;
+    virtual QString fileValue(int row) const = 0;
+
+protected:
+    ~ValueMarkSource() = default;
+};
 
 // The grid's own cell texts. Grid row 0 (the fixed header row) is shown as
 // the view's horizontal header; grid row r >= 1 is model row r - 1.
@@ -34,6 +54,16 @@ public:
     // One column of consecutive rows at once, centred, with one change signal.
     void setColumnTexts(int col, int firstRow, const QStringList &texts);
 
+    // Value cells of CV rows get a background and a tooltip by their mark.
+    // Tooltip texts per mark, indexed by ValueMark: %1 = the decoder's value,
+    // %2 = the file's value; an empty text shows no tooltip.
+    using MarkToolTips = std::array<QString, ValueMarkCount>;
+    void setValueMarks(const ValueMarkSource *source, const MarkToolTips &toolTips);
+    // Grid rows whose marks changed: repaints their value cells only.
+    void valueMarksChanged(int firstRow, int lastRow);
+    // No colour for None and FromFile: they keep the palette's Base.
+    static QColor markColour(ValueMark mark, const QPalette &palette);
+
 private:
     struct Cell {
         QString text;
@@ -43,6 +73,8 @@ private:
 
     std::vector<Cell> m_cells; // MaxRows * Columns, row-major
     int m_rows = MaxRows;
+    const ValueMarkSource *m_marks = nullptr;
+    MarkToolTips m_markToolTips;
 };
 
 // The grid's view. A change to many cells repaints only where they are on

@@ -1,6 +1,7 @@
 #include "table/locofile.h"
 
 #include "core/context.h"
+#include "core/valuemarks.h"
 #include "platform/desktop.h"
 #include "platform/textfile.h"
 #include "editions/texts.h"
@@ -26,6 +27,14 @@ const QChar tab = QLatin1Char('\t');
 int lastCvRow(const ProgramState &state)
 {
     return qMin(state.cvRowCount(), ProgramState::MaxCvRows);
+}
+
+// The character at i, both halves of a surrogate pair.
+QString characterAt(const QString &text, qsizetype i)
+{
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return text.mid(i, 2);
+    return text.mid(i, 1);
 }
 
 } // namespace
@@ -123,6 +132,27 @@ QString saveText(const ProgramState &state)
     return text;
 }
 
+QString unstorableCharacter(const ProgramState &state)
+{
+    QList<const QString *> fields = {&state.CVWert[0], &state.CVBereich[0], &state.CVBeschreibung[0],
+                                     &state.LokName};
+    const int last = lastCvRow(state);
+    for (int r = 1; r <= last; ++r)
+        fields << &state.CVNummer[r] << &state.CVWert[r] << &state.CVBereich[r] << &state.CVBeschreibung[r];
+    for (const QString *field : fields) {
+        qsizetype bad = TextFile::firstUnencodable(*field);
+        for (qsizetype i = 0; i < field->size() && (bad < 0 || i < bad); ++i) {
+            if (field->at(i) == QLatin1Char('\r') || field->at(i) == QLatin1Char('\n')) {
+                bad = i;
+                break;
+            }
+        }
+        if (bad >= 0)
+            return characterAt(*field, bad);
+    }
+    return {};
+}
+
 QString printText(const ProgramState &state)
 {
     QString text = state.LokName + crlf + crlf;
@@ -209,14 +239,6 @@ QString nativePath(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// The character at i, both halves of a surrogate pair.
-QString characterAt(const QString &text, qsizetype i)
-{
-    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-        return text.mid(i, 2);
-    return text.mid(i, 1);
-}
-
 } // namespace
 
 void LokDateiLaden(Context &ctx)
@@ -243,6 +265,7 @@ void LokDateiLaden(Context &ctx)
     const QString headerValue =
         content.rows.isEmpty() ? t.headerValue : content.rows[0].value.value_or(t.headerValue);
     showTable(ctx.grid, t, s, headerValue);
+    resetValueMarks(ctx);
     ctx.ui.txtLokAnzeige->setText(s.LokName);
 
     if (content.linesLeftOut > 0)
@@ -262,17 +285,22 @@ void saveTable(Context &ctx)
 
     // A header CV text taken from a loaded file is "CV" again from now on.
     s.CVNummer[0] = QStringLiteral("CV");
-    const QString text = LocoFile::saveText(s);
-    const qsizetype bad = TextFile::firstUnencodable(text);
-    if (bad >= 0) {
-        // Writing '?' instead would lose the text without telling anyone.
-        ctx.desktop.message(t.msgUnencodable.arg(characterAt(text, bad)), QString());
+    const QString bad = LocoFile::unstorableCharacter(s);
+    if (!bad.isEmpty()) {
+        // Writing '?' instead would lose the text without telling anyone, and
+        // a line break inside a field would shift every row after it.
+        const bool lineBreak = bad == QLatin1String("\r") || bad == QLatin1String("\n");
+        ctx.desktop.message(t.msgUnencodable.arg(lineBreak ? t.lineBreak : bad), QString());
         return;
     }
+    const QString text = LocoFile::saveText(s);
     QSaveFile file(*name);
     const QString reason = LocoFile::writeAtomically(file, TextFile::toCp1252(text));
-    if (!reason.isEmpty())
+    if (!reason.isEmpty()) {
         ctx.desktop.message(t.msgSaveFailed.arg(nativePath(*name), reason), QString());
+        return;
+    }
+    valueMarksSaved(ctx);
 }
 
 void printTable(Context &ctx)

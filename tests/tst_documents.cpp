@@ -84,7 +84,11 @@ QString rawPdfText(const QString &path, QString *error)
 
 QString pdfText(const QString &path, QString *error)
 {
-    return normalised(rawPdfText(path, error));
+    // Page footers (the page number, then the form feed) are no part of the
+    // text; a message broken across pages must still be found.
+    QString raw = rawPdfText(path, error);
+    raw.replace(QRegularExpression(QStringLiteral("\\n\\d+\\n*\\f")), QStringLiteral("\n"));
+    return normalised(raw);
 }
 
 // Each page's text, normalised, without the page number at its foot.
@@ -193,6 +197,12 @@ const Field messages[] = {
     {"msgBadRowValue", &Texts::msgBadRowValue},
     {"msgTransmissionCancelled", &Texts::msgTransmissionCancelled},
     {"progressSending", &Texts::progressSending},
+    // The value marks' tooltips: the help's legend quotes them.
+    {"markFromFile", &Texts::markFromFile},
+    {"markReadSame", &Texts::markReadSame},
+    {"markReadDifferent", &Texts::markReadDifferent},
+    {"markWritten", &Texts::markWritten},
+    {"markNoAnswer", &Texts::markNoAnswer},
 };
 
 const Field controls[] = {

@@ -181,6 +181,8 @@ private slots:
     void saveCancelled();
     void saveUnencodable_data();
     void saveUnencodable();
+    void saveRefusesLineBreaks_data();
+    void saveRefusesLineBreaks();
     void saveFailsMidway_data();
     void saveFailsMidway();
     void saveFailsOnDisk_data();
@@ -648,6 +650,77 @@ void TestLocoFile::saveUnencodable()
         saveInWindow(tw, path);
         QCOMPARE(tw.desktop->messageTexts(), QStringList{t.msgUnencodable.arg(character)});
         QCOMPARE(readBytes(path), old);
+    }
+}
+
+// A CR or LF inside a field would cut its line and shift every row after it:
+// saving refuses it like a character the file cannot hold. A lone LF can come
+// from a loaded file; the loco name box turns line breaks into blanks.
+void TestLocoFile::saveRefusesLineBreaks_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QByteArray>("file");      // loaded first
+    QTest::addColumn<QString>("stateName");    // null: LokName as loaded
+    QTest::addColumn<QByteArray>("header");    // the saved header line; empty: nothing saved
+    const QByteArray ok = "\"CV,Value,Range,Description,BR 50\r\n1,3,1-127,Adresse\r\n\"\r\n";
+    for (bool german : {false, true}) {
+        const char *e = german ? "de" : "en";
+        const QByteArray labels = german ? "\"CV,Wert,Range,Beschreibung" : "\"CV,Value,Range,Description";
+        QTest::addRow("%s description with LF", e)
+            << german << QByteArray("\"CV,Value,Range,Description,BR 50\r\n1,3,1-127,Adr\nesse\r\n\"\r\n")
+            << QString() << QByteArray();
+        QTest::addRow("%s range with LF", e)
+            << german << QByteArray("\"CV,Value,Range,Description,BR 50\r\n1,3,1-\n127,Adresse\r\n\"\r\n")
+            << QString() << QByteArray();
+        QTest::addRow("%s CV with LF", e)
+            << german << QByteArray("\"CV,Value,Range,Description,BR 50\r\n1\n,3,1-127,Adresse\r\n\"\r\n")
+            << QString() << QByteArray();
+        QTest::addRow("%s value with LF", e)
+            << german << QByteArray("\"CV,Value,Range,Description,BR 50\r\n1,3\n,1-127,Adresse\r\n\"\r\n")
+            << QString() << QByteArray();
+        QTest::addRow("%s header range with LF", e)
+            << german << QByteArray("\"CV,Value,Ran\nge,Description,BR 50\r\n1,3,1-127,Adresse\r\n\"\r\n")
+            << QString() << QByteArray();
+        QTest::addRow("%s loco name with CR", e) << german << ok << "BR\r50" << QByteArray();
+        QTest::addRow("%s loco name with LF", e) << german << ok << "BR 50\n" << QByteArray();
+        QTest::addRow("%s loco name with CR LF", e) << german << ok << "\r\n" << QByteArray();
+        // The box shows a loaded name on one line, and LokName follows the box.
+        QTest::addRow("%s loaded loco name with LF", e)
+            << german << QByteArray("\"CV,Value,Range,Description,BR\n50\r\n1,3,1-127,Adresse\r\n\"\r\n")
+            << QString() << labels + ",BR 50\r\n";
+        QTest::addRow("%s no line break", e) << german << ok << QString() << labels + ",BR 50\r\n";
+    }
+}
+
+void TestLocoFile::saveRefusesLineBreaks()
+{
+    QFETCH(bool, german);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, stateName);
+    QFETCH(QByteArray, header);
+    const Texts &t = editionTexts(german);
+    TestWindow tw(t);
+    const QString loco = tw.path(QStringLiteral("loco.txt"));
+    QVERIFY(writeBytes(loco, file));
+    loadInWindow(tw, loco);
+    QCOMPARE(tw.state().Zeilenzahl, 2);
+    if (!stateName.isNull())
+        tw.state().LokName = stateName;
+
+    const QString path = tw.path(QStringLiteral("old.txt"));
+    const QByteArray old = readBytes(locoFixture(QStringLiteral("worked_example.txt")));
+    QVERIFY(writeBytes(path, old));
+    saveInWindow(tw, path);
+    if (header.isEmpty()) {
+        QCOMPARE(tw.desktop->messageTexts(), QStringList{t.msgUnencodable.arg(t.lineBreak)});
+        QCOMPARE(tw.desktop->messages[0].title, QString());
+        QCOMPARE(readBytes(path), old);
+    } else {
+        QCOMPARE(tw.desktop->messageTexts(), QStringList());
+        const QByteArray saved = readBytes(path);
+        QCOMPARE(saved.left(saved.indexOf('\n') + 1), header);
+        QCOMPARE(saved.count('\r'), 3);
+        QCOMPARE(saved.count('\n'), 3);
     }
 }
 

@@ -1,11 +1,15 @@
+#include "tests/support/input.h"
 #include "tests/support/testsupport.h"
 
 #include "cvops/singlecv.h"
 #include "platform/grid.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 // The single-CV panel: key filters, entry switch, read and write single.
 class TestSingleCv : public QObject
@@ -21,42 +25,118 @@ private slots:
     void readAndWriteRoundTrip();
 };
 
+namespace {
+
+// Runs a key script through the window: names of keys as X11 delivers them,
+// separated by '|'; any other piece is typed character by character.
+void runKeys(TestWindow &tw, const QString &script)
+{
+    struct Named {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char *text;
+    };
+    static const Named named[] = {
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, "\x7f"},
+        {"KPDelete", Qt::Key_Delete, Qt::KeypadModifier, "\x7f"},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, "\b"},
+        {"Left", Qt::Key_Left, Qt::NoModifier, ""},
+        {"Right", Qt::Key_Right, Qt::NoModifier, ""},
+        {"Home", Qt::Key_Home, Qt::NoModifier, ""},
+        {"End", Qt::Key_End, Qt::NoModifier, ""},
+        {"^A", Qt::Key_A, Qt::ControlModifier, "\x01"},
+        {"^a", Qt::Key_A, Qt::ControlModifier, "a"}, // as some input methods give it
+        {"^C", Qt::Key_C, Qt::ControlModifier, "\x03"},
+        {"^X", Qt::Key_X, Qt::ControlModifier, "\x18"},
+        {"^V", Qt::Key_V, Qt::ControlModifier, "\x16"},
+        {"^Z", Qt::Key_Z, Qt::ControlModifier, "\x1a"},
+        {"ShiftInsert", Qt::Key_Insert, Qt::ShiftModifier, ""},
+    };
+    for (const QString &piece : script.split(u'|', Qt::SkipEmptyParts)) {
+        const Named *k = std::find_if(std::begin(named), std::end(named),
+                                      [&piece](const Named &n) { return piece == QLatin1String(n.name); });
+        if (k != std::end(named))
+            pressKey(tw, k->key, k->mods, QString::fromLatin1(k->text));
+        else
+            typeText(tw, piece);
+    }
+}
+
+} // namespace
+
+// The three panel boxes as a user types into them: the filters judge only
+// keys that type a character; editing keys and shortcuts work; pasted text is
+// not filtered (the operations treat text that is not a number as no input).
 void TestSingleCv::keyFilters_data()
 {
+    QTest::addColumn<bool>("german");
     QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("CV digits and letters") << "TxtCV" << "1a2Z" << "12";
-    QTest::newRow("CV punctuation and blank pass") << "TxtCV" << "-. /" << "-. /";
-    QTest::newRow("CV : ~ and DEL swallowed") << "TxtCV" << ":9~\x7f" << "9";
-    QTest::newRow("CV umlaut passes") << "TxtCV" << "\u00e4" << "\u00e4";
-    QTest::newRow("value digits and letters") << "TxtWert" << "2x5y5" << "255";
-    QTest::newRow("value max length") << "TxtWert" << "1234" << "123";
-    QTest::newRow("binary only 0 and 1") << "TxtBinär" << "0123456789ab1" << "011";
-    QTest::newRow("binary blank passes") << "TxtBinär" << "1 0" << "1 0";
+    const struct { const char *name, *box, *clipboard, *keys, *shown; } rows[] = {
+        {"CV digits and letters", "TxtCV", "", "1a2Z", "12"},
+        {"CV punctuation and blank pass", "TxtCV", "", "-. /", "-. /"},
+        {"CV colon and tilde swallowed", "TxtCV", "", ":9~", "9"},
+        {"CV umlaut passes", "TxtCV", "", "\u00e4", "\u00e4"},
+        {"value digits and letters", "TxtWert", "", "2x5y5", "255"},
+        {"value max length", "TxtWert", "", "1234", "123"},
+        {"binary only 0 and 1", "TxtBinär", "", "0123456789ab1", "011"},
+        {"binary blank passes", "TxtBinär", "", "1 0", "1 0"},
+        {"CV Delete", "TxtCV", "", "1234|Home|Delete", "234"},
+        {"CV keypad Delete", "TxtCV", "", "1234|Home|Right|KPDelete", "134"},
+        {"value Delete", "TxtWert", "", "255|Left|Left|Delete", "25"},
+        {"binary Delete", "TxtBinär", "", "1010|Home|Delete", "010"},
+        {"binary keypad Delete", "TxtBinär", "", "1010|End|Left|KPDelete", "101"},
+        {"CV Backspace", "TxtCV", "", "12|Backspace", "1"},
+        {"value Home End Backspace", "TxtWert", "", "25|Home|End|Backspace", "2"},
+        {"binary Backspace", "TxtBinär", "", "10|Backspace", "1"},
+        {"CV select all and type", "TxtCV", "", "12|^A|7", "7"},
+        {"CV select all carrying a letter", "TxtCV", "", "12|^a|7", "7"},
+        {"CV cut and paste twice", "TxtCV", "", "12|^A|^X|^V|^V", "1212"},
+        {"value copy and paste", "TxtWert", "", "12|^A|^C|End|^V", "121"},
+        {"binary select all and Delete", "TxtBinär", "", "101|^A|Delete", ""},
+        {"CV Delete then undo", "TxtCV", "", "12|^A|Delete|^Z", "12"},
+        {"binary cut then undo", "TxtBinär", "", "110|^A|^X|^Z", "110"},
+        {"CV paste is not filtered", "TxtCV", "12ab", "^V", "12ab"},
+        {"CV Shift+Insert pastes", "TxtCV", "42", "ShiftInsert", "42"},
+        {"value paste cut at max length", "TxtWert", "99999", "^V", "999"},
+        {"binary paste is not filtered", "TxtBinär", "102", "^V", "102"},
+    };
+    for (bool german : {false, true}) {
+        for (const auto &r : rows) {
+            QTest::addRow("%s %s", german ? "de" : "en", r.name)
+                << german << QString::fromUtf8(r.box) << QString::fromUtf8(r.clipboard)
+                << QString::fromUtf8(r.keys) << QString::fromUtf8(r.shown);
+        }
+    }
 }
 
 void TestSingleCv::keyFilters()
 {
+    QFETCH(bool, german);
     QFETCH(QString, box);
-    QFETCH(QString, typed);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, keys);
     QFETCH(QString, shown);
-    TestWindow tw(englishTexts());
+    TestWindow tw(editionTexts(german));
+    QVERIFY(showAndActivate(tw));
     if (box == QStringLiteral("TxtBinär"))
-        switchToBinaryEntry(tw.ctx()); // it takes keys only in binary entry
-    auto *edit = tw.find<QLineEdit>(box);
-    QVERIFY(edit);
-    for (QChar c : typed)
-        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    QCOMPARE(edit->text(), shown);
-    // Backspace passes everywhere.
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QCOMPARE(edit->text(), shown.left(shown.size() - 1));
+        clickControl(tw, QStringLiteral("LblBinär")); // it takes keys only in binary entry
+    clickControl(tw, box);
+    QCOMPARE(focusedControl(), box);
+    QGuiApplication::clipboard()->setText(clipboard);
+    runKeys(tw, keys);
+    QCOMPARE(tw.find<QLineEdit>(box)->text(), shown);
 }
 
+// Clicking the options (or their captions) switches the entry mode; the
+// texts of both boxes stay.
 void TestSingleCv::entrySwitch()
 {
     TestWindow tw(englishTexts());
+    QVERIFY(showAndActivate(tw));
     auto *wert = tw.find<QLineEdit>("TxtWert");
     auto *binaer = tw.find<QLineEdit>("TxtBinär");
     const QColor inactive = inactiveBorderColour(wert);
@@ -67,19 +147,23 @@ void TestSingleCv::entrySwitch()
     QVERIFY(binaer->isReadOnly());
     QCOMPARE(binaer->palette().color(QPalette::Base), inactive);
 
-    tw.find<QRadioButton>("Optbinär")->click();
-    QVERIFY(wert->isReadOnly());
-    QCOMPARE(wert->palette().color(QPalette::Base), inactive);
-    QVERIFY(!binaer->isReadOnly());
-    QCOMPARE(binaer->palette().color(QPalette::Base), active);
+    for (const char *binaryControl : {"Optbinär", "LblBinär"}) {
+        clickControl(tw, QString::fromUtf8(binaryControl));
+        QVERIFY(tw.find<QRadioButton>("Optbinär")->isChecked());
+        QVERIFY(wert->isReadOnly());
+        QCOMPARE(wert->palette().color(QPalette::Base), inactive);
+        QVERIFY(!binaer->isReadOnly());
+        QCOMPARE(binaer->palette().color(QPalette::Base), active);
 
-    tw.find<QRadioButton>("OptWert")->click();
-    QVERIFY(!wert->isReadOnly());
-    QCOMPARE(wert->palette().color(QPalette::Base), active);
-    QVERIFY(binaer->isReadOnly());
-    QCOMPARE(binaer->palette().color(QPalette::Base), inactive);
-    QCOMPARE(wert->text(), QStringLiteral("12"));
-    QCOMPARE(binaer->text(), QStringLiteral("101"));
+        clickControl(tw, QString::fromUtf8(binaryControl) == QLatin1String("Optbinär") ? "OptWert" : "LblWert");
+        QVERIFY(tw.find<QRadioButton>("OptWert")->isChecked());
+        QVERIFY(!wert->isReadOnly());
+        QCOMPARE(wert->palette().color(QPalette::Base), active);
+        QVERIFY(binaer->isReadOnly());
+        QCOMPARE(binaer->palette().color(QPalette::Base), inactive);
+        QCOMPARE(wert->text(), QStringLiteral("12"));
+        QCOMPARE(binaer->text(), QStringLiteral("101"));
+    }
 }
 
 void TestSingleCv::operations_data()

@@ -104,6 +104,7 @@ const Added added[] = {
     {"msgFileTooLong", &Texts::msgFileTooLong, 1},
     {"msgSaveFailed", &Texts::msgSaveFailed, 2},
     {"msgUnencodable", &Texts::msgUnencodable, 1},
+    {"lineBreak", &Texts::lineBreak, 0},
     {"msgPrintFailed", &Texts::msgPrintFailed, 1},
     {"msgPortFileUnwritable", &Texts::msgPortFileUnwritable, 1},
     {"msgBadRowCv", &Texts::msgBadRowCv, 2},
@@ -111,6 +112,12 @@ const Added added[] = {
     {"msgTransmissionCancelled", &Texts::msgTransmissionCancelled, 0},
     {"progressSending", &Texts::progressSending, 0},
     {"progressCancel", &Texts::progressCancel, 0},
+    // Tooltips of the value marks: %1 the decoder's value, %2 the file's.
+    {"markFromFile", &Texts::markFromFile, 0},
+    {"markReadSame", &Texts::markReadSame, 1},
+    {"markReadDifferent", &Texts::markReadDifferent, 2},
+    {"markWritten", &Texts::markWritten, 1},
+    {"markNoAnswer", &Texts::markNoAnswer, 0},
 };
 
 QSet<QString> placeholders(const QString &text)

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,20 +37,25 @@ void onSignal(int)
 
 const char usage[] =
     "Usage: quenrow-sim --dir DIR [options]\n"
+    "       quenrow-sim --stdio [options]\n"
     "Plays the CV programming interface on a pseudo-terminal linked as DIR/COMn.\n"
     "Put DIR/Com.TXT with the line \"1,n,\" next to the program to have it use the port.\n"
+    "With --stdio it answers what comes on standard input on standard output instead.\n"
     "\n"
     "  --dir DIR      folder for the COMn link (the program's folder)\n"
     "  --com N        port number n of the link, 1..255 (default 1)\n"
     "  --loco FILE    CV values from a loco file (lines \"cv,value,range,description\");\n"
     "                 without it every CV reads as its number modulo 256\n"
+    "  --set CV=VALUE the CV reads as VALUE, whatever the loco file says; repeatable\n"
+    "  --stdio        no terminal: answer standard input on standard output until\n"
+    "                 end of input\n"
     "  --pieces N     deliver each answer in pieces of N bytes\n"
     "  --gap-ms MS    pause between pieces (default 0)\n"
     "  --pace         send at the pace of a 9600-baud line (about 1 ms a byte)\n"
     "  --silent       take everything, answer nothing\n"
     "  --log FILE     log every received 4-byte group as hex, one line each\n"
     "  --help         this text\n"
-    "Runs until SIGTERM or SIGINT, then removes the link.\n";
+    "On a terminal it runs until SIGTERM or SIGINT, then removes the link.\n";
 
 struct Options {
     std::string dir;
@@ -59,6 +65,8 @@ struct Options {
     int gapMs = 0;
     bool pace = false;
     bool silent = false;
+    bool stdio = false;
+    std::vector<std::pair<int, int>> set; // CV, value
     std::string log;
 };
 
@@ -213,6 +221,15 @@ int main(int argc, char *argv[])
             ok = next(v) && parseInt(v, o.gapMs) && o.gapMs >= 0;
         } else if (a == "--pace") {
             o.pace = true;
+        } else if (a == "--set") {
+            const auto eq = next(v) ? v.find('=') : std::string::npos;
+            int cv = 0, value = 0;
+            ok = eq != std::string::npos && parseInt(v.substr(0, eq), cv) && parseInt(v.substr(eq + 1), value)
+                 && cv >= 0 && cv < 1024 && value >= 0 && value < 256;
+            if (ok)
+                o.set.emplace_back(cv, value);
+        } else if (a == "--stdio") {
+            o.stdio = true;
         } else if (a == "--silent") {
             o.silent = true;
         } else if (a == "--log") {
@@ -225,7 +242,7 @@ int main(int argc, char *argv[])
             return 2;
         }
     }
-    if (o.dir.empty()) {
+    if (o.dir.empty() != o.stdio) {
         std::cerr << usage;
         return 2;
     }
@@ -236,6 +253,20 @@ int main(int argc, char *argv[])
     if (!o.loco.empty() && !loadLoco(o.loco, values)) {
         std::cerr << "quenrow-sim: cannot read " << o.loco << "\n";
         return 1;
+    }
+    for (const auto &[cv, value] : o.set)
+        values[size_t(cv)] = value;
+
+    if (o.stdio) {
+        // The same answers without a terminal, for tests that feed a fake port.
+        std::vector<unsigned char> in((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+        for (size_t at = 0; at + 4 <= in.size(); at += 4) {
+            const auto a = answer({in[at], in[at + 1], in[at + 2], in[at + 3]}, values);
+            if (!o.silent)
+                std::cout.write(reinterpret_cast<const char *>(a.data()), 4);
+        }
+        std::cout.flush();
+        return std::cout ? 0 : 1;
     }
 
     FILE *log = nullptr;

@@ -45,8 +45,13 @@ start_program() {
     progpid=$!
     pids+=("$progpid")
     wid=""
+    # Message boxes carry the window's caption too; the window is the one
+    # tall enough for the client area.
     for ((i = 0; i < 100 && ${#wid} == 0; i++)); do
-        wid=$(xdotool search --onlyvisible --name "^Quenrow 1.5" 2>/dev/null | head -1)
+        for w in $(xdotool search --all --onlyvisible --pid "$progpid" --name "^Quenrow 1.5" 2>/dev/null); do
+            eval "$(xdotool getwindowgeometry --shell "$w")"
+            [ "$HEIGHT" -ge 559 ] && { wid=$w; break; }
+        done
         [ -n "$wid" ] || sleep 0.1
     done
     [ -n "$wid" ] || fail "window did not appear"

@@ -1,0 +1,652 @@
+// The value marks of the CV grid, read back through the grid model's
+// background and tooltip roles and on screen, after loads, reads, writes,
+// cancels, short answers and saves. Answers come from the interface
+// simulator (quenrow-sim --stdio) and reach the window through the fake port.
+#include "tests/support/locofixtures.h"
+#include "tests/support/testsupport.h"
+
+#include "core/valuemarks.h"
+#include "platform/grid.h"
+
+#include <QAbstractItemModelTester>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTableView>
+
+namespace {
+
+const QByteArray portOne("\"1,1,\"\r\n");
+
+// Eight CV rows. Without options the simulator reads CV n as n modulo 256,
+// so only row 2 (CV 2, file 8) differs from the file.
+const QByteArray testLoco = "\"CV,Value,Range,Description,Testlok\r\n"
+                            "1,1,1-127,Address\r\n"
+                            "2,8,0-255,Start voltage\r\n"
+                            "3,3,0-255,Acceleration\r\n"
+                            "4,4,0-255,Deceleration\r\n"
+                            "5,5,0-255,Top speed\r\n"
+                            "17,17,192-231,Long address\r\n"
+                            "29,29,0-255,Configuration\r\n"
+                            "300,44,0-255,Maker\r\n"
+                            "\"\r\n";
+constexpr int cvRows = 8;
+
+// The simulator's answer to what was sent.
+QByteArray simulatorAnswer(const QByteArray &sent, const QStringList &options = {})
+{
+    QProcess sim;
+    sim.start(QStringLiteral(QUENROW_SIM), QStringList{QStringLiteral("--stdio")} + options);
+    if (!sim.waitForStarted())
+        return QByteArray("simulator did not start");
+    sim.write(sent);
+    sim.closeWriteChannel();
+    sim.waitForFinished(10000);
+    return sim.readAllStandardOutput();
+}
+
+QString markName(const QVariant &background)
+{
+    if (!background.isValid())
+        return QStringLiteral("plain");
+    const QColor c = background.value<QColor>();
+    const std::pair<ValueMark, const char *> marks[] = {{ValueMark::ReadSame, "same"},
+                                                         {ValueMark::ReadDifferent, "different"},
+                                                         {ValueMark::Written, "written"},
+                                                         {ValueMark::NoAnswer, "no answer"}};
+    for (const auto &[mark, name] : marks) {
+        if (c == CvGridModel::markColour(mark, QGuiApplication::palette()))
+            return QString::fromLatin1(name);
+    }
+    return QStringLiteral("unknown colour ") + c.name();
+}
+
+// A shown window with an open fake port, driven by mouse and keys.
+struct Rig
+{
+    explicit Rig(bool german) : tw(editionTexts(german), portOne), t(editionTexts(german))
+    {
+        tw.port->setRThreshold(1);
+        tw.window->show();
+        // Active, so that the menus' access keys reach it.
+        tw.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(tw.window.get()));
+        tester = std::make_unique<QAbstractItemModelTester>(
+            model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    }
+
+    CvGridModel *model() const { return tw.window->grid().model(); }
+
+    void click(const QString &name)
+    {
+        auto *w = tw.find<QWidget>(name);
+        QVERIFY2(w, qPrintable(name));
+        QTest::mouseClick(tw.window->windowHandle(), Qt::LeftButton, {},
+                          w->mapTo(tw.window.get(), w->rect().center()));
+    }
+
+    void load(const QByteArray &content = testLoco)
+    {
+        const QString path = tw.path(QStringLiteral("loco%1.TXT").arg(++files));
+        QVERIFY(writeBytes(path, content));
+        tw.desktop->openAnswers << path;
+        click(QStringLiteral("cmdDateiLaden"));
+        QCOMPARE(tw.state().Zeilenzahl, 1 + int(content.count("\r\n")) - 2);
+    }
+
+    // File > File save by the menus' access keys, as a person presses them.
+    void save(const QString &path)
+    {
+        const auto accessKey = [](const QString &caption) {
+            return QKeySequence::mnemonic(caption)[0].key();
+        };
+        tw.desktop->saveAnswers << path;
+        QTest::keyClick(tw.window->windowHandle(), accessKey(t.mnuDatei), Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QWidget *menu = QApplication::activePopupWidget();
+        QTest::keyClick(menu->windowHandle(), accessKey(t.mnuDateispeichern));
+        QCOMPARE(tw.desktop->saveDialogs, ++saves);
+    }
+
+    // The simulator's answer to the latest transmission. It is given all
+    // that was sent so far, so it holds what earlier writes stored.
+    QByteArray nextAnswer(const QStringList &options = {})
+    {
+        const QByteArray &sent = tw.port->written;
+        const QByteArray a = simulatorAnswer(sent, options).right(sent.size() - sentBefore);
+        sentBefore = int(sent.size());
+        return a;
+    }
+    // That answer, in pieces of `piece` bytes, the last `leaveOut` bytes lost.
+    void answer(const QStringList &options = {}, int piece = 1, int leaveOut = 0)
+    {
+        const QByteArray a = nextAnswer(options);
+        QVERIFY(a.size() >= 4);
+        deliver(a.left(a.size() - leaveOut), piece);
+    }
+    void deliver(const QByteArray &bytes, int piece = 1)
+    {
+        for (int at = 0; at < bytes.size(); at += piece)
+            tw.port->receive(bytes.mid(at, piece));
+    }
+
+    // Marks of CV rows 1..n by background colour.
+    QStringList marks(int n = cvRows) const
+    {
+        QStringList m;
+        for (int row = 1; row <= n; ++row)
+            m << markName(model()->data(model()->index(row - 1, 1), Qt::BackgroundRole));
+        return m;
+    }
+    QString toolTip(int row) const
+    {
+        return model()->data(model()->index(row - 1, 1), Qt::ToolTipRole).toString();
+    }
+    QStringList toolTips(int n = cvRows) const
+    {
+        QStringList tips;
+        for (int row = 1; row <= n; ++row)
+            tips << toolTip(row);
+        return tips;
+    }
+    QStringList values() const { return tw.window->state().CVWert.mid(1, cvRows); }
+
+    TestWindow tw;
+    const Texts &t;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    int files = 0;
+    int saves = 0;
+    int sentBefore = 0;
+};
+
+QString tip(QString text, int decoder, const QString &file = QString())
+{
+    return text.replace(QLatin1String("%1"), QString::number(decoder)).replace(QLatin1String("%2"), file);
+}
+
+QStringList repeated(const QString &s, int n)
+{
+    QStringList l;
+    for (int i = 0; i < n; ++i)
+        l << s;
+    return l;
+}
+
+void addEditions()
+{
+    QTest::addColumn<bool>("german");
+    QTest::newRow("en") << false;
+    QTest::newRow("de") << true;
+}
+
+// WCAG's relative luminance and contrast ratio.
+double luminance(const QColor &c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+} // namespace
+
+class TestValueMarks : public QObject
+{
+    Q_OBJECT
+private slots:
+    void afterStartUpAndLoad_data() { addEditions(); }
+    void afterStartUpAndLoad();
+    void readAllWithChangedValues_data() { addEditions(); }
+    void readAllWithChangedValues();
+    void readAllMarksRowByRow();
+    void writeAll_data() { addEditions(); }
+    void writeAll();
+    void readAllCancelledHalfWay_data() { addEditions(); }
+    void readAllCancelledHalfWay();
+    void shortAnswer_data();
+    void shortAnswer();
+    void completeAnswerAndSurplus();
+    void save_data() { addEditions(); }
+    void save();
+    void singleOperations_data() { addEditions(); }
+    void singleOperations();
+    void toolTipTexts_data();
+    void toolTipTexts();
+    void coloursReadableInLightAndDarkThemes_data();
+    void coloursReadableInLightAndDarkThemes();
+    void markedGridOnScreen_data() { addEditions(); }
+    void markedGridOnScreen();
+};
+
+void TestValueMarks::afterStartUpAndLoad()
+{
+    QFETCH(bool, german);
+    Rig rig(german);
+    // Start-up: no table loaded, nothing marked.
+    QCOMPARE(rig.marks(19), repeated("plain", 19));
+    QCOMPARE(rig.toolTips(19), repeated(QString(), 19));
+    rig.load();
+    QCOMPARE(rig.marks(), repeated("plain", cvRows));
+    QCOMPARE(rig.toolTips(), repeated(rig.t.markFromFile, cvRows));
+    // Only the value column is marked.
+    for (int col : {0, 2, 3}) {
+        QVERIFY(!rig.model()->data(rig.model()->index(1, col), Qt::BackgroundRole).isValid());
+        QVERIFY(!rig.model()->data(rig.model()->index(1, col), Qt::ToolTipRole).isValid());
+    }
+    // A marked table loaded again: every row from the file once more.
+    rig.click(QStringLiteral("cmdLesenAlle"));
+    rig.answer({QStringLiteral("--set"), QStringLiteral("3=99")});
+    QCOMPARE(rig.marks().count(QStringLiteral("different")), 2);
+    rig.load();
+    QCOMPARE(rig.marks(), repeated("plain", cvRows));
+    QCOMPARE(rig.toolTips(), repeated(rig.t.markFromFile, cvRows));
+    // A shorter file: the rows past it are no table rows any more.
+    rig.load("\"CV,Value,Range,Description\r\n1,3,1-127,Address\r\n\"\r\n");
+    QCOMPARE(rig.toolTips(1), QStringList{rig.t.markFromFile});
+    QCOMPARE(rig.tw.state().marks.valueMark(2), ValueMark::None);
+}
+
+void TestValueMarks::readAllWithChangedValues()
+{
+    QFETCH(bool, german);
+    Rig rig(german);
+    rig.load();
+    rig.click(QStringLiteral("cmdLesenAlle"));
+    QCOMPARE(rig.tw.port->written.size(), 4 * (cvRows + 1));
+    // CV 5 made to differ as well.
+    rig.answer({QStringLiteral("--set"), QStringLiteral("5=180")});
+    QCOMPARE(rig.values(), (QStringList{"1", "2", "3", "4", "180", "17", "29", "44"}));
+    QCOMPARE(rig.marks(), (QStringList{"same", "different", "same", "same", "different", "same", "same", "same"}));
+    const Texts &t = rig.t;
+    QCOMPARE(rig.toolTips(), (QStringList{tip(t.markReadSame, 1), tip(t.markReadDifferent, 2, "8"),
+                                          tip(t.markReadSame, 3), tip(t.markReadSame, 4),
+                                          tip(t.markReadDifferent, 180, "5"), tip(t.markReadSame, 17),
+                                          tip(t.markReadSame, 29), tip(t.markReadSame, 44)}));
+    // The marks never reach the table's text, which saving and printing write.
+    QVERIFY(!rig.tw.state().CVWert.join(QString()).contains(QLatin1String("file")));
+    QCOMPARE(rig.tw.desktop->messages.size(), 0);
+}
+
+// Each answer group marks its own row, once it is complete; rows still
+// waiting keep their mark. The view is told about that one cell only.
+void TestValueMarks::readAllMarksRowByRow()
+{
+    Rig rig(false);
+    rig.load();
+    rig.click(QStringLiteral("cmdLesenAlle"));
+    const QByteArray a = simulatorAnswer(rig.tw.port->written);
+    QCOMPARE(a.size(), 4 * (cvRows + 1));
+    QSignalSpy spy(rig.model(), &QAbstractItemModel::dataChanged);
+    for (int l = 1; l <= a.size(); ++l) {
+        spy.clear();
+        rig.tw.port->receive(a.mid(l - 1, 1));
+        QList<QPair<int, int>> markSignals;
+        for (const QList<QVariant> &args : std::as_const(spy)) {
+            if (args[2].value<QList<int>>().contains(Qt::BackgroundRole))
+                markSignals.append({args[0].toModelIndex().row() + 1, args[1].toModelIndex().row() + 1});
+        }
+        const int complete = l / 4 - 1; // CV rows whose answer group is in
+        if (l % 4 == 0 && complete >= 1) {
+            QCOMPARE(markSignals, (QList<QPair<int, int>>{{complete, complete}}));
+            QCOMPARE(spy.last()[0].toModelIndex().column(), 1);
+        } else {
+            QCOMPARE(markSignals, (QList<QPair<int, int>>{}));
+        }
+        const QStringList m = rig.marks();
+        for (int row = 1; row <= cvRows; ++row) {
+            const QString expected = row > qMax(complete, 0) ? QStringLiteral("plain")
+                                     : row == 2              ? QStringLiteral("different")
+                                                             : QStringLiteral("same");
+            QVERIFY2(m[row - 1] == expected, qPrintable(QStringLiteral("%1 bytes, row %2").arg(l).arg(row)));
+            QCOMPARE(rig.tw.state().marks.waiting(row), row > complete);
+        }
+    }
+}
+
+void TestValueMarks::writeAll()
+{
+    QFETCH(bool, german);
+    Rig rig(german);
+    rig.load();
+    rig.click(QStringLiteral("cmdSchreibenAlle"));
+    const QByteArray a = rig.nextAnswer();
+    // Write all sends the last row first: its answer group comes first.
+    rig.deliver(a.left(12), 5);
+    QCOMPARE(rig.marks(), (QStringList{"plain", "plain", "plain", "plain", "plain", "plain", "written", "written"}));
+    rig.deliver(a.mid(12), 5);
+    QCOMPARE(rig.marks(), repeated("written", cvRows));
+    QCOMPARE(rig.toolTip(2), tip(rig.t.markWritten, 8));
+    QCOMPARE(rig.toolTip(8), tip(rig.t.markWritten, 44));
+    // Read back, the simulator has the file's values: all the same now.
+    rig.click(QStringLiteral("cmdLesenAlle"));
+    rig.answer({}, 3);
+    QCOMPARE(rig.marks(), repeated("same", cvRows));
+    QCOMPARE(rig.values(), (QStringList{"1", "8", "3", "4", "5", "17", "29", "44"}));
+}
+
+void TestValueMarks::readAllCancelledHalfWay()
+{
+    QFETCH(bool, german);
+    Rig rig(german);
+    rig.load();
+    // A slow line (CTS off at 9 polls of 10, 10 ms a byte) shows progress every
+    // 4 bytes. Cancel while the 16th byte goes out: the preamble and rows 1 to 3 are sent.
+    int polls = 0;
+    rig.tw.port->ctsFunction = [&polls] { return ++polls % 10 == 0; };
+    rig.tw.desktop->cancelAt = 16;
+    rig.click(QStringLiteral("cmdLesenAlle"));
+    QCOMPARE(rig.tw.port->written.size(), 16);
+    QCOMPARE(rig.tw.desktop->messageTexts(), QStringList{rig.t.msgTransmissionCancelled});
+    // Rows whose frame never went out can get no answer.
+    QCOMPARE(rig.marks(), (QStringList{"plain", "plain", "plain", "no answer", "no answer", "no answer",
+                                       "no answer", "no answer"}));
+    QCOMPARE(rig.toolTips().mid(3), repeated(rig.t.markNoAnswer, 5));
+    // The rows sent take their answers as they come.
+    const QByteArray a = rig.nextAnswer();
+    QCOMPARE(a.size(), 16);
+    rig.deliver(a.left(12));
+    QCOMPARE(rig.marks().mid(0, 3), (QStringList{"same", "different", "plain"}));
+    rig.deliver(a.right(4));
+    QCOMPARE(rig.marks().mid(0, 3), (QStringList{"same", "different", "same"}));
+    // A surplus group answers none of the rows never sent.
+    rig.deliver(QByteArray::fromHex("8C04048C"));
+    wholeTableAnswerFinished(rig.tw.ctx());
+    QCOMPARE(rig.marks(), (QStringList{"same", "different", "same", "no answer", "no answer", "no answer",
+                                       "no answer", "no answer"}));
+    // The values of the rows without answer are the file's, as before.
+    QCOMPARE(rig.values(), (QStringList{"1", "2", "3", "4", "5", "17", "29", "44"}));
+}
+
+// The answer ends short: the rows without their group get "no answer" as
+// soon as the answer counts as finished: when the next operation takes over
+// the decoder, or when the hook for a finished answer runs (as a line that
+// falls silent will call it).
+void TestValueMarks::shortAnswer_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<QStringList>("simOptions");
+    QTest::addColumn<int>("leaveOut");
+    QTest::addColumn<bool>("byNextOperation");
+    QTest::addColumn<QStringList>("marks");
+    const QStringList readShort = {"same", "different", "same", "same", "same", "same", "no answer", "no answer"};
+    const QStringList writeShort = {"no answer", "no answer", "no answer", "written",
+                                    "written",   "written",   "written",   "written"};
+    for (bool german : {false, true}) {
+        const char *ed = german ? "de" : "en";
+        QTest::addRow("%s read, two groups short, next operation", ed)
+            << german << false << QStringList{} << 8 << true << readShort;
+        QTest::addRow("%s read, two groups short, answer finished", ed)
+            << german << false << QStringList{} << 8 << false << readShort;
+        QTest::addRow("%s write, three groups short, next operation", ed)
+            << german << true << QStringList{} << 12 << true << writeShort;
+        QTest::addRow("%s read, silent", ed)
+            << german << false << QStringList{} << 36 << false << repeated("no answer", cvRows);
+        QTest::addRow("%s write, silent", ed)
+            << german << true << QStringList{} << 36 << true << repeated("no answer", cvRows);
+    }
+    // One byte short: the decoder counts from the end, so every row shows the
+    // second byte of its group, here the CV's address (CV 4 holds 99, but
+    // row 4 shows 4). The marks judge what the table shows.
+    QTest::newRow("en read, one byte short")
+        << false << false << QStringList{"--set", "4=99"} << 1 << false
+        << QStringList{"same", "different", "same", "same", "same", "same", "same", "no answer"};
+}
+
+void TestValueMarks::shortAnswer()
+{
+    QFETCH(bool, german);
+    QFETCH(bool, write);
+    QFETCH(QStringList, simOptions);
+    QFETCH(int, leaveOut);
+    QFETCH(bool, byNextOperation);
+    QFETCH(QStringList, marks);
+    Rig rig(german);
+    rig.load();
+    rig.click(write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle"));
+    rig.answer(simOptions, 1, leaveOut);
+    // Not over yet: no row is "no answer" while its group may still come.
+    QVERIFY(!rig.marks().contains(QStringLiteral("no answer")));
+    if (byNextOperation) {
+        rig.tw.find<QLineEdit>(QStringLiteral("TxtCV"))->setText(QStringLiteral("1023"));
+        rig.click(QStringLiteral("cmdLesenEinzel"));
+    } else {
+        wholeTableAnswerFinished(rig.tw.ctx());
+    }
+    QCOMPARE(rig.marks(), marks);
+    for (int row = 1; row <= cvRows; ++row) {
+        if (marks[row - 1] == QLatin1String("no answer"))
+            QCOMPARE(rig.toolTip(row), rig.t.markNoAnswer);
+        else if (!write)
+            QCOMPARE(rig.toolTip(row).contains(rig.tw.state().CVWert[row]), true);
+    }
+}
+
+// A complete answer leaves nothing waiting: ending it, once or twice, turns
+// no row into "no answer". A surplus byte shifts what the decoder shows, and
+// once the answer ends the marks judge that.
+void TestValueMarks::completeAnswerAndSurplus()
+{
+    Rig rig(false);
+    rig.load();
+    rig.click(QStringLiteral("cmdLesenAlle"));
+    rig.answer();
+    const QStringList complete = rig.marks();
+    QCOMPARE(complete.count(QStringLiteral("same")), cvRows - 1);
+    wholeTableAnswerFinished(rig.tw.ctx());
+    wholeTableAnswerFinished(rig.tw.ctx());
+    QCOMPARE(rig.marks(), complete);
+
+    rig.click(QStringLiteral("cmdLesenAlle"));
+    rig.answer();
+    rig.deliver(QByteArray(1, '\x55'));
+    // Each row now shows the check byte of its group.
+    QCOMPARE(rig.values()[0], QString::number(0x8C ^ 1 ^ 1));
+    QCOMPARE(rig.marks(), complete); // the answer may not be over yet
+    wholeTableAnswerFinished(rig.tw.ctx());
+    QCOMPARE(rig.marks(), repeated("different", cvRows));
+    QCOMPARE(rig.toolTip(1), tip(rig.t.markReadDifferent, 0x8C, "1"));
+    // Nothing awaited after a load.
+    rig.load();
+    wholeTableAnswerFinished(rig.tw.ctx());
+    QCOMPARE(rig.marks(), repeated("plain", cvRows));
+}
+
+void TestValueMarks::save()
+{
+    QFETCH(bool, german);
+    Rig rig(german);
+    rig.load();
+    rig.click(QStringLiteral("cmdLesenAlle"));
+    rig.answer({QStringLiteral("--set"), QStringLiteral("5=180")});
+    QCOMPARE(rig.marks().count(QStringLiteral("different")), 2);
+    const QStringList before = rig.marks();
+
+    // A save that fails changes no mark.
+    rig.save(rig.tw.path(QStringLiteral("missing/folder/x.TXT")));
+    QCOMPARE(rig.tw.desktop->messages.size(), 1);
+    QCOMPARE(rig.marks(), before);
+    // A cancelled dialog neither.
+    rig.save(QString());
+    QCOMPARE(rig.marks(), before);
+
+    const QString path = rig.tw.path(QStringLiteral("saved.TXT"));
+    rig.save(path);
+    QCOMPARE(rig.marks(), repeated("same", cvRows));
+    QCOMPARE(rig.toolTip(2), tip(rig.t.markReadSame, 2));
+    QCOMPARE(rig.toolTip(5), tip(rig.t.markReadSame, 180));
+    // The file holds the values, not the marks.
+    const QByteArray saved = readBytes(path);
+    QVERIFY(saved.contains("\r\n2,2,0-255,Start voltage\r\n"));
+    QVERIFY(saved.contains("\r\n5,180,0-255,Top speed\r\n"));
+    // Loaded again, the saved file is what the decoder holds.
+    rig.tw.desktop->openAnswers << path;
+    rig.click(QStringLiteral("cmdDateiLaden"));
+    rig.click(QStringLiteral("cmdLesenAlle"));
+    rig.answer({QStringLiteral("--set"), QStringLiteral("5=180")});
+    QCOMPARE(rig.marks(), repeated("same", cvRows));
+}
+
+void TestValueMarks::singleOperations()
+{
+    QFETCH(bool, german);
+    Rig rig(german);
+    rig.load();
+    auto *cv = rig.tw.find<QLineEdit>(QStringLiteral("TxtCV"));
+    auto *wert = rig.tw.find<QLineEdit>(QStringLiteral("TxtWert"));
+    // Read single of CV 2: the decoder holds 2, the table shows the file's 8.
+    cv->setText(QStringLiteral("2"));
+    rig.click(QStringLiteral("cmdLesenEinzel"));
+    rig.answer({}, 3);
+    QCOMPARE(wert->text(), QStringLiteral("2"));
+    QCOMPARE(rig.marks(), (QStringList{"plain", "different", "plain", "plain", "plain", "plain", "plain", "plain"}));
+    QCOMPARE(rig.toolTip(2), tip(rig.t.markReadDifferent, 2, "8"));
+    QCOMPARE(rig.values()[1], QStringLiteral("8")); // read single leaves the table alone
+    // Read single of CV 29: as in the file.
+    cv->setText(QStringLiteral("29"));
+    rig.click(QStringLiteral("cmdLesenEinzel"));
+    rig.answer();
+    QCOMPARE(rig.marks()[6], QStringLiteral("same"));
+    // Write single of CV 3 = 77: the row takes the value and is marked written.
+    cv->setText(QStringLiteral("3"));
+    wert->setText(QStringLiteral("77"));
+    rig.click(QStringLiteral("cmdSchreibenEEinzeln"));
+    QCOMPARE(rig.marks()[2], QStringLiteral("plain")); // no answer yet
+    rig.answer();
+    QCOMPARE(rig.values()[2], QStringLiteral("77"));
+    QCOMPARE(rig.marks(), (QStringList{"plain", "different", "written", "plain", "plain", "plain", "same", "plain"}));
+    QCOMPARE(rig.toolTip(3), tip(rig.t.markWritten, 77));
+    // Single operations leave no row waiting, so nothing turns "no answer".
+    cv->setText(QStringLiteral("4"));
+    rig.click(QStringLiteral("cmdLesenEinzel"));
+    wholeTableAnswerFinished(rig.tw.ctx());
+    QVERIFY(!rig.marks().contains(QStringLiteral("no answer")));
+}
+
+// The tooltips as the user reads them, written out by hand for both editions.
+void TestValueMarks::toolTipTexts_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("en from file") << false << 0 << "From the file, not read or written yet";
+    QTest::newRow("en read, same") << false << 1 << "Read from the decoder: 1, as in the file";
+    QTest::newRow("en read, different") << false << 2 << "Read from the decoder: 2; file: 8";
+    QTest::newRow("en written") << false << 3 << "Written to the decoder: 3";
+    QTest::newRow("en no answer")
+        << false << 8
+        << "No answer from the decoder: the value shown is not confirmed. "
+           "Check the interface and the loco on the programming track, then try again.";
+    QTest::newRow("de from file") << true << 0 << "Aus der Datei, noch nicht gelesen oder geschrieben";
+    QTest::newRow("de read, same") << true << 1 << "Vom Decoder gelesen: 1, wie in der Datei";
+    QTest::newRow("de read, different") << true << 2 << "Vom Decoder gelesen: 2; Datei: 8";
+    QTest::newRow("de written") << true << 3 << "In den Decoder geschrieben: 3";
+    QTest::newRow("de no answer")
+        << true << 8
+        << QStringLiteral("Keine Antwort vom Decoder: Der angezeigte Wert ist nicht bestätigt. "
+                          "Prüfen Sie die Schnittstelle und die Lok auf dem Programmiergleis "
+                          "und versuchen Sie es dann noch einmal.");
+}
+
+void TestValueMarks::toolTipTexts()
+{
+    QFETCH(bool, german);
+    QFETCH(int, row);
+    QFETCH(QString, expected);
+    Rig rig(german);
+    rig.load();
+    if (row == 0) {
+        QCOMPARE(rig.toolTip(1), expected);
+        return;
+    }
+    // Rows 1 and 2 read, row 3 written, row 8 without answer.
+    rig.click(QStringLiteral("cmdLesenAlle"));
+    rig.answer({}, 4, 4);
+    rig.tw.find<QLineEdit>(QStringLiteral("TxtCV"))->setText(QStringLiteral("3"));
+    rig.tw.find<QLineEdit>(QStringLiteral("TxtWert"))->setText(QStringLiteral("3"));
+    rig.click(QStringLiteral("cmdSchreibenEEinzeln"));
+    rig.answer();
+    QCOMPARE(rig.toolTip(row), expected);
+}
+
+void TestValueMarks::coloursReadableInLightAndDarkThemes_data()
+{
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("light") << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("light grey") << QColor(0xf0, 0xf0, 0xf0) << QColor(0x20, 0x20, 0x20);
+    QTest::newRow("dark") << QColor(0x2a, 0x2a, 0x2a) << QColor(0xe6, 0xe6, 0xe6);
+    QTest::newRow("black") << QColor(Qt::black) << QColor(Qt::white);
+}
+
+// Each state its own background, the theme's text readable on every one
+// (WCAG's 4.5:1 for normal text).
+void TestValueMarks::coloursReadableInLightAndDarkThemes()
+{
+    QFETCH(QColor, base);
+    QFETCH(QColor, text);
+    QPalette palette;
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::Text, text);
+    QVERIFY(!CvGridModel::markColour(ValueMark::FromFile, palette).isValid());
+    QVERIFY(!CvGridModel::markColour(ValueMark::None, palette).isValid());
+    QList<QColor> seen{base};
+    for (ValueMark mark : {ValueMark::ReadSame, ValueMark::ReadDifferent, ValueMark::Written, ValueMark::NoAnswer}) {
+        const QColor c = CvGridModel::markColour(mark, palette);
+        QVERIFY(c.isValid());
+        QVERIFY2(contrast(c, text) >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3")
+                                                          .arg(text.name(), c.name())
+                                                          .arg(contrast(c, text))));
+        for (const QColor &other : std::as_const(seen)) {
+            const int distance = qAbs(c.red() - other.red()) + qAbs(c.green() - other.green())
+                                 + qAbs(c.blue() - other.blue());
+            QVERIFY2(distance >= 40, qPrintable(c.name() + QStringLiteral(" too close to ") + other.name()));
+        }
+        seen << c;
+    }
+}
+
+// The grid as drawn: a marked value cell shows its mark's colour, an
+// unmarked cell the plain background.
+void TestValueMarks::markedGridOnScreen()
+{
+    QFETCH(bool, german);
+    Rig rig(german);
+    rig.load();
+    rig.click(QStringLiteral("cmdLesenAlle"));
+    rig.answer({}, 3, 8);
+    wholeTableAnswerFinished(rig.tw.ctx());
+    QCOMPARE(rig.marks().mid(0, 3), (QStringList{"same", "different", "same"}));
+    QCOMPARE(rig.marks().last(), QStringLiteral("no answer"));
+
+    auto *view = rig.tw.find<QTableView>(QStringLiteral("grdTabelle"));
+    QApplication::processEvents();
+    const QImage shot = view->viewport()->grab().toImage();
+    // Left edge of a cell, half way down: clear of the centred text and the grid lines.
+    auto pixel = [&](int row, int col) {
+        const QRect r = view->visualRect(rig.model()->index(row - 1, col));
+        return shot.pixelColor(r.left() + 2 * shot.devicePixelRatio(), r.center().y() * shot.devicePixelRatio());
+    };
+    const QPalette &palette = QGuiApplication::palette();
+    const QColor plain = pixel(2, 0);
+    QCOMPARE(plain, view->palette().color(QPalette::Base));
+    QCOMPARE(pixel(1, 1), CvGridModel::markColour(ValueMark::ReadSame, palette));
+    QCOMPARE(pixel(2, 1), CvGridModel::markColour(ValueMark::ReadDifferent, palette));
+    QCOMPARE(pixel(cvRows, 1), CvGridModel::markColour(ValueMark::NoAnswer, palette));
+    QVERIFY(pixel(2, 1) != plain);
+    QVERIFY(pixel(2, 1) != pixel(1, 1));
+    QVERIFY(pixel(cvRows, 1) != pixel(2, 1));
+    // Loaded again: the same cell is plain once more.
+    rig.load();
+    QApplication::processEvents();
+    const QImage after = view->viewport()->grab().toImage();
+    const QRect r = view->visualRect(rig.model()->index(1, 1));
+    QCOMPARE(after.pixelColor(r.left() + 2, r.center().y()), plain);
+}
+
+QUENROW_TEST_MAIN(TestValueMarks)
+#include "tst_valuemarks.moc"
