@@ -186,6 +186,12 @@ void CvGridModel::setColumnTexts(int col, int firstRow, const QStringList &texts
                          {Qt::DisplayRole, Qt::TextAlignmentRole});
 }
 
+CvGridView::CvGridView(QWidget *parent) : QTableView(parent)
+{
+    m_repaintLater.setSingleShot(true);
+    connect(&m_repaintLater, &QTimer::timeout, this, &CvGridView::repaintChanged);
+}
+
 void CvGridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
     // One cell, or a view that will lay itself out anew anyway: as usual.
@@ -194,18 +200,26 @@ void CvGridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bott
         QTableView::dataChanged(topLeft, bottomRight, roles);
         return;
     }
-    // The base class repaints the whole viewport for a range; the rectangle
-    // from the first changed cell to the last, clipped to the viewport, is
-    // enough. The grid has no editors whose data would need refreshing.
-    const QRect first = visualRect(topLeft);
-    const QRect last = visualRect(bottomRight);
-    if (!first.isValid() || !last.isValid()) {
-        QTableView::dataChanged(topLeft, bottomRight, roles);
-        return;
+    // The base class would repaint the whole viewport at once. The grid has
+    // no editors whose data would need refreshing.
+    if (m_firstRow > m_lastRow) {
+        m_firstRow = topLeft.row();
+        m_lastRow = bottomRight.row();
+        m_firstCol = topLeft.column();
+        m_lastCol = bottomRight.column();
+    } else {
+        m_firstRow = qMin(m_firstRow, topLeft.row());
+        m_lastRow = qMax(m_lastRow, bottomRight.row());
+        m_firstCol = qMin(m_firstCol, topLeft.column());
+        m_lastCol = qMax(m_lastCol, bottomRight.column());
     }
-    const QRect changed = QRect(first.topLeft(), last.bottomRight()).normalized() & viewport()->rect();
-    if (!changed.isEmpty())
-        viewport()->update(changed);
+    if (!m_repaintLater.isActive()) {
+        const qint64 since = m_repainted.isValid() ? m_repainted.elapsed() : RepaintEveryMs;
+        if (since >= RepaintEveryMs)
+            repaintChanged();
+        else
+            m_repaintLater.start(int(RepaintEveryMs - since));
+    }
 #if QT_CONFIG(accessibility)
     if (QAccessible::isActive()) {
         QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::DataChanged);
@@ -216,6 +230,26 @@ void CvGridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bott
         QAccessible::updateAccessibility(&event);
     }
 #endif
+}
+
+void CvGridView::repaintChanged()
+{
+    m_repainted.start();
+    const int rows = model() ? model()->rowCount() : 0;
+    const int columns = model() ? model()->columnCount() : 0;
+    const int lastRow = qMin(m_lastRow, rows - 1);
+    const int lastCol = qMin(m_lastCol, columns - 1);
+    if (m_firstRow <= lastRow && m_firstCol <= lastCol) {
+        // The rectangle from the first changed cell to the last, as the view
+        // stands now (it may have scrolled since), clipped to what is on screen.
+        const QRect first = visualRect(model()->index(m_firstRow, m_firstCol));
+        const QRect last = visualRect(model()->index(lastRow, lastCol));
+        const QRect changed = QRect(first.topLeft(), last.bottomRight()).normalized() & viewport()->rect();
+        if (!changed.isEmpty())
+            viewport()->update(changed);
+    }
+    m_firstRow = 0;
+    m_lastRow = -1;
 }
 
 Grid::Grid(QTableView *view) : m_view(view), m_model(new CvGridModel(view))

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QString>
 #include <QTableView>
+#include <QTimer>
 
 #include <array>
 #include <vector>
@@ -77,18 +79,31 @@ private:
     MarkToolTips m_markToolTips;
 };
 
-// The grid's view. A change to many cells repaints only where they are on
-// screen: while a table is read, the value column changes many times a
-// second, and the other columns need no repaint for it.
+// The grid's view. A change to many cells repaints only their part of the
+// screen, and no more often than RepaintEveryMs: while a table is read the
+// value column changes with every answer delivered, and drawing its texts
+// costs far more than anything else then.
 class CvGridView : public QTableView
 {
     Q_OBJECT
 public:
-    using QTableView::QTableView;
+    // A little less than two deliveries of events while a table is sent
+    // (40 ms each), so every other one repaints: about 12 times a second.
+    static constexpr int RepaintEveryMs = 70;
+
+    explicit CvGridView(QWidget *parent = nullptr);
 
 protected:
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QList<int> &roles = QList<int>()) override;
+
+private:
+    void repaintChanged();
+
+    QTimer m_repaintLater;
+    QElapsedTimer m_repainted;
+    // Model rows and columns changed since the last repaint; empty when first > last.
+    int m_firstRow = 0, m_lastRow = -1, m_firstCol = 0, m_lastCol = -1;
 };
 
 // The grid operations the rest of the program uses: select a cell with
