@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -121,7 +122,7 @@ class DialogProgress : public Desktop::Progress
 {
 public:
     DialogProgress(QWidget *parent, const QString &label, const QString &cancelText, int maximum)
-        : m_dialog(label, cancelText, 0, maximum, parent)
+        : m_dialog(label, cancelText, 0, maximum, parent), m_maximum(maximum)
     {
         m_dialog.setWindowModality(Qt::WindowModal);
         m_dialog.setMinimumDuration(500);
@@ -131,18 +132,29 @@ public:
     }
     bool setValue(int value) override
     {
-        // A shown window-modal dialog delivers pending events here. Before it
-        // shows nothing blocks the window, so answers and repaints are
-        // delivered without user input.
         const bool shown = m_dialog.isVisible();
-        m_dialog.setValue(value);
+        // Repainting the bar costs about as much as pacing a hundred bytes:
+        // once shown, it moves a few times a second and at the end. Until
+        // then every value goes to the dialog, which decides when to show.
+        if (!shown || value >= m_maximum || !m_barMoved.isValid() || m_barMoved.elapsed() >= BarEveryMs) {
+            m_barMoved.start();
+            // A shown window-modal dialog delivers pending events here.
+            m_dialog.setValue(value);
+        } else {
+            QCoreApplication::processEvents();
+        }
+        // Before the dialog shows nothing blocks the window, so answers and
+        // repaints are delivered without user input.
         if (!shown)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return !m_dialog.wasCanceled();
     }
 
 private:
+    static constexpr int BarEveryMs = 200;
     QProgressDialog m_dialog;
+    QElapsedTimer m_barMoved;
+    int m_maximum;
 };
 
 } // namespace
