@@ -192,45 +192,73 @@ LoopResult barePacingLoop(const QString &device, const QByteArray &bytes)
     return result;
 }
 
-// When the grid's value column changed and when the grid was painted.
+// How the grid fills: when the decoder changed the value column, and how long
+// a change to cells on screen waited for its repaint.
 class GridWatch : public QObject
 {
 public:
-    GridWatch(QAbstractItemModel *model, QWidget *viewport)
+    explicit GridWatch(QTableView *view) : m_view(view)
     {
-        connect(model, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex &from, const QModelIndex &to) {
-                    if (m_on && from.column() <= 1 && to.column() >= 1)
-                        updates.push_back(monotonicNs());
+        connect(view->model(), &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
+                    if (!m_on || from.column() > 1 || to.column() < 1
+                        || !(roles.isEmpty() || roles.contains(Qt::DisplayRole)))
+                        return;
+                    const qint64 now = monotonicNs();
+                    updates.push_back(now);
+                    const int top = m_view->rowAt(0);
+                    int bottom = m_view->rowAt(m_view->viewport()->height() - 1);
+                    if (bottom < 0)
+                        bottom = m_view->model()->rowCount() - 1;
+                    if (from.row() <= bottom && to.row() >= top && m_pendingSince == 0)
+                        m_pendingSince = now;
                 });
-        viewport->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
     }
     void start()
     {
         updates.clear();
-        paints.clear();
+        paints = 0;
+        longestToScreenNs = 0;
+        m_pendingSince = 0;
         m_on = true;
     }
     void stop() { m_on = false; }
     bool eventFilter(QObject *, QEvent *e) override
     {
-        if (m_on && e->type() == QEvent::Paint)
-            paints.push_back(monotonicNs());
+        if (m_on && e->type() == QEvent::Paint) {
+            ++paints;
+            if (m_pendingSince) {
+                longestToScreenNs = std::max(longestToScreenNs, monotonicNs() - m_pendingSince);
+                m_pendingSince = 0;
+            }
+        }
         return false;
     }
-    // The longest time without an update, from `from` to `to`.
-    static double longestGapMs(const std::vector<qint64> &times, qint64 from, qint64 to)
+    // The longest time without an update from `from` to `to`, and when it began.
+    std::pair<double, double> longestGapMs(qint64 from, qint64 to) const
     {
-        qint64 gap = 0, last = from;
-        for (qint64 t : times) {
-            gap = std::max(gap, t - last);
+        qint64 gap = 0, last = from, at = from;
+        for (qint64 t : updates) {
+            if (t - last > gap) {
+                gap = t - last;
+                at = last;
+            }
             last = t;
         }
-        return std::max(gap, to - last) / 1e6;
+        if (to - last > gap) {
+            gap = to - last;
+            at = last;
+        }
+        return {gap / 1e6, (at - from) / 1e6};
     }
-    std::vector<qint64> updates, paints;
+    std::vector<qint64> updates;
+    int paints = 0;
+    qint64 longestToScreenNs = 0;
 
 private:
+    QTableView *m_view;
+    qint64 m_pendingSince = 0;
     bool m_on = false;
 };
 
@@ -275,7 +303,7 @@ int main(int argc, char *argv[])
     auto *load = window.findChild<QPushButton *>(QStringLiteral("cmdDateiLaden"));
     auto *button = window.findChild<QPushButton *>(WriteAll ? QStringLiteral("cmdSchreibenAlle")
                                                             : QStringLiteral("cmdLesenAlle"));
-    GridWatch watch(window.grid().model(), window.findChild<QTableView *>(QStringLiteral("grdTabelle"))->viewport());
+    GridWatch watch(window.findChild<QTableView *>(QStringLiteral("grdTabelle")));
     const ProgramState &s = window.state();
 
     // Waits as the window does between operations, asleep in the event loop,
@@ -312,7 +340,7 @@ int main(int argc, char *argv[])
     QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cut -d' ' -f1-3 /proc/loadavg")});
 
     bool allRight = true;
-    std::vector<double> programCpu, loopCpu, ratios, factors;
+    std::vector<double> programCpu, loopCpu, ratios, factors, gridGaps, toScreen;
     for (int run = 1; run <= runs; ++run) {
         load->click(); // fresh values, so a row the answer missed shows
         awaitAnswer(0);
@@ -337,13 +365,19 @@ int main(int argc, char *argv[])
         ratios.push_back(loop.cpu > 0 ? cpu / loop.cpu : 0);
         factors.push_back(seconds / WireSeconds);
         std::printf("run %d: program sent in %.3f s, answer complete after %.3f s = %.3f x wire, CPU %.3f s "
-                    "(%.2f%%)%s; grid: %zu updates, %zu paints, longest wait %.0f ms; "
-                    "loop %.3f s, CPU %.3f s (%.2f%%)%s; ratio %.2f\n",
+                    "(%.2f%%)%s; loop %.3f s = %.3f x wire, CPU %.3f s (%.2f%%)%s; ratio %.2f\n",
                     run, sentAt, seconds, seconds / WireSeconds, cpu, 100 * cpu / seconds,
-                    right ? "" : " (ANSWER INCOMPLETE OR WRONG)", watch.updates.size(), watch.paints.size(),
-                    GridWatch::longestGapMs(watch.paints.empty() ? watch.updates : watch.paints, start, end),
-                    loop.seconds, loop.cpu, 100 * loop.cpu / loop.seconds,
-                    loop.complete ? "" : " (LOOP ANSWER INCOMPLETE)", ratios.back());
+                    right ? "" : " (ANSWER INCOMPLETE OR WRONG)", loop.seconds, loop.seconds / WireSeconds,
+                    loop.cpu, 100 * loop.cpu / loop.seconds, loop.complete ? "" : " (LOOP ANSWER INCOMPLETE)",
+                    ratios.back());
+        if (!WriteAll) { // write all shows no values: the grid does not fill
+            const auto [gap, at] = watch.longestGapMs(start, end);
+            gridGaps.push_back(gap);
+            toScreen.push_back(watch.longestToScreenNs / 1e6);
+            std::printf("       grid: %zu decoder changes, longest without one %.0f ms (from %.0f ms); "
+                        "%d repaints, longest from a change on screen to its repaint %.0f ms\n",
+                        watch.updates.size(), gap, at, watch.paints, toScreen.back());
+        }
         std::fflush(stdout);
     }
     std::printf("median of %d: program CPU %.3f s, loop CPU %.3f s, ratio %.2f (min %.2f, max %.2f); "
@@ -351,6 +385,11 @@ int main(int argc, char *argv[])
                 runs, median(programCpu), median(loopCpu), median(ratios),
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
                 median(factors));
+    if (!WriteAll)
+        std::printf("grid: longest without a decoder change %.0f ms (median of runs), %.0f ms (worst); "
+                    "change on screen to repaint %.0f ms (median), %.0f ms (worst)\n",
+                    median(gridGaps), *std::max_element(gridGaps.begin(), gridGaps.end()), median(toScreen),
+                    *std::max_element(toScreen.begin(), toScreen.end()));
 
     // Cancel at points spread over the transmission: how late the click is
     // delivered, and how long until the operation has stopped.
@@ -360,7 +399,7 @@ int main(int argc, char *argv[])
         awaitAnswer(0);
         const qint64 due = qint64(WireSeconds * 1000 * c / (cancels + 1));
         qint64 start = 0, clickAt = 0;
-        QTimer::singleShot(due, &window, [&] {
+        QTimer::singleShot(due, Qt::PreciseTimer, &window, [&] {
             clickAt = monotonicNs();
             if (auto *dialog = window.findChild<QProgressDialog *>())
                 dialog->cancel();
