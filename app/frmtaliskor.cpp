@@ -154,7 +154,8 @@ public:
 } // namespace
 
 FrmTaliskor::FrmTaliskor(const Texts &texts, std::unique_ptr<SerialPort> port,
-                         std::unique_ptr<Desktop> desktop, const QString &programFolder, QWidget *parent)
+                         std::unique_ptr<Desktop> desktop, const QString &programFolder,
+                         const QString &portFolder, QWidget *parent)
     : QMainWindow(parent), m_texts(texts), m_port(std::move(port)), m_desktop(std::move(desktop))
 {
     setObjectName(QStringLiteral("frmTaliskor"));
@@ -169,7 +170,7 @@ FrmTaliskor::FrmTaliskor(const Texts &texts, std::unique_ptr<SerialPort> port,
                                                      texts.markReadDifferent, texts.markWritten,
                                                      texts.markNoAnswer});
     wireEvents();
-    startUp(programFolder);
+    startUp(programFolder, portFolder.isEmpty() ? programFolder : portFolder);
 }
 
 FrmTaliskor::~FrmTaliskor()
@@ -347,10 +348,10 @@ void FrmTaliskor::wireEvents()
     connect(m_port.get(), &SerialPort::onComm, this, [&ctx] { MSComTest_OnComm(ctx); });
 }
 
-void FrmTaliskor::startUp(const QString &programFolder)
+void FrmTaliskor::startUp(const QString &programFolder, const QString &portFolder)
 {
     m_state.Programmpfad = QDir::cleanPath(programFolder);
-    m_state.ComDatei = QDir(m_state.Programmpfad).filePath(QStringLiteral("Com.TXT"));
+    m_state.ComDatei = QDir(QDir::cleanPath(portFolder)).filePath(QStringLiteral("Com.TXT"));
     ComDateiLesen(*m_context);
     m_state.Zeilenzahl = 20;
     QPalette p = m_ui.TxtBinaer->palette();

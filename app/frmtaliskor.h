@@ -23,8 +23,9 @@ class FrmTaliskor : public QMainWindow
 {
     Q_OBJECT
 public:
+    // portFolder holds Com.TXT; empty: the program folder.
     FrmTaliskor(const Texts &texts, std::unique_ptr<SerialPort> port, std::unique_ptr<Desktop> desktop,
-                const QString &programFolder, QWidget *parent = nullptr);
+                const QString &programFolder, const QString &portFolder = QString(), QWidget *parent = nullptr);
     ~FrmTaliskor() override;
 
     ProgramState &state() { return m_state; }
@@ -39,7 +40,7 @@ private:
     void buildMenus();
     void setTabOrder();
     void wireEvents();
-    void startUp(const QString &programFolder);
+    void startUp(const QString &programFolder, const QString &portFolder);
 
     const Texts &m_texts;
     ProgramState m_state;

@@ -1,6 +1,7 @@
 #include "platform/desktop.h"
 #include "app/frmtaliskor.h"
 #include "editions/texts.h"
+#include "link/portpaths.h"
 #include "link/qtserialport.h"
 
 #include <QApplication>
@@ -14,10 +15,13 @@ int main(int argc, char *argv[])
     const Texts &texts = englishTexts();
 #endif
     installQtTranslations(texts.qtCatalogue);
-    // The program folder is where the executable lies, whatever the current folder.
+    // The program folder is where the executable really lies (a link to it in
+    // bin/ is followed), whatever the current folder.
     const QString programFolder = QCoreApplication::applicationDirPath();
     auto desktop = std::make_unique<QtDesktop>(nullptr);
-    FrmTaliskor window(texts, std::make_unique<QtSerialPort>(programFolder), std::move(desktop), programFolder);
+    const QString portFolder = PortPaths::portFolder(*desktop, programFolder, texts.programName);
+    FrmTaliskor window(texts, std::make_unique<QtSerialPort>(portFolder), std::move(desktop), programFolder,
+                       portFolder);
     window.show();
     return app.exec();
 }

@@ -350,7 +350,7 @@ int main(int argc, char *argv[])
         const double cpu0 = cpuSeconds();
         const qint64 start = monotonicNs();
         button->click();
-        const double sentAt = (monotonicNs() - start) / 1e9;
+        const double returnedAt = (monotonicNs() - start) / 1e9;
         awaitAnswer(1000);
         const qint64 end = monotonicNs();
         const double cpu = cpuSeconds() - cpu0;
@@ -364,9 +364,9 @@ int main(int argc, char *argv[])
         loopCpu.push_back(loop.cpu);
         ratios.push_back(loop.cpu > 0 ? cpu / loop.cpu : 0);
         factors.push_back(seconds / WireSeconds);
-        std::printf("run %d: program sent in %.3f s, answer complete after %.3f s = %.3f x wire, CPU %.3f s "
+        std::printf("run %d: click returned after %.3f s, answer complete after %.3f s = %.3f x wire, CPU %.3f s "
                     "(%.2f%%)%s; loop %.3f s = %.3f x wire, CPU %.3f s (%.2f%%)%s; ratio %.2f\n",
-                    run, sentAt, seconds, seconds / WireSeconds, cpu, 100 * cpu / seconds,
+                    run, returnedAt, seconds, seconds / WireSeconds, cpu, 100 * cpu / seconds,
                     right ? "" : " (ANSWER INCOMPLETE OR WRONG)", loop.seconds, loop.seconds / WireSeconds,
                     loop.cpu, 100 * loop.cpu / loop.seconds, loop.complete ? "" : " (LOOP ANSWER INCOMPLETE)",
                     ratios.back());

@@ -39,6 +39,15 @@ struct ProgramState
     bool PortOffen = false;
     int PortNummer = 0;
     int PortAnzahl = 0;
+    // Reset forgot the port choice and no use has chosen again since: quit
+    // must not write the old choice back.
+    bool portForgotten = false;
+
+    // The bytes the last whole-table answer should have (4 for every group
+    // sent), once its transmission went out whole and the operation ended;
+    // -1 otherwise. Bytes turning up later beyond it are reported once.
+    int answerExpected = -1;
+    bool answerLengthReported = false;
 
     QString Programmpfad;
     QString ComDatei;

@@ -9,6 +9,8 @@
 #include "link/serialport.h"
 #include "table/locofile.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 // The first row whose CV (or, for writing, value) is not a whole number in
@@ -30,12 +32,40 @@ bool rowsAreValid(Context &ctx, bool withValues)
     return true;
 }
 
-// Sends Sendepuffer with the pause, behind a progress display with Cancel.
+enum class AnswerEnd { Complete, Silent, Cancelled, PortGone };
+
+// Keeps the display up after the last byte until the interface has answered
+// every group it got, so no late byte lands in the next operation. Each
+// receive event wakes the wait to count again; a silent line ends it.
+AnswerEnd awaitAnswer(Context &ctx, Desktop::Progress &progress, int owed)
+{
+    const QByteArray &buffer = ctx.state.Empfangspuffer;
+    const QMetaObject::Connection arrival =
+        QObject::connect(&ctx.port, &SerialPort::onComm, [&progress] { progress.wake(); });
+    const auto disconnect = qScopeGuard([&arrival] { QObject::disconnect(arrival); });
+    for (;;) {
+        if (!ctx.port.isOpen())
+            return AnswerEnd::PortGone;
+        if (buffer.size() >= owed)
+            return AnswerEnd::Complete;
+        switch (progress.idle(SerialPort::LineSilenceMs)) {
+        case Desktop::Progress::Wait::Cancelled: return AnswerEnd::Cancelled;
+        case Desktop::Progress::Wait::Quiet: return AnswerEnd::Silent;
+        case Desktop::Progress::Wait::Woken: break;
+        }
+    }
+}
+
+// Sends Sendepuffer with the pause, behind a progress display with Cancel,
+// and waits for the answer.
 void sendTable(Context &ctx)
 {
-    const QByteArray &bytes = ctx.state.Sendepuffer;
-    auto progress = ctx.desktop.startProgress(ctx.texts.progressSending, ctx.texts.progressCancel,
-                                              int(bytes.size()));
+    ProgramState &s = ctx.state;
+    const Texts &t = ctx.texts;
+    const QByteArray &bytes = s.Sendepuffer;
+    s.answerExpected = -1;
+    s.answerLengthReported = false;
+    auto progress = ctx.desktop.startProgress(t.progressSending, t.progressCancel, int(bytes.size()));
     // The display also delivers events: the answers that fill the grid and the
     // Cancel click. Each delivery repaints, which costs more than the pacing of
     // many bytes, so it goes by the clock: often enough that Cancel is seen
@@ -43,21 +73,43 @@ void sendTable(Context &ctx)
     // interface takes the bytes.
     constexpr qint64 DeliverEveryNs = DeliverEventsEveryMs * qint64(1'000'000);
     qint64 nextDelivery = ctx.port.nowNs() + DeliverEveryNs;
+    int sent = 0;
     bool cancelled = false;
-    int sentBytes = 0;
-    Senden(ctx, bytes, true, [&](int sent) {
-        sentBytes = sent;
+    Senden(ctx, bytes, true, [&](int count) {
+        sent = count;
         const qint64 now = ctx.port.nowNs();
-        if (now < nextDelivery && sent < bytes.size())
+        if (now < nextDelivery && count < bytes.size())
             return true;
         nextDelivery = now + DeliverEveryNs;
-        cancelled = !progress->setValue(sent);
+        cancelled = !progress->setValue(count);
         return !cancelled;
     });
+    // Cancel at the last update can come when every byte is already out.
+    const bool allSent = sent == bytes.size();
+    // The interface answers each whole group it got with four bytes.
+    const int owed = 4 * (sent / 4);
+    const AnswerEnd end = cancelled ? AnswerEnd::Cancelled : awaitAnswer(ctx, *progress, owed);
+    const bool answerEnded = end == AnswerEnd::Complete || end == AnswerEnd::Silent;
+    // An error in the final bytes shows now, while this operation is on screen.
+    if (answerEnded)
+        ctx.port.checkLineErrors();
     progress.reset();
-    wholeTableSent(ctx, sentBytes);
-    if (cancelled)
-        ctx.desktop.message(ctx.texts.msgTransmissionCancelled, QString());
+    wholeTableSent(ctx, sent);
+    if (answerEnded)
+        wholeTableAnswerFinished(ctx);
+
+    // A transmission cut short has had its message; the answer's length only
+    // means something for a whole one.
+    if (allSent)
+        s.answerExpected = owed;
+    if (end == AnswerEnd::Cancelled)
+        ctx.desktop.message(allSent ? t.msgCancelledAfterSending : t.msgTransmissionCancelled, QString());
+    const int received = int(s.Empfangspuffer.size());
+    if (allSent && answerEnded && received != owed && !s.answerLengthReported) {
+        // The decoder counts from the end: one byte more or less moves every row.
+        s.answerLengthReported = true;
+        ctx.desktop.message(t.msgAnswerLength.arg(owed).arg(received), QString());
+    }
 }
 
 bool lastValueEmpty(const ProgramState &s)
@@ -118,12 +170,12 @@ void writeAllCvs(Context &ctx)
         ctx.desktop.message(ctx.texts.msgWriteAllNoPort, QString());
         return;
     }
+    // Only a file actually loaded is judged by its last value: a cancelled
+    // dialog goes on with the table as it is, and the row check decides.
     if (s.CVBereich[1].isEmpty()) {
-        LokDateiLaden(ctx);
-        if (lastValueEmpty(s)) {
+        if (LokDateiLaden(ctx) && lastValueEmpty(s)) {
             ctx.desktop.message(ctx.texts.msgLoadFileWithValues, QString());
-            LokDateiLaden(ctx);
-            if (lastValueEmpty(s)) {
+            if (LokDateiLaden(ctx) && lastValueEmpty(s)) {
                 quitProgram(ctx);
                 return;
             }

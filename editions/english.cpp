@@ -5,6 +5,7 @@ const Texts &englishTexts()
     static const Texts t = [] {
         Texts t;
         t.edition = QStringLiteral("English");
+        t.programName = QStringLiteral("Quenrow-V1.5_USA");
         t.windowTitle = QStringLiteral("Quenrow 1.5");
         t.programTitle = QStringLiteral("Taliskor20-09-08");
 
@@ -80,7 +81,8 @@ const Texts &englishTexts()
 
         t.msgCtsTimeout = QStringLiteral(
             "The interface is not ready: it has not accepted data for 3 seconds. "
-            "Check that it is switched on and connected, then try again.");
+            "Check that it is switched on and connected. Then switch it off and on again before you try again: "
+            "it may still hold part of a command, and every later answer would land in the wrong place.");
         t.msgDeviceLost = QStringLiteral(
             "The connection to the interface was lost (the adapter was unplugged or switched off). "
             "The port has been closed. Reconnect it, then restart the program or choose the port again.");
@@ -94,11 +96,23 @@ const Texts &englishTexts()
         t.lineBreak = QStringLiteral("line break");
         t.msgPrintFailed = QStringLiteral("Printing failed: %1");
         t.msgPortFileUnwritable = QStringLiteral("The port choice could not be saved in %1.");
+        t.msgPortFileLocation = QStringLiteral(
+            "The port file lies in the program folder when you may write there, otherwise in %1.");
         t.msgBadRowCv = QStringLiteral(
             "Row %1 has no valid CV number (\"%2\"): a CV must be a whole number from 0 to 1023. Nothing was sent.");
         t.msgBadRowValue = QStringLiteral(
             "Row %1 has no valid value (\"%2\"): a value must be a whole number from 0 to 255. Nothing was sent.");
         t.msgTransmissionCancelled = QStringLiteral("The transmission was cancelled. Not all CVs were sent.");
+        t.msgCancelledAfterSending = QStringLiteral(
+            "All CVs had already been sent when you clicked Cancel. "
+            "Only the wait for the interface's answer was cancelled.");
+        t.msgAnswerLength = QStringLiteral(
+            "The interface's answer has %2 bytes instead of the %1 expected. The values shown may be wrong: "
+            "check the cable and the interface, then run the operation again.");
+        t.msgLastLineDropped = QStringLiteral(
+            "The last line of the file was not loaded: \"%1\". A loco file ends with a line holding a single "
+            "double quote (\"), and its last line is never read as a CV row. If this line is a CV row, add such "
+            "a closing line to the file and load it again.");
         t.progressSending = QStringLiteral("Sending to the interface...");
         t.progressCancel = QStringLiteral("Cancel");
 

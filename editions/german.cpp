@@ -5,6 +5,7 @@ const Texts &germanTexts()
     static const Texts t = [] {
         Texts t;
         t.edition = QStringLiteral("Deutsch");
+        t.programName = QStringLiteral("Quenrow-V1.5");
         t.windowTitle = QStringLiteral("Quenrow 1.5  ");
         t.programTitle = QStringLiteral("TaliskorV1.5b-22-09-08");
         t.qtCatalogue = QStringLiteral("qtbase_de");
@@ -82,7 +83,9 @@ const Texts &germanTexts()
 
         t.msgCtsTimeout = QStringLiteral(
             "Die Schnittstelle ist nicht bereit: Sie hat seit 3 Sekunden keine Daten angenommen. "
-            "Bitte prüfen Sie, ob sie eingeschaltet und angeschlossen ist, und versuchen Sie es erneut.");
+            "Bitte prüfen Sie, ob sie eingeschaltet und angeschlossen ist. Schalten Sie sie dann aus und wieder "
+            "ein, bevor Sie es erneut versuchen: Sie kann noch einen Teil eines Befehls halten, und alle weiteren "
+            "Antworten kämen sonst an der falschen Stelle an.");
         t.msgDeviceLost = QStringLiteral(
             "Die Verbindung zur Schnittstelle ist unterbrochen (Adapter abgezogen oder ausgeschaltet). "
             "Der Port wurde geschlossen. Bitte wieder anschließen und das Programm neu starten "
@@ -99,6 +102,8 @@ const Texts &germanTexts()
         t.lineBreak = QStringLiteral("Zeilenumbruch");
         t.msgPrintFailed = QStringLiteral("Das Drucken ist fehlgeschlagen: %1");
         t.msgPortFileUnwritable = QStringLiteral("Die Port-Auswahl konnte nicht in %1 gespeichert werden.");
+        t.msgPortFileLocation = QStringLiteral(
+            "Die Port-Datei liegt im Programmordner, wenn Sie dort schreiben dürfen, sonst in %1.");
         t.msgBadRowCv = QStringLiteral(
             "Zeile %1 enthält keine gültige CV-Nummer (\"%2\"): Eine CV muss eine ganze Zahl von 0 bis 1023 sein. "
             "Es wurde nichts gesendet.");
@@ -107,6 +112,16 @@ const Texts &germanTexts()
             "Es wurde nichts gesendet.");
         t.msgTransmissionCancelled = QStringLiteral(
             "Die Übertragung wurde abgebrochen. Es wurden nicht alle CVs gesendet.");
+        t.msgCancelledAfterSending = QStringLiteral(
+            "Als Sie auf Abbrechen geklickt haben, waren bereits alle CVs gesendet. "
+            "Abgebrochen wurde nur das Warten auf die Antwort der Schnittstelle.");
+        t.msgAnswerLength = QStringLiteral(
+            "Die Antwort der Schnittstelle hat %2 Bytes statt der erwarteten %1. Die angezeigten Werte können "
+            "falsch sein: Bitte prüfen Sie Kabel und Schnittstelle und wiederholen Sie den Vorgang.");
+        t.msgLastLineDropped = QStringLiteral(
+            "Die letzte Zeile der Datei wurde nicht geladen: \"%1\". Eine Lokdatei endet mit einer Zeile, die nur "
+            "ein Anführungszeichen (\") enthält; ihre letzte Zeile wird nie als CV-Zeile gelesen. Ist diese Zeile "
+            "eine CV-Zeile, ergänzen Sie bitte eine solche Schlusszeile und laden Sie die Datei erneut.");
         t.progressSending = QStringLiteral("Senden an die Schnittstelle...");
         t.progressCancel = QStringLiteral("Abbrechen");
 

@@ -7,6 +7,7 @@
 struct Texts
 {
     QString edition;            // "English" / "Deutsch", for the documents only
+    QString programName;        // the executable's and its program folder's name
     QString windowTitle;
     QString programTitle;       // title of the line-error boxes
     QString qtCatalogue;        // Qt's own dialogs in the edition's language; empty: as built
@@ -57,9 +58,13 @@ struct Texts
     QString lineBreak;              // names CR or LF as that character
     QString msgPrintFailed;
     QString msgPortFileUnwritable;  // %1 = path
+    QString msgPortFileLocation;    // %1 = this user's port folder; follows msgPortFileUnwritable
     QString msgBadRowCv;            // %1 = row, %2 = text
     QString msgBadRowValue;         // %1 = row, %2 = text
     QString msgTransmissionCancelled;
+    QString msgCancelledAfterSending;  // Cancel came when every byte was already out
+    QString msgAnswerLength;        // %1 = bytes expected, %2 = bytes received
+    QString msgLastLineDropped;     // %1 = the file's last line, shortened
     QString progressSending;        // progress dialog label
     QString progressCancel;
 

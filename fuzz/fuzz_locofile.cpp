@@ -42,7 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     LocoFile::printText(first);
 
     const QByteArray saved = save(first);
-    ProgramState second = load(saved);
+    LocoFile::Content savedContent;
+    ProgramState second = load(saved, &savedContent);
+    // What the program writes always ends with its closing line.
+    FUZZ_CHECK(!savedContent.droppedLine);
     // A file without CV rows comes back as a header and a closing line.
     FUZZ_CHECK(second.Zeilenzahl == qMax(first.Zeilenzahl, 1));
     FUZZ_CHECK(second.LokName == first.LokName);

@@ -96,8 +96,6 @@ void ComDateiLesen(Context &ctx)
         return;
     }
 
-    ctx.ui.comPortabfrage->hide();
-    ctx.ui.comPortoeffnen->hide();
     ctx.ui.Combo1->addItem(QStringLiteral("COM %1").arg(remembered.port));
     for (int n = 1; n <= remembered.count; ++n)
         ctx.ui.Combo1->addItem(QStringLiteral("COM %1").arg(n));
@@ -105,9 +103,14 @@ void ComDateiLesen(Context &ctx)
 
     s.PortNummer = remembered.port;
     ctx.port.setCommPort(remembered.port);
-    if (ctx.port.open())
+    if (ctx.port.open()) {
         s.PortOffen = true;
-    else
+        ctx.ui.comPortabfrage->hide();
+        ctx.ui.comPortoeffnen->hide();
+    } else {
+        // Search and use stay, so the user can try again or choose another
+        // port without restarting.
         ctx.desktop.message(ctx.texts.msgNoComPortPresent, QString());
+    }
     configurePort(ctx, true);
 }

@@ -5,6 +5,7 @@
 #include "editions/texts.h"
 #include "link/frames.h"
 #include "link/portfile.h"
+#include "link/portpaths.h"
 #include "link/serialport.h"
 
 #include <QComboBox>
@@ -31,8 +32,13 @@ int portNumberOf(const QString &entry)
 
 void writePortFile(Context &ctx, int count, int port)
 {
-    if (!ComDateiSchreiben(ctx.state.ComDatei, count, port))
-        ctx.desktop.message(ctx.texts.msgPortFileUnwritable.arg(ctx.state.ComDatei), QString());
+    if (ComDateiSchreiben(ctx.state.ComDatei, count, port))
+        return;
+    // Say where the file is looked for, so the user knows which folder to fix.
+    const QString userFolder = PortPaths::userFolder(ctx.desktop, ctx.texts.programName);
+    ctx.desktop.message(ctx.texts.msgPortFileUnwritable.arg(ctx.state.ComDatei) + QStringLiteral("\n\n")
+                            + ctx.texts.msgPortFileLocation.arg(userFolder),
+                        QString());
 }
 
 } // namespace
@@ -79,12 +85,20 @@ void useInterface(Context &ctx)
         ctx.desktop.message(ctx.texts.msgUseNoPortNumber, QString());
         return;
     }
+    // A port the start-up's second attempt opened is held but not in use:
+    // closed first, so this open is judged on its own.
+    if (ctx.port.isOpen())
+        ctx.port.close();
     ctx.port.setCommPort(s.PortNummer);
-    if (ctx.port.open())
+    if (ctx.port.open()) {
         s.PortOffen = true;
-    else
+        // Without it an open port could only be left by quitting.
+        ctx.ui.comReset->show();
+    } else {
         ctx.desktop.message(ctx.texts.msgNoComPortPresent, QString());
+    }
     configurePort(ctx, false);
+    s.portForgotten = false;
     writePortFile(ctx, s.PortAnzahl, s.PortNummer);
 }
 
@@ -92,6 +106,7 @@ void resetPort(Context &ctx)
 {
     ctx.port.close();
     ctx.state.PortOffen = false;
+    ctx.state.portForgotten = true;
     ctx.ui.comPortabfrage->show();
     ctx.ui.comPortoeffnen->show();
     writePortFile(ctx, 0, 0);
@@ -100,7 +115,10 @@ void resetPort(Context &ctx)
 void quitProgram(Context &ctx)
 {
     ProgramState &s = ctx.state;
-    writePortFile(ctx, s.PortAnzahl, s.PortNummer);
+    if (s.portForgotten)
+        writePortFile(ctx, 0, 0);
+    else
+        writePortFile(ctx, s.PortAnzahl, s.PortNummer);
     if (ctx.port.isOpen()) {
         // All four at once, without handshaking or waiting for CTS.
         s.Sendepuffer = Vorspann();

@@ -1,5 +1,7 @@
 #include "link/portpaths.h"
 
+#include "platform/desktop.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -74,31 +76,46 @@ QStringList systemSerialPorts()
     return paths;
 }
 
-// The entry COMn in the program folder, also a dangling link; empty when none.
-static QString folderEntry(const QString &programFolder, int number)
+// The entry COMn in the folder, also a dangling link; empty when none.
+static QString folderEntry(const QString &folder, int number)
 {
-    const QString entry = QDir(programFolder).filePath(QStringLiteral("COM%1").arg(number));
+    const QString entry = QDir(folder).filePath(QStringLiteral("COM%1").arg(number));
     const QFileInfo info(entry);
     return info.exists() || info.isSymLink() ? entry : QString();
 }
 
-QString resolve(const QString &programFolder, int number, const QStringList &systemPorts)
+QString resolve(const QString &folder, int number, const QStringList &systemPorts)
 {
     if (number < 1)
         return {};
-    const QString entry = folderEntry(programFolder, number);
+    const QString entry = folderEntry(folder, number);
     if (!entry.isEmpty())
         return entry;
     return number <= systemPorts.size() ? systemPorts.at(number - 1) : QString();
 }
 
-QString resolve(const QString &programFolder, int number)
+QString resolve(const QString &folder, int number)
 {
     if (number < 1)
         return {};
     // Only ask the system when the folder has no entry for this number.
-    const QString entry = folderEntry(programFolder, number);
-    return entry.isEmpty() ? resolve(programFolder, number, systemSerialPorts()) : entry;
+    const QString entry = folderEntry(folder, number);
+    return entry.isEmpty() ? resolve(folder, number, systemSerialPorts()) : entry;
+}
+
+QString userFolder(Desktop &desktop, const QString &programName)
+{
+    return QDir::cleanPath(desktop.userConfigFolder() + QStringLiteral("/quenrow/") + programName);
+}
+
+QString portFolder(Desktop &desktop, const QString &programFolder, const QString &programName)
+{
+    if (desktop.canWriteFolder(programFolder))
+        return programFolder;
+    const QString folder = userFolder(desktop, programName);
+    // A folder that cannot be made shows up when the port file is written.
+    QDir().mkpath(folder);
+    return folder;
 }
 
 } // namespace PortPaths

@@ -3,8 +3,10 @@
 #include <QString>
 #include <QStringList>
 
-// COM numbers on Linux. COM n is the entry "COMn" in the program folder when
-// there is one (usually a symlink to /dev/serial/by-id/... or a pseudo-terminal);
+class Desktop;
+
+// COM numbers on Linux. COM n is the entry "COMn" in the port folder (see
+// portFolder()) when there is one (usually a symlink to /dev/serial/by-id/... or a pseudo-terminal);
 // otherwise the n-th serial port of systemSerialPorts().
 namespace PortPaths {
 
@@ -15,9 +17,16 @@ QStringList systemSerialPorts();
 void sortPorts(QStringList &paths);
 
 // The path COM n stands for, or an empty text when it names nothing. An entry
-// in the program folder is returned even when its target is missing, so that
+// in the folder is returned even when its target is missing, so that
 // opening it fails.
-QString resolve(const QString &programFolder, int number, const QStringList &systemPorts);
-QString resolve(const QString &programFolder, int number);
+QString resolve(const QString &folder, int number, const QStringList &systemPorts);
+QString resolve(const QString &folder, int number);
+
+// Where Com.TXT and the COMn entries live. The program folder when this user
+// may write there, so a copied folder stays self-contained; otherwise (an
+// installed folder belongs to root) userFolder(), made if missing.
+QString portFolder(Desktop &desktop, const QString &programFolder, const QString &programName);
+// This user's folder for them: <config>/quenrow/<programName>, one per edition.
+QString userFolder(Desktop &desktop, const QString &programName);
 
 } // namespace PortPaths

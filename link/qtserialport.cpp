@@ -10,8 +10,8 @@
 #include <linux/serial.h>
 #endif
 
-QtSerialPort::QtSerialPort(const QString &programFolder, QObject *parent)
-    : SerialPort(parent), m_programFolder(programFolder)
+QtSerialPort::QtSerialPort(const QString &portFolder, QObject *parent)
+    : SerialPort(parent), m_portFolder(portFolder)
 {
     m_port.setBaudRate(QSerialPort::Baud9600);
     m_port.setDataBits(QSerialPort::Data8);
@@ -28,7 +28,7 @@ QtSerialPort::~QtSerialPort()
 
 QString QtSerialPort::devicePathFor(int number) const
 {
-    const QString entry = PortPaths::resolve(m_programFolder, number);
+    const QString entry = PortPaths::resolve(m_portFolder, number);
     if (entry.isEmpty())
         return {};
     // The device itself, so two names for one device share one lock.
@@ -165,8 +165,14 @@ bool QtSerialPort::output(const QByteArray &bytes)
 void QtSerialPort::onReadyRead()
 {
     reportLineErrors();
+    noteReceived();
     if (rThreshold() >= 1 && m_port.bytesAvailable() > 0)
         raise(EvReceive);
+}
+
+void QtSerialPort::checkLineErrors()
+{
+    reportLineErrors();
 }
 
 void QtSerialPort::onError(QSerialPort::SerialPortError error)

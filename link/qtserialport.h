@@ -9,7 +9,7 @@ class QtSerialPort : public SerialPort
 {
     Q_OBJECT
 public:
-    explicit QtSerialPort(const QString &programFolder, QObject *parent = nullptr);
+    explicit QtSerialPort(const QString &portFolder, QObject *parent = nullptr);
     ~QtSerialPort() override;
 
     bool open() override;
@@ -21,7 +21,7 @@ public:
     QByteArray input() override;
     bool output(const QByteArray &bytes) override;
     bool probe(int number) override;
-
+    void checkLineErrors() override;
 
 private:
     QString devicePathFor(int number) const;
@@ -29,7 +29,7 @@ private:
     void onError(QSerialPort::SerialPortError error);
     void reportLineErrors();
 
-    QString m_programFolder;
+    QString m_portFolder;
     QSerialPort m_port;
     // Last seen kernel error counters.
     LineCounters m_counters;

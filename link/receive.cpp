@@ -8,6 +8,7 @@
 #include "platform/grid.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 
 #include <algorithm>
@@ -27,17 +28,43 @@ int writableRows(const ProgramState &s)
     return qMin(s.cvRowCount(), ProgramState::MaxCvRows);
 }
 
+// A single operation's answer is complete with 8 bytes: an error in its last
+// byte is reported now, not with the next answer. A whole-table answer that
+// grows beyond its length after its operation ended is reported once, as its
+// rows have just moved.
+void answerArrived(Context &ctx, qsizetype before)
+{
+    ProgramState &s = ctx.state;
+    const qsizetype now = s.Empfangspuffer.size();
+    const int mode = s.Betriebsart.value_or(-1);
+    if (mode == ProgramState::ReadSingle || mode == ProgramState::WriteSingle) {
+        constexpr int SingleAnswer = 8;
+        if (before < SingleAnswer && now >= SingleAnswer)
+            ctx.port.checkLineErrors();
+        return;
+    }
+    if ((mode == ProgramState::ReadAll || mode == ProgramState::WriteAll) && s.answerExpected >= 0
+        && !s.answerLengthReported && now > s.answerExpected) {
+        s.answerLengthReported = true;
+        ctx.desktop.message(ctx.texts.msgAnswerLength.arg(s.answerExpected).arg(now), QString());
+    }
+}
+
 } // namespace
 
 void MSComTest_OnComm(Context &ctx)
 {
     const Texts &t = ctx.texts;
     switch (ctx.port.commEvent()) {
-    case SerialPort::EvReceive:
-        ctx.state.Empfangspuffer += ctx.port.input();
-        Bildschirmausgabe(ctx, ctx.state.Empfangspuffer);
+    case SerialPort::EvReceive: {
+        ProgramState &s = ctx.state;
+        const qsizetype before = s.Empfangspuffer.size();
+        s.Empfangspuffer += ctx.port.input();
+        Bildschirmausgabe(ctx, s.Empfangspuffer);
         updateValueMarks(ctx);
+        answerArrived(ctx, before);
         break;
+    }
     case SerialPort::EvEOF: lineError(ctx, t.msgEof); break;
     case SerialPort::EventBreak: lineError(ctx, t.msgBreak); break;
     case SerialPort::EventFrame: lineError(ctx, t.msgFrame); break;
@@ -58,6 +85,9 @@ void portLost(Context &ctx)
     // State first: the message box runs a nested event loop.
     ctx.state.PortOffen = false;
     ctx.port.close();
+    // The port can be chosen again once the device is back.
+    ctx.ui.comPortabfrage->show();
+    ctx.ui.comPortoeffnen->show();
     ctx.desktop.message(ctx.texts.msgDeviceLost, QString());
 }
 

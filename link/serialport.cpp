@@ -6,6 +6,13 @@
 #include <cerrno>
 #include <ctime>
 
+SerialPort::SerialPort(QObject *parent) : QObject(parent)
+{
+    m_silence.setSingleShot(true);
+    m_silence.setInterval(LineSilenceMs);
+    connect(&m_silence, &QTimer::timeout, this, &SerialPort::checkLineErrors);
+}
+
 qint64 SerialPort::nowNs()
 {
     timespec now{};

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 // The serial port as the operations see it: just what they use of it.
 // One implementation talks to a real device (QtSerialPort); tests use a fake.
@@ -37,7 +38,14 @@ public:
 
     enum Handshake { NoHandshaking = 0, XonXoff = 1, RtsCts = 2 };
 
-    using QObject::QObject;
+    explicit SerialPort(QObject *parent = nullptr);
+
+    // How long the line must stay without a byte to count as silent: a
+    // whole-table answer then counts as ended, and the line-error counters
+    // are looked at again. A hundred times one 4-byte group on the wire, so a
+    // working interface (and a USB adapter's latency) never comes near it,
+    // and short enough not to keep the user waiting on a silent one.
+    static constexpr int LineSilenceMs = 500;
 
     void setCommPort(int number) { m_commPort = number; }
     int commPort() const { return m_commPort; }
@@ -95,6 +103,10 @@ public:
         int frame = 0, overrun = 0, parity = 0, brk = 0, bufOverrun = 0;
     };
     static QList<int> lineErrorEvents(const LineCounters &before, const LineCounters &now);
+    // Raises an event for each line error the device counted since the last
+    // look. Also runs by itself once the line falls silent after data, so an
+    // error in an answer's final byte is not left until the next answer.
+    virtual void checkLineErrors() { }
 
 signals:
     void onComm();
@@ -105,8 +117,11 @@ protected:
         m_commEvent = code;
         emit onComm();
     }
+    // Implementations call this whenever bytes have arrived.
+    void noteReceived() { m_silence.start(); }
 
 private:
+    QTimer m_silence;
     qint64 m_nextSlotNs = 0;
     int m_commPort = 1;
     int m_inBufferSize = 1024;

@@ -14,6 +14,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdlib>
@@ -125,10 +127,11 @@ public:
         : m_dialog(label, cancelText, 0, maximum, parent), m_maximum(maximum)
     {
         m_dialog.setWindowModality(Qt::WindowModal);
-        m_dialog.setMinimumDuration(500);
+        m_dialog.setMinimumDuration(ShowAfterMs);
         m_dialog.setAutoClose(false);
         m_dialog.setAutoReset(false);
         m_dialog.setValue(0);
+        m_started.start();
     }
     bool setValue(int value) override
     {
@@ -149,12 +152,57 @@ public:
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return !m_dialog.wasCanceled();
     }
+    Wait idle(int ms) override
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            if (m_dialog.wasCanceled())
+                return Wait::Cancelled;
+            if (m_woken) {
+                m_woken = false;
+                return Wait::Woken;
+            }
+            qint64 left = ms - waited.elapsed();
+            if (left <= 0)
+                return Wait::Quiet;
+            // While the dialog is hidden nothing blocks the window, so user
+            // input waits; it shows when a long operation would show it anyway.
+            const bool shown = m_dialog.isVisible();
+            if (!shown && !m_showForced) {
+                const qint64 untilShown = ShowAfterMs - m_started.elapsed();
+                if (untilShown <= 0) {
+                    m_dialog.show();
+                    m_showForced = true;
+                    continue;
+                }
+                left = qMin(left, untilShown);
+            }
+            QEventLoop loop;
+            m_loop = &loop;
+            QTimer::singleShot(int(left), &loop, &QEventLoop::quit);
+            QObject::connect(&m_dialog, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+            loop.exec(shown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+            m_loop = nullptr;
+        }
+    }
+    void wake() override
+    {
+        m_woken = true;
+        if (m_loop)
+            m_loop->quit();
+    }
 
 private:
+    static constexpr int ShowAfterMs = 500;
     static constexpr int BarEveryMs = 200;
     QProgressDialog m_dialog;
+    QElapsedTimer m_started;
     QElapsedTimer m_barMoved;
+    QEventLoop *m_loop = nullptr;
     int m_maximum;
+    bool m_woken = false;
+    bool m_showForced = false;
 };
 
 } // namespace
@@ -179,4 +227,16 @@ void QtDesktop::endProgram()
 {
     // "At once": no further handler, no close event, no second port-file write.
     std::exit(0);
+}
+
+bool QtDesktop::canWriteFolder(const QString &folder)
+{
+    // Asks the system for this user (access(2)), so a read-only mount counts too.
+    const QFileInfo info(folder);
+    return info.isDir() && info.isWritable();
+}
+
+QString QtDesktop::userConfigFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }

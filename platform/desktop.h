@@ -51,6 +51,14 @@ public:
         virtual ~Progress() = default;
         // False once the user has cancelled.
         virtual bool setValue(int value) = 0;
+
+        enum class Wait { Woken, Quiet, Cancelled };
+        // Keeps the display up and delivers events until wake() is called
+        // (Woken), ms milliseconds pass without it (Quiet) or the user
+        // cancels. Until the display shows, the window takes no input.
+        virtual Wait idle(int ms) = 0;
+        // Ends a running idle(): what the caller waits for may have happened.
+        virtual void wake() = 0;
     };
     virtual std::unique_ptr<Progress> startProgress(const QString &label, const QString &cancelText,
                                                     int maximum) = 0;
@@ -61,6 +69,11 @@ public:
 
     // Ends the program at once; the caller returns straight after.
     virtual void endProgram() = 0;
+
+    // Whether this user may create and replace files in the folder.
+    virtual bool canWriteFolder(const QString &folder) = 0;
+    // This user's folder for settings: $XDG_CONFIG_HOME, else ~/.config.
+    virtual QString userConfigFolder() = 0;
 };
 
 // Qt's own dialogs (file, printer, progress) speak the edition's language;
@@ -87,6 +100,8 @@ public:
                                             int maximum) override;
     bool openWithLinkedApp(const QString &file, const QString &verb) override;
     void endProgram() override;
+    bool canWriteFolder(const QString &folder) override;
+    QString userConfigFolder() override;
 
 protected:
     // The printer the dialog chose; every copy of a printout goes to it.

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing need on Debian 12, when missing.
+# Usage: scripts/install-deps.sh [--package]
+#   --package  also what building and checking the packages needs
 set -euo pipefail
 packages=(
     cmake g++ make pkg-config
@@ -9,7 +11,11 @@ packages=(
     poppler-utils
     fonts-dejavu-core fonts-liberation2
     xvfb xdotool xclip
+    librsvg2-bin desktop-file-utils appstream
 )
+if [ "${1:-}" = "--package" ]; then
+    packages+=(dpkg-dev file lintian debootstrap debian-archive-keyring)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -77,6 +77,12 @@ Content parse(const QByteArray &bytes)
     c.rows.reserve(qMax(0, c.zeilenzahl));
     for (int i = 0; i < c.zeilenzahl; ++i)
         c.rows.append(splitLine(TextFile::fromCp1252(lines[i])));
+    if (c.lineCount > 0 && c.linesLeftOut == 0) {
+        const QString last = TextFile::fromCp1252(lines.last());
+        const QString bare = last.trimmed();
+        if (!bare.isEmpty() && bare != QString(quote))
+            c.droppedLine = last;
+    }
     return c;
 }
 
@@ -239,12 +245,30 @@ QString nativePath(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// A line as a message quotes it: a file of one endless line must not make
+// the box wider than the screen.
+QString shortened(const QString &line)
+{
+    constexpr int MaxQuoted = 60;
+    if (line.size() <= MaxQuoted)
+        return line;
+    qsizetype cut = MaxQuoted;
+    if (line[cut - 1].isHighSurrogate())
+        --cut;
+    return line.left(cut) + QChar(0x2026);
+}
+
 } // namespace
 
-void LokDateiLaden(Context &ctx)
+bool LokDateiLaden(Context &ctx)
 {
     ProgramState &s = ctx.state;
     const Texts &t = ctx.texts;
+
+    // Cancel must not cost the table: it may hold the values of a long read all.
+    const std::optional<QString> name = ctx.desktop.openFileName(t.openFilter);
+    if (!name || name->isEmpty())
+        return false;
 
     LocoFile::clearTable(s, t);
     clearGrid(ctx.grid, t);
@@ -252,14 +276,11 @@ void LokDateiLaden(Context &ctx)
 
     LocoFile::Content content; // nothing read: N = -1
     QStringList messages;
-    const std::optional<QString> name = ctx.desktop.openFileName(t.openFilter);
-    if (name && !name->isEmpty()) {
-        ctx.ui.txtfilenameanzeige->setText(*name);
-        if (const std::optional<QByteArray> bytes = readWholeFile(*name))
-            content = LocoFile::parse(*bytes);
-        else
-            messages << t.msgFileUnreadable.arg(nativePath(*name));
-    }
+    ctx.ui.txtfilenameanzeige->setText(*name);
+    if (const std::optional<QByteArray> bytes = readWholeFile(*name))
+        content = LocoFile::parse(*bytes);
+    else
+        messages << t.msgFileUnreadable.arg(nativePath(*name));
 
     LocoFile::fillTable(s, t, content);
     const QString headerValue =
@@ -270,8 +291,11 @@ void LokDateiLaden(Context &ctx)
 
     if (content.linesLeftOut > 0)
         messages << t.msgFileTooLong.arg(content.linesLeftOut);
+    if (content.droppedLine)
+        messages << t.msgLastLineDropped.arg(shortened(*content.droppedLine));
     for (const QString &m : messages)
         ctx.desktop.message(m, QString());
+    return true;
 }
 
 void saveTable(Context &ctx)

@@ -40,6 +40,9 @@ struct Content
     int zeilenzahl = -1;       // N = L - 1, at most 1025
     QList<Line> rows;          // the lines that become table rows 0 to N - 1
     qsizetype linesLeftOut = 0; // lines beyond the 1026 a table can take
+    // The last line, never a row, when it is not the closing line and holds
+    // more than blanks: a CV row lost unless the user is told.
+    std::optional<QString> droppedLine;
 };
 
 // Reads the file's bytes by the loco file rules. Never fails: any bytes give
@@ -69,8 +72,9 @@ QString writeAtomically(QSaveFile &file, const QByteArray &bytes);
 
 } // namespace LocoFile
 
-// Replaces the table with a loco file the user picks.
-void LokDateiLaden(Context &ctx);
+// Replaces the table with a loco file the user picks; false, with nothing
+// changed, when no file was chosen.
+bool LokDateiLaden(Context &ctx);
 // Writes the table to a loco file the user names.
 void saveTable(Context &ctx);
 // Prints the table as TAB-separated text.

@@ -37,10 +37,11 @@ private slots:
 
 namespace {
 
+// Named as the edition calls itself, so the name in the user's port folder
+// is the name of the built program.
 QString programFolder(bool german)
 {
-    return QStringLiteral(QUENROW_BUILD_DIR) + (german ? QStringLiteral("/Quenrow-V1.5")
-                                                       : QStringLiteral("/Quenrow-V1.5_USA"));
+    return QStringLiteral(QUENROW_BUILD_DIR) + QLatin1Char('/') + editionTexts(german).programName;
 }
 
 // Ligatures folded, whitespace runs (line breaks included) made one blank, a
@@ -193,9 +194,13 @@ const Field messages[] = {
     {"msgUnencodable", &Texts::msgUnencodable},
     {"msgPrintFailed", &Texts::msgPrintFailed},
     {"msgPortFileUnwritable", &Texts::msgPortFileUnwritable},
+    {"msgPortFileLocation", &Texts::msgPortFileLocation},
     {"msgBadRowCv", &Texts::msgBadRowCv},
     {"msgBadRowValue", &Texts::msgBadRowValue},
     {"msgTransmissionCancelled", &Texts::msgTransmissionCancelled},
+    {"msgCancelledAfterSending", &Texts::msgCancelledAfterSending},
+    {"msgAnswerLength", &Texts::msgAnswerLength},
+    {"msgLastLineDropped", &Texts::msgLastLineDropped},
     {"progressSending", &Texts::progressSending},
     // The value marks' tooltips: the help's legend quotes them.
     {"markFromFile", &Texts::markFromFile},

@@ -48,6 +48,8 @@ private slots:
     void silentInterfaceSingleCv();
     void realPortAnswers_data();
     void realPortAnswers();
+    void wholeTableAnswerEnds_data();
+    void wholeTableAnswerEnds();
     void portFileUnreadable_data();
     void portFileUnreadable();
     void hugeLocoFile();
@@ -106,24 +108,27 @@ void TestFaults::transmissionFaults()
         QVERIFY(shown <= progressShown);
 }
 
-// Read all of the worked example (CV 1, CV 29), then an answer that is not
-// the one expected. Every byte is taken as it comes; no row past the table.
+// Read all of the worked example (CV 1, CV 29) with an answer that is not
+// the one expected, arriving while the operation waits. Every byte is taken
+// as it comes; no row past the table; a length other than 12 is reported.
 void TestFaults::answerFaults_data()
 {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QList<int>>("pieces");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("reportedLength"); // -1: no message
     const QByteArray good = QByteArray::fromHex("10080018" "8C01078A" "8C1D0998");
-    QTest::newRow("no answer") << QByteArray() << QList<int>{} << QStringList{"3", "6"};
-    QTest::newRow("whole answer") << good << QList<int>{12} << QStringList{"7", "9"};
-    QTest::newRow("random pieces") << good << QList<int>{1, 5, 2, 4} << QStringList{"7", "9"};
+    QTest::newRow("no answer") << QByteArray() << QList<int>{} << QStringList{"3", "6"} << 0;
+    QTest::newRow("whole answer") << good << QList<int>{12} << QStringList{"7", "9"} << -1;
+    QTest::newRow("random pieces") << good << QList<int>{1, 5, 2, 4} << QStringList{"7", "9"} << -1;
     QTest::newRow("garbage") << QByteArray::fromHex("F0F1F2F3F4F5F6F7F8F9FAFB") << QList<int>{7, 5}
-                             << QStringList{"246", "250"};
-    QTest::newRow("too few bytes") << QByteArray::fromHex("A0A1A2A3A4A5") << QList<int>{6} << QStringList{"164", "6"};
+                             << QStringList{"246", "250"} << -1;
+    QTest::newRow("too few bytes") << QByteArray::fromHex("A0A1A2A3A4A5") << QList<int>{6}
+                                   << QStringList{"164", "6"} << 6;
     QByteArray surplus;
     for (int i = 0; i < 40; ++i)
         surplus += char(i);
-    QTest::newRow("too many bytes") << surplus << QList<int>{3, 37} << QStringList{"6", "10"};
+    QTest::newRow("too many bytes") << surplus << QList<int>{3, 37} << QStringList{"6", "10"} << 40;
 }
 
 void TestFaults::answerFaults()
@@ -131,21 +136,26 @@ void TestFaults::answerFaults()
     QFETCH(QByteArray, answer);
     QFETCH(QList<int>, pieces);
     QFETCH(QStringList, expected);
+    QFETCH(int, reportedLength);
     TestWindow tw(englishTexts(), portOne);
     loadWorkedExample(tw);
-    readAllCvs(tw.ctx());
-    QCOMPARE(tw.port->written, QByteArray::fromHex("10080018" "8C01008D" "8C1D0091"));
     int at = 0;
-    for (int n : pieces) {
+    tw.desktop->onIdle = [&](int) {
+        if (pieces.isEmpty())
+            return;
+        const int n = pieces.takeFirst();
         tw.port->receive(answer.mid(at, n));
         at += n;
-    }
+    };
+    QVERIFY(tw.click(QStringLiteral("cmdLesenAlle")));
+    QCOMPARE(tw.port->written, QByteArray::fromHex("10080018" "8C01008D" "8C1D0091"));
     QCOMPARE(values(tw.state()), expected);
     QCOMPARE(tw.window->grid().model()->text(1, 1), expected[0]);
     QCOMPARE(tw.window->grid().model()->text(2, 1), expected[1]);
     QCOMPARE(tw.window->grid().rows(), 3);
     QCOMPARE(tw.state().CVWert[3], blankCell());
-    QCOMPARE(tw.desktop->messages.size(), 0);
+    QCOMPARE(tw.desktop->messageTexts(), reportedLength < 0 ? QStringList{}
+                                          : QStringList{englishTexts().msgAnswerLength.arg(12).arg(reportedLength)});
 }
 
 // An interface that takes the frame and never answers: the frame is out, the
@@ -176,52 +186,160 @@ void TestFaults::silentInterfaceSingleCv()
     QCOMPARE(tw.desktop->messages.size(), 0);
 }
 
-// The real serial code on a pseudo-terminal, the simulator on its other end:
-// answers in pieces arrive whole; a silent interface changes nothing.
+// The real serial code on a pseudo-terminal, the simulator on its other end;
+// the window with the worked example loaded, its waits in real time.
+struct SimWindow
+{
+    explicit SimWindow(const QStringList &simOptions, const Texts &texts = englishTexts())
+    {
+        log = dir.filePath(QStringLiteral("sim.log"));
+        // The decoder holds CV 1 = 77 and CV 29 = 99, unlike the table.
+        const QString decoder = dir.filePath(QStringLiteral("decoder.txt"));
+        if (!writeBytes(decoder, "\"CV,Value,Range,Description\r\n1,77,,\r\n29,99,,\r\n\"\r\n"))
+            return;
+        sim.setProcessChannelMode(QProcess::MergedChannels);
+        sim.start(QStringLiteral(QUENROW_SIM),
+                  QStringList{"--dir", dir.path(), "--com", "1", "--log", log, "--loco", decoder} + simOptions);
+        if (!sim.waitForStarted())
+            return;
+        QByteArray out;
+        for (int i = 0; i < 100 && !out.contains("COM1 -> /dev/pts/"); ++i) {
+            sim.waitForReadyRead(50);
+            out += sim.readAll();
+        }
+        if (!out.contains("COM1 -> /dev/pts/") || !writeBytes(dir.filePath(QStringLiteral("Com.TXT")), portOne))
+            return;
+        auto d = std::make_unique<FakeDesktop>();
+        desktop = d.get();
+        desktop->realTimeWaits = true;
+        window = std::make_unique<FrmTaliskor>(texts, std::make_unique<QtSerialPort>(dir.path()), std::move(d),
+                                               dir.path());
+        desktop->openAnswers << locoFixture(QStringLiteral("worked_example.txt"));
+        ready = window->state().PortOffen && clickControl(window.get(), QStringLiteral("cmdDateiLaden"))
+                && window->state().Zeilenzahl == 3;
+    }
+    ~SimWindow()
+    {
+        window.reset();
+        sim.terminate(); // it removes its link and ends
+        sim.waitForFinished(5000);
+    }
+    ProgramState &state() { return window->state(); }
+
+    QTemporaryDir dir;
+    QString log;
+    QProcess sim;
+    FakeDesktop *desktop = nullptr;
+    std::unique_ptr<FrmTaliskor> window;
+    bool ready = false;
+};
+
+// Answers in pieces, byte by byte or not at all: the operation ends with
+// what came, and only a missing answer is reported.
 void TestFaults::realPortAnswers_data()
 {
     QTest::addColumn<QStringList>("simOptions");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("in one piece") << QStringList{} << QStringList{"1", "29"};
+    QTest::addColumn<int>("reportedLength"); // -1: no message
+    QTest::newRow("in one piece") << QStringList{} << QStringList{"77", "99"} << -1;
     QTest::newRow("pieces of 3 bytes, 20 ms apart") << QStringList{"--pieces", "3", "--gap-ms", "20"}
-                                                    << QStringList{"1", "29"};
-    QTest::newRow("byte by byte, paced") << QStringList{"--pieces", "1", "--pace"} << QStringList{"1", "29"};
-    QTest::newRow("silent") << QStringList{"--silent"} << QStringList{"3", "6"};
+                                                    << QStringList{"77", "99"} << -1;
+    QTest::newRow("byte by byte, paced") << QStringList{"--pieces", "1", "--pace"} << QStringList{"77", "99"} << -1;
+    QTest::newRow("silent") << QStringList{"--silent"} << QStringList{"3", "6"} << 0;
 }
 
 void TestFaults::realPortAnswers()
 {
     QFETCH(QStringList, simOptions);
     QFETCH(QStringList, expected);
-    QTemporaryDir dir;
-    const QString log = dir.filePath(QStringLiteral("sim.log"));
-    QProcess sim;
-    sim.setProcessChannelMode(QProcess::MergedChannels);
-    sim.start(QStringLiteral(QUENROW_SIM),
-              QStringList{"--dir", dir.path(), "--com", "1", "--log", log} + simOptions);
-    QVERIFY(sim.waitForStarted());
-    const auto stop = qScopeGuard([&sim] {
-        sim.terminate(); // it removes its link and ends
-        sim.waitForFinished(5000);
-    });
-    QByteArray out;
-    QTRY_VERIFY_WITH_TIMEOUT((out += sim.readAll()).contains("COM1 -> /dev/pts/"), 5000);
-    QVERIFY(writeBytes(dir.filePath(QStringLiteral("Com.TXT")), portOne));
-
-    auto d = std::make_unique<FakeDesktop>();
-    FakeDesktop &desktop = *d;
-    FrmTaliskor w(englishTexts(), std::make_unique<QtSerialPort>(dir.path()), std::move(d), dir.path());
-    QVERIFY(w.state().PortOffen);
-    desktop.openAnswers << locoFixture(QStringLiteral("worked_example.txt"));
-    LokDateiLaden(w.context());
-    readAllCvs(w.context());
-
+    QFETCH(int, reportedLength);
+    SimWindow w(simOptions);
+    QVERIFY(w.ready);
+    QVERIFY(clickControl(w.window.get(), QStringLiteral("cmdLesenAlle")));
+    // The operation has waited: the answer is complete when the click returns.
+    QCOMPARE(values(w.state()), expected);
+    QCOMPARE(w.desktop->messageTexts(), reportedLength < 0 ? QStringList{}
+                                        : QStringList{englishTexts().msgAnswerLength.arg(12).arg(reportedLength)});
     // Every frame reached the interface, whatever it answers.
-    QTRY_COMPARE_WITH_TIMEOUT(readBytes(log), QByteArray("10 08 00 18\n8C 01 00 8D\n8C 1D 00 91\n"), 5000);
-    if (simOptions.contains(QStringLiteral("--silent")))
-        QTest::qWait(300); // time for an answer that must not come
-    QTRY_COMPARE_WITH_TIMEOUT(values(w.state()), expected, 5000);
-    QCOMPARE(desktop.messageTexts(), QStringList{});
+    QTRY_COMPARE_WITH_TIMEOUT(readBytes(w.log), QByteArray("10 08 00 18\n8C 01 00 8D\n8C 1D 00 91\n"), 5000);
+}
+
+// A slow interface, and answers a byte short or a byte long, from the
+// simulator on a real port, for read all and write all in both editions.
+// Either way the operation ends only with its answer; a wrong length is
+// reported with both counts; and a single read right afterwards gets its own
+// answer and nothing stale.
+void TestFaults::wholeTableAnswerEnds_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<QStringList>("simOptions");
+    QTest::addColumn<int>("received"); // -1: a whole answer, no message
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<int>("singleAnswer"); // bytes the simulator gives a single read
+    for (bool german : {false, true}) {
+        for (bool write : {false, true}) {
+            const char *ed = german ? "de" : "en";
+            const char *op = write ? "write all" : "read all";
+            // Write all leaves the table's values on show.
+            auto read = [write](const QStringList &v) { return write ? QStringList{"3", "6"} : v; };
+            QTest::addRow("%s %s, slow: 60 ms before each answer", ed, op)
+                << german << write << QStringList{"--delay-ms", "60"} << -1 << read({"77", "99"}) << 8;
+            QTest::addRow("%s %s, slow and paced", ed, op)
+                << german << write << QStringList{"--delay-ms", "30", "--pace", "--pieces", "1"} << -1
+                << read({"77", "99"}) << 8;
+            // Counted from the end, each row shows its answer's second byte.
+            QTest::addRow("%s %s, short by a byte", ed, op)
+                << german << write << QStringList{"--drop-byte", "3"} << 11 << read({"1", "29"}) << 8;
+            QTest::addRow("%s %s, short by a byte, slow", ed, op)
+                << german << write << QStringList{"--drop-byte", "3", "--delay-ms", "60"} << 11
+                << read({"1", "29"}) << 8;
+            // ... or its answer's check byte.
+            QTest::addRow("%s %s, a surplus byte at the end", ed, op)
+                << german << write << QStringList{"--extra-byte", "3"} << 13 << read({"192", "242"}) << 8;
+            // Here the expected count is reached before the last byte.
+            QTest::addRow("%s %s, a surplus byte after the first answer", ed, op)
+                << german << write << QStringList{"--extra-byte", "1", "--delay-ms", "20"} << 13
+                << read({"77", "99"}) << 9;
+        }
+    }
+}
+
+void TestFaults::wholeTableAnswerEnds()
+{
+    QFETCH(bool, german);
+    QFETCH(bool, write);
+    QFETCH(QStringList, simOptions);
+    QFETCH(int, received);
+    QFETCH(QStringList, shown);
+    QFETCH(int, singleAnswer);
+    const Texts &t = editionTexts(german);
+    SimWindow w(simOptions, t);
+    QVERIFY(w.ready);
+    QVERIFY(clickControl(w.window.get(), write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle")));
+    if (received < 0) {
+        // The whole answer is in when the click returns.
+        QCOMPARE(w.state().Empfangspuffer.size(), 12);
+        QCOMPARE(values(w.state()), shown);
+    }
+    const QStringList expected = received < 0 ? QStringList{} : QStringList{t.msgAnswerLength.arg(12).arg(received)};
+    // A surplus byte that comes once the expected count was reached, after
+    // the operation ended, is still reported, once.
+    QTRY_COMPARE_WITH_TIMEOUT(w.desktop->messageTexts(), expected, 2000);
+    QCOMPARE(w.state().Empfangspuffer.size(), received < 0 ? 12 : received);
+    QCOMPARE(values(w.state()), shown);
+
+    // At once a single read of CV 29: only its own answer arrives.
+    w.desktop->messages.clear();
+    w.window->findChild<QLineEdit *>(QStringLiteral("TxtCV"))->setText(QStringLiteral("29"));
+    QVERIFY(clickControl(w.window.get(), QStringLiteral("cmdLesenEinzel")));
+    QTRY_COMPARE_WITH_TIMEOUT(w.state().Empfangspuffer.size(), singleAnswer, 3000);
+    QTest::qWait(200); // nothing more may follow
+    QCOMPARE(w.state().Empfangspuffer.size(), singleAnswer);
+    // Write all has stored 6 for CV 29 in the decoder.
+    QCOMPARE(w.window->findChild<QLineEdit *>(QStringLiteral("TxtWert"))->text(),
+             write ? QStringLiteral("6") : QStringLiteral("99"));
+    QCOMPARE(w.desktop->messageTexts(), QStringList{});
 }
 
 // A port file that cannot be read at start-up is no port remembered: the

@@ -160,6 +160,7 @@ private slots:
     void load_data();
     void load();
     void loadFromMenu();
+    void cancelledLoad_data();
     void cancelledLoad();
     void unreadableFile_data();
     void unreadableFile();
@@ -221,52 +222,63 @@ void TestLocoFile::load_data()
     QTest::addColumn<QString>("lokName");
     QTest::addColumn<QStringList>("table");       // rows 0 to N - 1 of the state
     QTest::addColumn<QStringList>("gridHeader");  // grid row 0
+    QTest::addColumn<QString>("dropped");         // the last line as the message quotes it; "": no message
 
     const QStringList en{"CV|Value|Range|Description"};
     const QStringList de{"CV|Wert|Bereich|Beschreibung"};
     const QStringList example{"1|3|1-127|Address", "29|6|0-255|Configuration, part 1"};
 
     QTest::newRow("worked example") << "worked_example.txt" << false << 3 << "Class 50"
-                                    << QStringList{"\"CV|Value|Range|Description"} + example << en;
+                                    << QStringList{"\"CV|Value|Range|Description"} + example << en << QString();
     QTest::newRow("worked example, German edition")
         << "worked_example.txt" << true << 3 << "Class 50"
-        << QStringList{"\"CV|Wert|Range|Beschreibung"} + example << de;
+        << QStringList{"\"CV|Wert|Range|Beschreibung"} + example << de << QString();
     QTest::newRow("German file, German edition")
         << "worked_example_de.txt" << true << 3 << "Baureihe 50"
         << QStringList{"\"CV|Wert|Bereich|Beschreibung", "1|3|1-127|Adresse", "29|6|0-255|Konfiguration, Teil 1"}
-        << de;
+        << de << QString();
     QTest::newRow("German labels, English edition")
         << "worked_example_de.txt" << false << 3 << "Baureihe 50"
         << QStringList{"\"CV|Value|Bereich|Description", "1|3|1-127|Adresse", "29|6|0-255|Konfiguration, Teil 1"}
-        << en;
+        << en << QString();
     QTest::newRow("lone CR ends lines") << "lone_cr.txt" << false << 3 << "Class 50"
-                                        << QStringList{"\"CV|Value|Range|Description"} + example << en;
-    QTest::newRow("LF only is one line") << "lf_only.txt" << false << 0 << "Lok" << en << en;
+                                        << QStringList{"\"CV|Value|Range|Description"} + example << en << QString();
+    // A long line is quoted in part.
+    QTest::newRow("LF only is one line")
+        << "lf_only.txt" << false << 0 << "Lok" << en << en
+        << QStringLiteral("\"CV,Value,Range,Description,Class 50\n1,3,1-127,Address\n29,6,") + QChar(0x2026);
     QTest::newRow("no closing line loses the last row")
         << "no_closing_line.txt" << false << 2 << "Class 50"
-        << QStringList{"\"CV|Value|Range|Description", example[0]} << en;
+        << QStringList{"\"CV|Value|Range|Description", example[0]} << en
+        << "29,6,0-255,Configuration, part 1";
+    QTest::newRow("no closing line, German edition")
+        << "no_closing_line.txt" << true << 2 << "Class 50"
+        << QStringList{"\"CV|Wert|Range|Beschreibung", example[0]} << de
+        << "29,6,0-255,Configuration, part 1";
     QTest::newRow("one extra line loads all") << "extra_line.txt" << false << 3 << "Class 50"
-                                              << QStringList{"\"CV|Value|Range|Description"} + example << en;
+                                              << QStringList{"\"CV|Value|Range|Description"} + example << en
+                                              << "anything, even commas";
     QTest::newRow("commas in description and loco name")
         << "commas.txt" << false << 2 << "Class 50, DB, 1956"
-        << QStringList{"\"CV|Value|Range|Description", "3|5|0-255|Start voltage, low,,high"} << en;
+        << QStringList{"\"CV|Value|Range|Description", "3|5|0-255|Start voltage, low,,high"} << en << QString();
     QTest::newRow("Windows-1252 umlauts")
         << "umlauts_1252.txt" << true << 3 << QString::fromUtf8("Güterzuglok BR 50")
         << QStringList{"\"CV|Wert|Bereich|Beschreibung", "1|3|1-127|Adresse",
                        QString::fromUtf8("29|6|0-255|Konfiguration: Fahrtrichtung, Größe, Maß € ä")}
-        << de;
+        << de << QString();
     QTest::newRow("too few commas") << "too_few_commas.txt" << false << 3 << ""
-                                    << QStringList{"\"CV|Value|Range|Description", "1|3||", "7|||"} << en;
+                                    << QStringList{"\"CV|Value|Range|Description", "1|3||", "7|||"} << en << QString();
     QTest::newRow("header without loco name") << "no_loco_name.txt" << false << 2 << ""
-                                              << QStringList{"\"CV|Value|Range|Description", example[0]} << en;
-    QTest::newRow("empty file") << "empty.txt" << false << -1 << "Lok" << en << en;
-    QTest::newRow("one line") << "one_line.txt" << false << 0 << "Lok" << en << en;
+                                              << QStringList{"\"CV|Value|Range|Description", example[0]} << en << QString();
+    QTest::newRow("empty file") << "empty.txt" << false << -1 << "Lok" << en << en << QString();
+    QTest::newRow("one line") << "one_line.txt" << false << 0 << "Lok" << en << en
+                              << "\"CV,Value,Range,Description,Class 50";
     QTest::newRow("two lines show the header fields")
         << "two_lines.txt" << false << 1 << "Class 50" << QStringList{"\"CV|Value|Bereich|Description"}
-        << QStringList{"\"CV|Wert|Bereich|Description"};
+        << QStringList{"\"CV|Wert|Bereich|Description"} << QString();
     QTest::newRow("two lines, short header")
         << "two_lines_short.txt" << true << 1 << "" << QStringList{"\"CV|Wert|Bereich|Beschreibung"}
-        << QStringList{"\"CV|Wert|Bereich|Beschreibung"};
+        << QStringList{"\"CV|Wert|Bereich|Beschreibung"} << QString();
 }
 
 void TestLocoFile::load()
@@ -277,6 +289,7 @@ void TestLocoFile::load()
     QFETCH(QString, lokName);
     QFETCH(QStringList, table);
     QFETCH(QStringList, gridHeader);
+    QFETCH(QString, dropped);
     const Texts &t = editionTexts(german);
     const QString path = locoFixture(file);
     QVERIFY(!path.isEmpty());
@@ -300,7 +313,9 @@ void TestLocoFile::load()
     QCOMPARE(firstNonBlankSlotFrom(s, qMax(1, n)), -1);
     QCOMPARE(lokBox(tw), lokName);
     QCOMPARE(fileBox(tw), path);
-    QCOMPARE(tw.desktop->messageTexts(), QStringList());
+    // Nothing else changes for a dropped line, but the user learns of it.
+    QCOMPARE(tw.desktop->messageTexts(),
+             dropped.isEmpty() ? QStringList() : QStringList{t.msgLastLineDropped.arg(dropped)});
 
     // A file without CV rows leaves the former 20 grid rows, all blank.
     const Grid &g = tw.window->grid();
@@ -326,25 +341,61 @@ void TestLocoFile::loadFromMenu()
     QCOMPARE(tw.state().LokName, QStringLiteral("Class 50"));
 }
 
+// A cancelled dialog, or one that gives back no name, changes nothing: not
+// the table, not the grid, not the loco name or the file name box, even after
+// a read all filled the values; a save afterwards writes them all.
+void TestLocoFile::cancelledLoad_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<bool>("fromMenu");
+    for (bool german : {false, true}) {
+        QTest::addRow("%s \"...\" button", german ? "de" : "en") << german << false;
+        QTest::addRow("%s menu", german ? "de" : "en") << german << true;
+    }
+}
+
 void TestLocoFile::cancelledLoad()
 {
-    TestWindow tw(englishTexts());
+    QFETCH(bool, german);
+    QFETCH(bool, fromMenu);
+    const Texts &t = editionTexts(german);
+    TestWindow tw(t, "\"1,1,\"\r\n");
+    tw.port->answerGroup = FakeSerialPort::interfaceAnswer; // reads CV n as n modulo 256
     const QString path = locoFixture(QStringLiteral("worked_example.txt"));
-    loadInWindow(tw, path);
-    loadInWindow(tw, QString()); // empty answer = cancel
+    tw.desktop->openAnswers << path;
+    QVERIFY(tw.click(QStringLiteral("cmdDateiLaden")));
+    QVERIFY(tw.click(QStringLiteral("cmdLesenAlle")));
+    QCOMPARE(tw.state().CVWert[2], QStringLiteral("29")); // was 6 in the file
+    QVERIFY(tw.click(QStringLiteral("txtLokAnzeige")));
+    QVERIFY(typeShortcut(tw.window.get(), Qt::Key_A, Qt::ControlModifier));
+    typeText(tw.window.get(), QStringLiteral("BR 50 022"));
+    const ProgramState before = tw.state();
+    const QStringList gridBefore = gridRows(tw.window->grid());
+
+    if (fromMenu)
+        tw.find<QAction>(QStringLiteral("mnudateiöffnen"))->trigger();
+    else
+        QVERIFY(tw.click(QStringLiteral("cmdDateiLaden"))); // no answer queued: Cancel
+    tw.desktop->openAnswers << QString(); // a dialog that gives back an empty name
+    QVERIFY(tw.click(QStringLiteral("cmdDateiLaden")));
+
     const ProgramState &s = tw.state();
-    QCOMPARE(tw.desktop->openDialogs, 2);
-    QCOMPARE(s.Zeilenzahl, -1);
-    QCOMPARE(s.cvRowCount(), 0);
-    QCOMPARE(s.LokName, QStringLiteral("Lok"));
-    QCOMPARE(lokBox(tw), QStringLiteral("Lok"));
-    QCOMPARE(fileBox(tw), path); // the box keeps the former file
-    QCOMPARE(tableRows(s), QStringList{"CV|Value|Range|Description"});
-    QCOMPARE(s.CVBereich[1], B); // counts as loaded for read all / write all
-    QCOMPARE(firstNonBlankSlotFrom(s, 1), -1);
-    // The grid keeps its three rows, blanked.
-    QCOMPARE(gridRows(tw.window->grid()), QStringList{"CV|Value|Range|Description"} + blankGridRows(2));
+    QCOMPARE(tw.desktop->openDialogs, 3);
+    QCOMPARE(s.Zeilenzahl, 3);
+    QCOMPARE(tableRows(s), tableRows(before));
+    QCOMPARE(firstNonBlankSlotFrom(s, 3), -1);
+    QCOMPARE(s.LokName, QStringLiteral("BR 50 022"));
+    QCOMPARE(lokBox(tw), QStringLiteral("BR 50 022"));
+    QCOMPARE(fileBox(tw), path);
+    QCOMPARE(gridRows(tw.window->grid()), gridBefore);
     QCOMPARE(tw.desktop->messages.size(), 0);
+
+    // Nothing was lost: the values read are saved.
+    const QString saved = tw.path(QStringLiteral("saved.txt"));
+    saveInWindow(tw, saved);
+    QCOMPARE(readBytes(saved), "\"CV," + TextFile::toCp1252(t.headerValue) + ",Range,"
+                                   + TextFile::toCp1252(t.headerDescription)
+                                   + ",BR 50 022\r\n1,1,1-127,Address\r\n29,29,0-255,Configuration, part 1\r\n\"\r\n");
 }
 
 void TestLocoFile::unreadableFile_data()
@@ -411,8 +462,11 @@ void TestLocoFile::tooManyLines()
     QCOMPARE(row(s, last), QStringLiteral("%1|%2|0-255|row %1").arg(last).arg(last % 256));
     QCOMPARE(tw.window->grid().model()->text(last, 3), QStringLiteral("row %1").arg(last));
     QCOMPARE(s.LokName, QStringLiteral("Big"));
-    const QStringList expected =
-        leftOut > 0 ? QStringList{englishTexts().msgFileTooLong.arg(leftOut)} : QStringList();
+    QStringList expected;
+    if (leftOut > 0)
+        expected << englishTexts().msgFileTooLong.arg(leftOut);
+    else if (!closing) // the last CV line is read as the closing line
+        expected << englishTexts().msgLastLineDropped.arg(QStringLiteral("%1,1,0-255,row %1").arg(cvLines));
     QCOMPARE(tw.desktop->messageTexts(), expected);
 
     // What was kept saves to a file that loads again without a message.
@@ -499,26 +553,46 @@ void TestLocoFile::dialogFilters()
              QStringLiteral("Text-Dateien (*.TXT)_ (*.TXT *.txt);;Alle Dateien (*.*) (*)"));
 }
 
+// Read all right after start-up asks for a file. Cancelling both prompts
+// leaves the start-up table, whose blank rows the row check refuses.
 void TestLocoFile::readAllAtStartLoads_data()
 {
-    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("dialogs");
+    QTest::addColumn<bool>("refused");
     QTest::addColumn<QByteArray>("sent");
-    QTest::newRow("file chosen") << "worked_example.txt" << QByteArray::fromHex("100800188c01008d8c1d0091");
-    // A cancelled load counts as loaded, with no rows: the preamble alone.
-    QTest::newRow("cancelled") << "" << QByteArray::fromHex("10080018");
+    const QByteArray example = QByteArray::fromHex("100800188c01008d8c1d0091");
+    for (bool german : {false, true}) {
+        const char *ed = german ? "de" : "en";
+        QTest::addRow("%s file chosen", ed) << german << QStringList{"worked_example.txt"} << 1 << false << example;
+        QTest::addRow("%s cancelled, then chosen", ed)
+            << german << QStringList{"", "worked_example.txt"} << 2 << false << example;
+        QTest::addRow("%s cancelled twice", ed) << german << QStringList{"", ""} << 2 << true << QByteArray();
+    }
 }
 
 void TestLocoFile::readAllAtStartLoads()
 {
-    QFETCH(QString, answer);
+    QFETCH(bool, german);
+    QFETCH(QStringList, answers);
+    QFETCH(int, dialogs);
+    QFETCH(bool, refused);
     QFETCH(QByteArray, sent);
-    TestWindow tw(englishTexts(), "\"1,1,\"\r\n");
+    const Texts &t = editionTexts(german);
+    TestWindow tw(t, "\"1,1,\"\r\n");
     QVERIFY(tw.state().PortOffen);
-    tw.desktop->openAnswers << (answer.isEmpty() ? QString() : locoFixture(answer));
-    tw.find<QPushButton>(QStringLiteral("cmdLesenAlle"))->click();
-    QCOMPARE(tw.desktop->messageTexts(), QStringList{englishTexts().msgLoadFileFirst});
-    QCOMPARE(tw.desktop->openDialogs, 1);
+    tw.port->answerGroup = FakeSerialPort::interfaceAnswer;
+    for (const QString &a : answers)
+        tw.desktop->openAnswers << (a.isEmpty() ? QString() : locoFixture(a));
+    QVERIFY(tw.click(QStringLiteral("cmdLesenAlle")));
+    QStringList expected(dialogs, t.msgLoadFileFirst);
+    if (refused)
+        expected << t.msgBadRowCv.arg(1).arg(B);
+    QCOMPARE(tw.desktop->messageTexts(), expected);
+    QCOMPARE(tw.desktop->openDialogs, dialogs);
     QCOMPARE(tw.port->written, sent);
+    QCOMPARE(tw.state().Zeilenzahl, refused ? 20 : 3);
 }
 
 void TestLocoFile::saveBackByteExact_data()
@@ -606,7 +680,8 @@ void TestLocoFile::saveAfterStartUp()
 void TestLocoFile::saveWithoutCvRows()
 {
     TestWindow tw(germanTexts());
-    loadInWindow(tw, QString());
+    loadInWindow(tw, locoFixture(QStringLiteral("empty.txt")));
+    QCOMPARE(tw.state().Zeilenzahl, -1);
     const QString path = tw.path(QStringLiteral("none.txt"));
     saveInWindow(tw, path);
     QCOMPARE(readBytes(path), QByteArray("\"CV,Wert,Bereich,Beschreibung,Lok\r\n\"\r\n"));

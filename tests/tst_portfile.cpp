@@ -1,7 +1,11 @@
 #include "tests/support/testsupport.h"
 
+#include "platform/desktop.h"
 #include "link/portfile.h"
+#include "link/portops.h"
+#include "link/portpaths.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -18,6 +22,10 @@ private slots:
     void startUpStates_data();
     void startUpStates();
     void secondOpenAttemptLeavesPortOffenFalse();
+    void portFolderFollowsWritability_data();
+    void portFolderFollowsWritability();
+    void windowKeepsPortFileInPortFolder();
+    void realDesktopWritability();
 };
 
 void TestPortFile::bytes_data()
@@ -127,8 +135,9 @@ void TestPortFile::startUpStates_data()
                                        << false << 0 << 0 << "search,use" << 0;
         QTest::addRow("%s port opens", ed) << german << QByteArray("\"12,3,\"\r\n") << true << twelve << true
                                            << 3 << 12 << "reset" << 0;
+        // Search and use stay on offer, so the port can be chosen again.
         QTest::addRow("%s port fails", ed) << german << QByteArray("\"12,3,\"\r\n") << false << twelve << false
-                                           << 3 << 12 << "" << 1;
+                                           << 3 << 12 << "search,use" << 1;
     }
 }
 
@@ -191,7 +200,84 @@ void TestPortFile::secondOpenAttemptLeavesPortOffenFalse()
     QVERIFY(tw.port->isOpen());
     QVERIFY(!tw.state().PortOffen);
     QVERIFY(tw.find<QPushButton>(QStringLiteral("comReset"))->isHidden());
+    QVERIFY(!tw.find<QPushButton>(QStringLiteral("comPortöffnen"))->isHidden());
     QCOMPARE(tw.desktop->messageTexts(), QStringList{englishTexts().msgNoComPortPresent});
+}
+
+// An installed program folder belongs to root: Com.TXT and the COMn entries
+// then live in the user's own folder, one per edition.
+void TestPortFile::portFolderFollowsWritability_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<QString>("expected"); // below the config folder; empty: the program folder
+    QTest::newRow("en writable") << false << true << QString();
+    QTest::newRow("de writable") << true << true << QString();
+    QTest::newRow("en read-only") << false << false << QStringLiteral("quenrow/Quenrow-V1.5_USA");
+    QTest::newRow("de read-only") << true << false << QStringLiteral("quenrow/Quenrow-V1.5");
+}
+
+void TestPortFile::portFolderFollowsWritability()
+{
+    QFETCH(bool, german);
+    QFETCH(bool, writable);
+    QFETCH(QString, expected);
+    QTemporaryDir program, config;
+    FakeDesktop desktop;
+    desktop.configFolder = config.path();
+    if (!writable)
+        desktop.readOnlyFolders << program.path();
+
+    const QString folder = PortPaths::portFolder(desktop, program.path(), editionTexts(german).programName);
+    QCOMPARE(folder, expected.isEmpty() ? program.path() : QDir(config.path()).filePath(expected));
+    QVERIFY(QFileInfo(folder).isDir());
+    // Nothing is made in the user's folder while the program folder serves.
+    QCOMPARE(QDir(config.path()).exists(QStringLiteral("quenrow")), !writable);
+}
+
+// Com.TXT comes from and goes to the port folder; the documents still come
+// from the program folder.
+void TestPortFile::windowKeepsPortFileInPortFolder()
+{
+    QTemporaryDir config;
+    const QString portFolder = config.filePath(QStringLiteral("quenrow/Quenrow-V1.5_USA"));
+    QVERIFY(QDir().mkpath(portFolder));
+    TestWindow tw(englishTexts(), QByteArray("\"2,2,\"\r\n"), {}, portFolder);
+    QCOMPARE(tw.state().Programmpfad, QDir::cleanPath(tw.dir.path()));
+    QCOMPARE(tw.state().ComDatei, portFolder + QStringLiteral("/Com.TXT"));
+    QVERIFY(tw.state().PortOffen);
+    QCOMPARE(tw.port->commPort(), 2);
+
+    resetPort(tw.ctx());
+    QFile written(tw.state().ComDatei);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray::fromHex("22302c302c220d0a"));
+    QVERIFY(!QFile::exists(tw.path(QStringLiteral("Com.TXT"))));
+
+    tw.find<QAction>(QStringLiteral("mnuHilfeText"))->trigger();
+    QCOMPARE(tw.desktop->shellCalls.size(), 1);
+    QCOMPARE(tw.desktop->shellCalls[0].file, tw.path(QStringLiteral("help.pdf")));
+}
+
+void TestPortFile::realDesktopWritability()
+{
+    QtDesktop desktop(nullptr);
+    QTemporaryDir dir;
+    QVERIFY(desktop.canWriteFolder(dir.path()));
+    QVERIFY(!desktop.canWriteFolder(dir.filePath(QStringLiteral("missing"))));
+    QFile file(dir.filePath(QStringLiteral("file")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(!desktop.canWriteFolder(file.fileName()));
+
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    const QString config = desktop.userConfigFolder();
+    if (before.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", before);
+    QCOMPARE(config, dir.path());
 }
 
 QUENROW_TEST_MAIN(TestPortFile)

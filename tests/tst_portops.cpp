@@ -5,6 +5,7 @@
 #include "link/qtserialport.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 // Search, use, reset and quit; the close box.
@@ -18,6 +19,7 @@ private slots:
     void use_data();
     void use();
     void useWhileOpen();
+    void portFileThatCannotBeWritten_data();
     void portFileThatCannotBeWritten();
     void reset();
     void quit_data();
@@ -25,6 +27,14 @@ private slots:
     void closeBoxWritesAndSendsNothing();
     void buttonsOverARun();
     void realPortsOnPseudoTerminals();
+    void quitAfterReset_data();
+    void quitAfterReset();
+    void useOffersReset_data();
+    void useOffersReset();
+    void failedRememberedPortCanBeUsedAgain_data();
+    void failedRememberedPortCanBeUsedAgain();
+    void lostDeviceCanBeUsedAgain_data();
+    void lostDeviceCanBeUsedAgain();
 
 private:
     static QStringList entries(TestWindow &tw);
@@ -156,10 +166,10 @@ void TestPortOps::use()
     } else {
         QCOMPARE(tw.port->openCalls, 0);
     }
-    // Use shows and hides nothing.
+    // Use hides nothing; a port it opened can be reset.
     QVERIFY(shown(tw, "comPortabfrage"));
     QVERIFY(shown(tw, "comPortöffnen"));
-    QVERIFY(!shown(tw, "comReset"));
+    QCOMPARE(shown(tw, "comReset"), tried && opens);
 }
 
 void TestPortOps::useWhileOpen()
@@ -173,18 +183,48 @@ void TestPortOps::useWhileOpen()
     QCOMPARE(portFile(tw), before);
 }
 
+void TestPortOps::portFileThatCannotBeWritten_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<bool>("inUserFolder");
+    QTest::addColumn<QString>("userFolder"); // below the config folder
+    QTest::newRow("en program folder") << false << false << QStringLiteral("quenrow/Quenrow-V1.5_USA");
+    QTest::newRow("de program folder") << true << false << QStringLiteral("quenrow/Quenrow-V1.5");
+    QTest::newRow("en user folder") << false << true << QStringLiteral("quenrow/Quenrow-V1.5_USA");
+    QTest::newRow("de user folder") << true << true << QStringLiteral("quenrow/Quenrow-V1.5");
+}
+
+// Use, reset and quit each say which file failed and where the port file is
+// kept, and quitting still ends the program.
 void TestPortOps::portFileThatCannotBeWritten()
 {
-    TestWindow tw(englishTexts());
-    // The program folder's port file is a folder: nothing can replace it.
-    QVERIFY(QDir(tw.dir.path()).mkdir(QStringLiteral("Com.TXT")));
+    QFETCH(bool, german);
+    QFETCH(bool, inUserFolder);
+    QFETCH(QString, userFolder);
+    const Texts &t = editionTexts(german);
+    QTemporaryDir home;
+    // A config "folder" that is a file: nothing can be made below it.
+    const QString config = home.filePath(QStringLiteral("config"));
+    QFile blocker(config);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString portFolder = inUserFolder ? config + QLatin1Char('/') + userFolder : QString();
+    TestWindow tw(t, QByteArray(), {}, portFolder);
+    tw.desktop->configFolder = config;
+    if (!inUserFolder) {
+        // The program folder's port file is a folder: nothing can replace it.
+        QVERIFY(QDir(tw.dir.path()).mkdir(QStringLiteral("Com.TXT")));
+    }
     tw.port->openablePorts = {2};
     searchInterface(tw.ctx());
     useInterface(tw.ctx());
     QVERIFY(tw.state().PortOffen);
     resetPort(tw.ctx());
     quitProgram(tw.ctx());
-    const QString expected = englishTexts().msgPortFileUnwritable.arg(tw.state().ComDatei);
+    const QString file = (inUserFolder ? portFolder : QDir::cleanPath(tw.dir.path())) + QStringLiteral("/Com.TXT");
+    QCOMPARE(tw.state().ComDatei, file);
+    const QString expected = t.msgPortFileUnwritable.arg(file) + QStringLiteral("\n\n")
+                             + t.msgPortFileLocation.arg(config + QLatin1Char('/') + userFolder);
     QCOMPARE(tw.desktop->messageTexts(), QStringList(3, expected));
     QCOMPARE(tw.desktop->endProgramCalls, 1);
 }
@@ -205,9 +245,9 @@ void TestPortOps::reset()
     QVERIFY(tw.port->written.isEmpty());
     resetPort(tw.ctx()); // already closed: no error
     QVERIFY(tw.desktop->messages.isEmpty());
-    // A quit after a reset writes back what is still in memory.
+    // A quit straight after a reset keeps the choice forgotten.
     quitProgram(tw.ctx());
-    QCOMPARE(portFile(tw), QByteArray("\"4,2,\"\r\n"));
+    QCOMPARE(portFile(tw), QByteArray("\"0,0,\"\r\n"));
     QVERIFY(tw.port->written.isEmpty());
 }
 
@@ -262,9 +302,9 @@ void TestPortOps::buttonsOverARun()
     tw.port->openablePorts = {4};
     searchInterface(tw.ctx());
     useInterface(tw.ctx());
-    // Open, but no reset button in this run.
+    // Open, and Reset offered to close it again.
     QVERIFY(tw.state().PortOffen);
-    QVERIFY(shown(tw, "comPortabfrage") && shown(tw, "comPortöffnen") && !shown(tw, "comReset"));
+    QVERIFY(shown(tw, "comPortabfrage") && shown(tw, "comPortöffnen") && shown(tw, "comReset"));
     QCOMPARE(portFile(tw), QByteArray("\"1,4,\"\r\n"));
 }
 
@@ -317,6 +357,162 @@ void TestPortOps::realPortsOnPseudoTerminals()
                       dir.path());
     QVERIFY(!third.state().PortOffen);
     QCOMPARE(third.findChild<QComboBox *>(QStringLiteral("Combo1"))->currentText(), QStringLiteral("Select Com Port"));
+}
+
+// Reset, then whatever the user does before Quit: Quit writes the choice
+// made since the reset, or no port. Everything through the window.
+void TestPortOps::quitAfterReset_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QStringList>("steps"); // controls clicked after Reset
+    QTest::addColumn<QList<int>>("openable");
+    QTest::addColumn<QByteArray>("fileAfter");
+    for (bool german : {false, true}) {
+        const char *ed = german ? "de" : "en";
+        QTest::addRow("%s reset, quit", ed) << german << QStringList{} << QList<int>{5} << QByteArray("\"0,0,\"\r\n");
+        QTest::addRow("%s reset, search, quit", ed)
+            << german << QStringList{"comPortabfrage"} << QList<int>{5, 7} << QByteArray("\"0,0,\"\r\n");
+        QTest::addRow("%s reset, search, use, quit", ed)
+            << german << QStringList{"comPortabfrage", "comPortöffnen"} << QList<int>{5, 7}
+            << QByteArray("\"2,5,\"\r\n");
+        // The remembered entry is still selected: using it chooses it again.
+        QTest::addRow("%s reset, use, quit", ed)
+            << german << QStringList{"comPortöffnen"} << QList<int>{2} << QByteArray("\"4,2,\"\r\n");
+        // A use whose open fails is a choice all the same, as it is remembered at once.
+        QTest::addRow("%s reset, use fails, quit", ed)
+            << german << QStringList{"comPortöffnen"} << QList<int>{9} << QByteArray("\"4,2,\"\r\n");
+    }
+}
+
+void TestPortOps::quitAfterReset()
+{
+    QFETCH(bool, german);
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, openable);
+    QFETCH(QByteArray, fileAfter);
+    TestWindow tw(editionTexts(german), "\"4,2,\"\r\n");
+    QVERIFY(tw.state().PortOffen);
+    QVERIFY(tw.click(QStringLiteral("comReset")));
+    QCOMPARE(portFile(tw), QByteArray("\"0,0,\"\r\n"));
+    tw.port->openablePorts = openable;
+    for (const QString &control : steps)
+        QVERIFY(tw.click(control));
+    QVERIFY(typeShortcut(tw.window.get(), Qt::Key_Q, Qt::ControlModifier));
+    QCOMPARE(tw.desktop->endProgramCalls, 1);
+    QCOMPARE(portFile(tw), fileAfter);
+}
+
+// Started without a remembered port: a use that opens the port offers Reset,
+// and Reset lets the user choose again in the same run.
+void TestPortOps::useOffersReset_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::newRow("en") << false;
+    QTest::newRow("de") << true;
+}
+
+void TestPortOps::useOffersReset()
+{
+    QFETCH(bool, german);
+    TestWindow tw(editionTexts(german));
+    tw.port->openablePorts = {3, 6};
+    QVERIFY(!tw.shown(QStringLiteral("comReset")));
+    QVERIFY(tw.click(QStringLiteral("comPortabfrage")));
+    QVERIFY(tw.click(QStringLiteral("comPortöffnen")));
+    QVERIFY(tw.port->isOpen());
+    QCOMPARE(tw.port->commPort(), 3);
+    QVERIFY(tw.shown(QStringLiteral("comReset")));
+    // Reset closes it; another port can then be chosen without a restart.
+    QVERIFY(tw.click(QStringLiteral("comReset")));
+    QVERIFY(!tw.port->isOpen());
+    tw.port->openablePorts = {6};
+    QVERIFY(tw.click(QStringLiteral("comPortabfrage")));
+    QVERIFY(tw.click(QStringLiteral("comPortöffnen")));
+    QVERIFY(tw.state().PortOffen);
+    QCOMPARE(tw.port->openedPorts, (QList<int>{3, 6}));
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{}); // never "One Com Port is open"
+    QCOMPARE(portFile(tw), QByteArray("\"1,6,\"\r\n"));
+}
+
+// A remembered port that fails at start-up leaves search and use on offer;
+// using the port once it is there needs no restart and no deleting of Com.TXT.
+void TestPortOps::failedRememberedPortCanBeUsedAgain_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QList<bool>>("startOpens"); // the start-up's two attempts
+    for (bool german : {false, true}) {
+        const char *ed = german ? "de" : "en";
+        QTest::addRow("%s both attempts fail", ed) << german << QList<bool>{false, false};
+        // The second attempt opened it, yet it is not in use: use takes it over.
+        QTest::addRow("%s second attempt opens", ed) << german << QList<bool>{false, true};
+    }
+}
+
+void TestPortOps::failedRememberedPortCanBeUsedAgain()
+{
+    QFETCH(bool, german);
+    QFETCH(QList<bool>, startOpens);
+    const Texts &t = editionTexts(german);
+    TestWindow tw(t, "\"3,2,\"\r\n", [&](FakeSerialPort &p) { p.openResults = startOpens; });
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{t.msgNoComPortPresent});
+    QVERIFY(!tw.state().PortOffen);
+    QVERIFY(tw.shown(QStringLiteral("comPortabfrage")));
+    QVERIFY(tw.shown(QStringLiteral("comPortöffnen")));
+    QVERIFY(!tw.shown(QStringLiteral("comReset")));
+
+    // The interface is plugged in; the remembered entry is still selected.
+    QVERIFY(tw.click(QStringLiteral("comPortöffnen")));
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{t.msgNoComPortPresent});
+    QVERIFY(tw.state().PortOffen);
+    QVERIFY(tw.port->isOpen());
+    QCOMPARE(tw.port->commPort(), 2);
+    QVERIFY(tw.shown(QStringLiteral("comReset")));
+    QCOMPARE(portFile(tw), QByteArray("\"3,2,\"\r\n"));
+    // And it works: a single read goes out.
+    tw.find<QLineEdit>(QStringLiteral("TxtCV"))->setText(QStringLiteral("29"));
+    QVERIFY(tw.click(QStringLiteral("cmdLesenEinzel")));
+    QVERIFY(tw.port->written.endsWith(QByteArray::fromHex("8c1d0091")));
+}
+
+// The adapter is pulled while open: once it is back, use opens it again in
+// the same run, without going through Reset.
+void TestPortOps::lostDeviceCanBeUsedAgain_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QByteArray>("startFile");
+    for (bool german : {false, true}) {
+        const char *ed = german ? "de" : "en";
+        QTest::addRow("%s remembered port", ed) << german << QByteArray("\"2,2,\"\r\n");
+        QTest::addRow("%s port chosen in this run", ed) << german << QByteArray();
+    }
+}
+
+void TestPortOps::lostDeviceCanBeUsedAgain()
+{
+    QFETCH(bool, german);
+    QFETCH(QByteArray, startFile);
+    const Texts &t = editionTexts(german);
+    TestWindow tw(t, startFile);
+    tw.port->openablePorts = {2};
+    if (startFile.isNull()) {
+        QVERIFY(tw.click(QStringLiteral("comPortabfrage")));
+        QVERIFY(tw.click(QStringLiteral("comPortöffnen")));
+    }
+    QVERIFY(tw.state().PortOffen);
+    const QByteArray fileBefore = portFile(tw);
+
+    tw.port->vanish();
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{t.msgDeviceLost});
+    QVERIFY(!tw.state().PortOffen);
+    QVERIFY(tw.shown(QStringLiteral("comPortabfrage")));
+    QVERIFY(tw.shown(QStringLiteral("comPortöffnen")));
+
+    QVERIFY(tw.click(QStringLiteral("comPortöffnen")));
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{t.msgDeviceLost});
+    QVERIFY(tw.state().PortOffen);
+    QVERIFY(tw.port->isOpen());
+    QVERIFY(tw.shown(QStringLiteral("comReset")));
+    QCOMPARE(portFile(tw), fileBefore); // the same choice, not forgotten
 }
 
 QUENROW_TEST_MAIN(TestPortOps)

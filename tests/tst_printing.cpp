@@ -164,10 +164,13 @@ void TestPrinting::printText_data()
 
     QTest::newRow("start-up") << false << QStringList() << startEn;
     QTest::newRow("start-up, German") << true << QStringList() << startDe;
-    QTest::newRow("cancelled load") << false << QStringList{"cancel"}
-                                    << QStringLiteral("Lok\r\n\r\nCV\tValue\tRange\tDescription\r\n");
+    QTest::newRow("cancelled load") << false << QStringList{"cancel"} << startEn;
     QTest::newRow("after load")
         << false << QStringList{"load worked_example.txt"}
+        << QStringLiteral("Class 50\r\n\r\n\"CV\tValue\tRange\tDescription\r\n") + rows;
+    // Cancel keeps what was loaded.
+    QTest::newRow("load, then a cancelled load")
+        << false << QStringList{"load worked_example.txt", "cancel"}
         << QStringLiteral("Class 50\r\n\r\n\"CV\tValue\tRange\tDescription\r\n") + rows;
     QTest::newRow("after load and save")
         << false << QStringList{"load worked_example.txt", "save"}

@@ -107,9 +107,18 @@ void TestSerialPty::startUpWithPortThatCannotOpen()
     QCOMPARE(w.desktop->messageTexts(), QStringList{t.msgNoComPortPresent});
     QVERIFY(!w.window->state().PortOffen);
     QVERIFY(!w.visible("comReset"));
-    QVERIFY(!w.visible("comPortabfrage"));
-    QVERIFY(!w.visible("comPortöffnen"));
+    QVERIFY(w.visible("comPortabfrage"));
+    QVERIFY(w.visible("comPortöffnen"));
+
+    // The cause mended, "use" opens the remembered port in the same run.
     m_holder.reset();
+    QFile::remove(w.dir.filePath(QStringLiteral("COM4")));
+    QVERIFY(linkComPort(w.dir.path(), 4, pty.slaveName()));
+    QVERIFY(clickControl(w.window.get(), QStringLiteral("comPortöffnen")));
+    QCOMPARE(w.desktop->messageTexts(), QStringList{t.msgNoComPortPresent});
+    QVERIFY(w.window->state().PortOffen);
+    QVERIFY(w.window->port().isOpen());
+    QVERIFY(w.visible("comReset"));
 }
 
 void TestSerialPty::openingAnOpenPortFails()

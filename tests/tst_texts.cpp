@@ -107,9 +107,13 @@ const Added added[] = {
     {"lineBreak", &Texts::lineBreak, 0},
     {"msgPrintFailed", &Texts::msgPrintFailed, 1},
     {"msgPortFileUnwritable", &Texts::msgPortFileUnwritable, 1},
+    {"msgPortFileLocation", &Texts::msgPortFileLocation, 1},
     {"msgBadRowCv", &Texts::msgBadRowCv, 2},
     {"msgBadRowValue", &Texts::msgBadRowValue, 2},
     {"msgTransmissionCancelled", &Texts::msgTransmissionCancelled, 0},
+    {"msgCancelledAfterSending", &Texts::msgCancelledAfterSending, 0},
+    {"msgAnswerLength", &Texts::msgAnswerLength, 2},
+    {"msgLastLineDropped", &Texts::msgLastLineDropped, 1},
     {"progressSending", &Texts::progressSending, 0},
     {"progressCancel", &Texts::progressCancel, 0},
     // Tooltips of the value marks: %1 the decoder's value, %2 the file's.

@@ -2,8 +2,12 @@
 #include "tests/support/testsupport.h"
 
 #include "cvops/wholetable.h"
+#include "platform/grid.h"
 
+#include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 
 // Read all and write all: bytes, state, refusals, progress and cancel.
 class TestWholeTable : public QObject
@@ -20,9 +24,20 @@ private slots:
     void cellNumbers();
     void deliveriesByTime_data();
     void deliveriesByTime();
+    void cancel_data();
+    void cancel();
     void oneRowSendsEightBytes();
     void loadPrompts_data();
     void loadPrompts();
+    void answerWait_data();
+    void answerWait();
+    void lateSurplusReportedOnce_data();
+    void lateSurplusReportedOnce();
+    void lineErrorInTheLastByte_data();
+    void lineErrorInTheLastByte();
+    void notReadyAdvisesSwitchingOffAndOn_data();
+    void notReadyAdvisesSwitchingOffAndOn();
+    void desktopsProgressDisplayWaits();
 
 private:
     struct Row {
@@ -41,10 +56,36 @@ private:
             s.CVBereich[i + 1] = rows[i].range;
         }
         s.Zeilenzahl = int(rows.size()) + 1;
+        // The grid shows what the table holds, as after a load.
+        Grid &g = tw.window->grid();
+        g.setRows(s.Zeilenzahl);
+        for (int r = 1; r < s.Zeilenzahl; ++r) {
+            g.setCell(r, 0, s.CVNummer[r], true);
+            g.setCell(r, 1, s.CVWert[r], true);
+            g.setCell(r, 2, s.CVBereich[r], true);
+        }
     }
     static QList<Row> example()
     {
         return {{"1", "3", "1-127"}, {"29", "6", "0-255"}, {"300", "5", "0-255"}};
+    }
+    // The value column of the example's three rows, in the table and the grid alike.
+    static QStringList values(TestWindow &tw)
+    {
+        QStringList v;
+        for (int r = 1; r <= 3; ++r) {
+            v << tw.state().CVWert[r];
+            if (tw.window->grid().model()->text(r, 1) != tw.state().CVWert[r])
+                v << QStringLiteral("(grid differs)");
+        }
+        return v;
+    }
+    // The interface's answer to the example, read all or write all; the
+    // decoder holds 7, 9 and 250.
+    static QByteArray exampleAnswer(bool write)
+    {
+        return write ? QByteArray::fromHex("10080018892c05a0881d06938801038a")
+                     : QByteArray::fromHex("10080018" "8c01078a" "8c1d0998" "8d2cfa7b");
     }
 };
 
@@ -68,6 +109,7 @@ void TestWholeTable::threeRowExample()
     QFETCH(QByteArray, bytes);
     TestWindow tw(editionTexts(german), "\"1,1,\"\r\n");
     setTable(tw, example());
+    tw.port->answerGroup = FakeSerialPort::interfaceAnswer;
     tw.state().Empfangspuffer = "old";
     tw.find<QPushButton>(write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle"))->click();
     QCOMPARE(tw.port->written, bytes);
@@ -76,7 +118,9 @@ void TestWholeTable::threeRowExample()
     QCOMPARE(tw.state().Sendepuffer, bytes);
     QCOMPARE(tw.state().Betriebsart.value_or(-1), write ? 3 : 2);
     QCOMPARE(tw.state().Anzahl, write ? 3 : 4);
-    QVERIFY(tw.state().Empfangspuffer.isEmpty());
+    // The old bytes went before sending; the answer is all there is.
+    QCOMPARE(tw.state().Empfangspuffer.size(), 16);
+    QCOMPARE(values(tw), (write ? QStringList{"3", "6", "5"} : QStringList{"1", "29", "44"}));
     QVERIFY(tw.desktop->messages.isEmpty());
     // The progress display ends at the last byte.
     QCOMPARE(tw.desktop->progressValues, QList<QList<int>>{{16}});
@@ -149,6 +193,7 @@ void TestWholeTable::badRowsRefused()
     const int row = badRow ? badRow : 2;
     rows[row - 1] = {cv, value, "0-255"};
     setTable(tw, rows);
+    tw.port->answerGroup = FakeSerialPort::interfaceAnswer;
     tw.find<QPushButton>(write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle"))->click();
     if (!badRow) {
         QVERIFY(tw.desktop->messages.isEmpty());
@@ -192,34 +237,28 @@ void TestWholeTable::cellNumbers()
 void TestWholeTable::deliveriesByTime_data()
 {
     QTest::addColumn<bool>("slowCts"); // CTS off at every other poll: 2 ms a byte
-    QTest::addColumn<int>("cancelAt");
     QTest::addColumn<QList<int>>("shown");
-    QTest::addColumn<int>("sent");
-    QTest::newRow("full speed") << false << -1 << QList<int>{40, 44} << 44;
-    QTest::newRow("CTS off half the time") << true << -1 << QList<int>{20, 40, 44} << 44;
-    QTest::newRow("Cancel at the first delivery") << true << 20 << QList<int>{20} << 20;
-    QTest::newRow("Cancel at the second") << true << 40 << QList<int>{20, 40} << 40;
+    QTest::newRow("full speed") << false << QList<int>{40, 44};
+    QTest::newRow("CTS off half the time") << true << QList<int>{20, 40, 44};
 }
 
 void TestWholeTable::deliveriesByTime()
 {
     QFETCH(bool, slowCts);
-    QFETCH(int, cancelAt);
     QFETCH(QList<int>, shown);
-    QFETCH(int, sent);
     TestWindow tw(englishTexts(), "\"1,1,\"\r\n");
     QList<Row> rows;
     for (int r = 1; r <= 10; ++r)
         rows.append({QString::number(r), QStringLiteral("0"), QStringLiteral("0-255")});
     setTable(tw, rows);
     FakeSerialPort &port = *tw.port;
+    port.answerGroup = FakeSerialPort::interfaceAnswer;
     int polls = 0;
     if (slowCts)
         port.ctsFunction = [&polls] { return ++polls % 2 == 0; };
     QList<qint64> deliveredAtMs;
     tw.desktop->onProgress = [&](int) { deliveredAtMs << port.clockMs; };
-    tw.desktop->cancelAt = cancelAt;
-    tw.find<QPushButton>(QStringLiteral("cmdLesenAlle"))->click();
+    QVERIFY(tw.click(QStringLiteral("cmdLesenAlle")));
 
     QCOMPARE(tw.desktop->progressValues.last(), shown);
     // Never longer than 40 ms of the port's clock without a delivery.
@@ -228,12 +267,62 @@ void TestWholeTable::deliveriesByTime()
         QVERIFY2(at - last <= 40, qPrintable(QString::number(at - last)));
         last = at;
     }
-    // Nothing sent after Cancel; the answers are still decoded.
-    QCOMPARE(port.written.size(), sent);
-    QCOMPARE(port.written.left(8), QByteArray::fromHex("100800188c01008d"));
-    QCOMPARE(tw.desktop->messageTexts(),
-             cancelAt > 0 ? QStringList{englishTexts().msgTransmissionCancelled} : QStringList{});
-    QCOMPARE(tw.state().Betriebsart.value_or(-1), 2);
+    QCOMPARE(port.written, tw.state().Sendepuffer);
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{});
+}
+
+// Cancel on a table of ten rows (44 bytes) on a line that takes 2 ms a byte,
+// shown at 20, 40 and 44: before the last update it stops sending; at the
+// last one every byte is already out, and only the wait for the answer is
+// cancelled.
+void TestWholeTable::cancel_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<int>("cancelAt");        // progress value at which Cancel is clicked; -1: while waiting
+    QTest::addColumn<int>("bytesSent");
+    QTest::addColumn<QString>("message");
+    for (bool german : {false, true}) {
+        const Texts &t = editionTexts(german);
+        const char *ed = german ? "de" : "en";
+        QTest::addRow("%s after 20 bytes", ed) << german << 20 << 20 << t.msgTransmissionCancelled;
+        QTest::addRow("%s after 40 bytes", ed) << german << 40 << 40 << t.msgTransmissionCancelled;
+        QTest::addRow("%s during the last bytes", ed) << german << 44 << 44 << t.msgCancelledAfterSending;
+        QTest::addRow("%s while waiting for the answer", ed) << german << -1 << 44 << t.msgCancelledAfterSending;
+    }
+}
+
+void TestWholeTable::cancel()
+{
+    QFETCH(bool, german);
+    QFETCH(int, cancelAt);
+    QFETCH(int, bytesSent);
+    QFETCH(QString, message);
+    TestWindow tw(editionTexts(german), "\"1,1,\"\r\n");
+    QList<Row> rows;
+    for (int r = 1; r <= 10; ++r)
+        rows.append({QString::number(r), QStringLiteral("0"), QStringLiteral("0-255")});
+    setTable(tw, rows);
+    int polls = 0;
+    tw.port->ctsFunction = [&polls] { return ++polls % 2 == 0; };
+    // Without Cancel the display follows every 40 ms (20 bytes) and the last byte.
+    tw.port->answerGroup = FakeSerialPort::interfaceAnswer;
+    QVERIFY(tw.click(QStringLiteral("cmdLesenAlle")));
+    QCOMPARE(tw.desktop->progressValues.last(), (QList<int>{20, 40, 44}));
+    QCOMPARE(tw.port->written.size(), 44);
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{});
+
+    // The interface answers only once everything is out, as a slow one does.
+    tw.port->written.clear();
+    tw.port->answerGroup = {};
+    tw.desktop->cancelAt = cancelAt;
+    tw.desktop->cancelWhileWaiting = cancelAt < 0;
+    QVERIFY(tw.click(QStringLiteral("cmdLesenAlle")));
+    QCOMPARE(tw.port->written, tw.state().Sendepuffer.left(bytesSent));
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{message});
+    QCOMPARE(tw.desktop->messages[0].progressOpen, 0); // told after the display closed
+    // Cancel while sending ends at once; Cancel while waiting ends the wait.
+    QCOMPARE(tw.desktop->idleCalls.size(), cancelAt < 0 ? 1 : 0);
+    QCOMPARE(tw.state().Betriebsart.value_or(-1), 2); // answers still decoded
 }
 
 void TestWholeTable::oneRowSendsEightBytes()
@@ -249,46 +338,58 @@ void TestWholeTable::oneRowSendsEightBytes()
 
 // Read all and write all right after start-up: the loaded-file tests, the
 // prompts, the loads they run, and what is sent afterwards.
+// Read all and write all right after start-up: the loaded-file tests, the
+// prompts, the loads they run, and what is sent afterwards. A cancelled
+// dialog leaves the table as it was; the row check then refuses the
+// start-up table's blank rows.
 void TestWholeTable::loadPrompts_data()
 {
     QTest::addColumn<bool>("german");
     QTest::addColumn<bool>("write");
     QTest::addColumn<QStringList>("files");     // one per open dialog; "" = Cancel
-    QTest::addColumn<QStringList>("messages");  // Texts members by name
+    QTest::addColumn<QStringList>("messages");
     QTest::addColumn<int>("dialogs");
-    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QByteArray>("sent");       // empty: refused
     QTest::addColumn<bool>("quits");
 
     const QByteArray preamble = QByteArray::fromHex("10080018");
     const QByteArray readExample = QByteArray::fromHex("100800188c01008d8c1d0091");
     const QByteArray writeExample = QByteArray::fromHex("10080018881d06938801038a");
     for (bool german : {false, true}) {
+        const Texts &t = editionTexts(german);
+        const QString first = t.msgLoadFileFirst;
+        const QString withValues = t.msgLoadFileWithValues;
+        const QString blankRow = t.msgBadRowCv.arg(1).arg(QStringLiteral("    "));
         const char *ed = german ? "de" : "en";
-        QTest::addRow("%s read, load", ed) << german << false << QStringList{"values"}
-                                           << QStringList{"msgLoadFileFirst"} << 1 << readExample << false;
-        // A cancelled load counts as loaded: the preamble goes out alone.
-        QTest::addRow("%s read, cancel", ed)
-            << german << false << QStringList{"", "values"} << QStringList{"msgLoadFileFirst"} << 1
-            << preamble << false;
+        QTest::addRow("%s read, load", ed) << german << false << QStringList{"values"} << QStringList{first} << 1
+                                           << readExample << false;
+        QTest::addRow("%s read, cancel, load", ed)
+            << german << false << QStringList{"", "values"} << QStringList{first, first} << 2 << readExample
+            << false;
+        QTest::addRow("%s read, cancel twice", ed)
+            << german << false << QStringList{"", ""} << QStringList{first, first, blankRow} << 2 << QByteArray()
+            << false;
         QTest::addRow("%s read, a file whose first range is empty", ed)
-            << german << false << QStringList{"no range", "values"}
-            << QStringList{"msgLoadFileFirst", "msgLoadFileFirst"} << 2 << readExample << false;
+            << german << false << QStringList{"no range", "values"} << QStringList{first, first} << 2
+            << readExample << false;
         QTest::addRow("%s read, two without range go on", ed)
-            << german << false << QStringList{"no range", "no range"}
-            << QStringList{"msgLoadFileFirst", "msgLoadFileFirst"} << 2 << readExample << false;
+            << german << false << QStringList{"no range", "no range"} << QStringList{first, first} << 2
+            << readExample << false;
         QTest::addRow("%s write, load", ed) << german << true << QStringList{"values"} << QStringList{} << 1
                                             << writeExample << false;
-        QTest::addRow("%s write, cancel", ed) << german << true << QStringList{""} << QStringList{} << 1
-                                              << preamble << false;
+        QTest::addRow("%s write, cancel", ed) << german << true << QStringList{""} << QStringList{blankRow} << 1
+                                              << QByteArray() << false;
         QTest::addRow("%s write, no values then values", ed)
-            << german << true << QStringList{"no values", "values"} << QStringList{"msgLoadFileWithValues"} << 2
+            << german << true << QStringList{"no values", "values"} << QStringList{withValues} << 2
             << writeExample << false;
         QTest::addRow("%s write, no values twice quits", ed)
-            << german << true << QStringList{"no values", "no values"} << QStringList{"msgLoadFileWithValues"}
-            << 2 << preamble /* the closing preamble of quit */ << true;
+            << german << true << QStringList{"no values", "no values"} << QStringList{withValues} << 2
+            << preamble /* the closing preamble of quit */ << true;
+        // The second prompt cancelled: on with the file without values, which
+        // the row check refuses; the program does not end.
         QTest::addRow("%s write, no values then cancel", ed)
-            << german << true << QStringList{"no values", ""} << QStringList{"msgLoadFileWithValues"} << 2
-            << preamble << false;
+            << german << true << QStringList{"no values", ""}
+            << QStringList{withValues, t.msgBadRowValue.arg(2).arg(QString())} << 2 << QByteArray() << false;
     }
 }
 
@@ -303,6 +404,7 @@ void TestWholeTable::loadPrompts()
     QFETCH(bool, quits);
     const Texts &t = editionTexts(german);
     TestWindow tw(t, "\"1,1,\"\r\n");
+    tw.port->answerGroup = FakeSerialPort::interfaceAnswer;
     const QMap<QString, QByteArray> content{
         {"values", "\"CV,Value,Range,Description\r\n1,3,1-127,Address\r\n29,6,0-255,Config\r\n\"\r\n"},
         {"no values", "\"CV,Value,Range,Description\r\n1,3,1-127,Address\r\n29,,0-255,Config\r\n\"\r\n"},
@@ -317,23 +419,249 @@ void TestWholeTable::loadPrompts()
         QVERIFY(writeBytes(path, content[f]));
         tw.desktop->openAnswers << path;
     }
-    const QMap<QString, QString> texts{{"msgLoadFileFirst", t.msgLoadFileFirst},
-                                       {"msgLoadFileWithValues", t.msgLoadFileWithValues}};
-    QStringList expectedMessages;
-    for (const QString &m : messages)
-        expectedMessages << texts[m];
 
-    tw.find<QPushButton>(write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle"))->click();
-    QCOMPARE(tw.desktop->messageTexts(), expectedMessages);
+    QVERIFY(tw.click(write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle")));
+    QCOMPARE(tw.desktop->messageTexts(), messages);
     QCOMPARE(tw.desktop->openDialogs, dialogs);
     QCOMPARE(tw.port->written, sent);
     QCOMPARE(tw.desktop->endProgramCalls, quits ? 1 : 0);
     if (quits) {
         QVERIFY(!tw.port->isOpen());
         QCOMPARE(tw.port->handshaking, -1); // the quit preamble goes out unpaced
+    } else if (sent.isEmpty()) {
+        QVERIFY(!tw.state().Betriebsart.has_value());
     } else {
         QCOMPARE(tw.state().Betriebsart.value_or(-1), write ? 3 : 2);
     }
+}
+
+// After the last byte the operation waits for the answer, each receive
+// event waking it; it ends when 4 bytes per group are in or the line has
+// been silent for a while. An answer of another length is reported with
+// both counts; the decoder still shows what came.
+void TestWholeTable::answerWait_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<QList<int>>("pieces");  // bytes of the answer delivered at each wait; -1: all
+    QTest::addColumn<int>("surplus");         // bytes after the answer, delivered with the last piece
+    QTest::addColumn<int>("waits");
+    QTest::addColumn<int>("received");        // -1: no message
+    QTest::addColumn<QStringList>("shown");   // read all: the values shown afterwards
+    for (bool german : {false, true}) {
+        for (bool write : {false, true}) {
+            const char *op = write ? "write all" : "read all";
+            const char *ed = german ? "de" : "en";
+            const QStringList whole = write ? QStringList{"3", "6", "5"} : QStringList{"7", "9", "250"};
+            QTest::addRow("%s %s, answer after the last byte", ed, op)
+                << german << write << QList<int>{-1} << 0 << 1 << -1 << whole;
+            QTest::addRow("%s %s, answer in three pieces", ed, op)
+                << german << write << QList<int>{5, 3, 8} << 0 << 3 << -1 << whole;
+            QTest::addRow("%s %s, silent", ed, op)
+                << german << write << QList<int>{} << 0 << 1 << 0 << QStringList{"3", "6", "5"};
+            // The decoder counts from the end: every row shows a neighbouring
+            // byte (the address, the check byte) as its value.
+            QTest::addRow("%s %s, short by a byte", ed, op)
+                << german << write << QList<int>{15} << 0 << 2 << 15
+                << (write ? whole : QStringList{"1", "29", "44"});
+            QTest::addRow("%s %s, a surplus byte", ed, op)
+                << german << write << QList<int>{-1} << 1 << 1 << 17
+                << (write ? whole : QStringList{"138", "152", "123"});
+        }
+    }
+}
+
+void TestWholeTable::answerWait()
+{
+    QFETCH(bool, german);
+    QFETCH(bool, write);
+    QFETCH(QList<int>, pieces);
+    QFETCH(int, surplus);
+    QFETCH(int, waits);
+    QFETCH(int, received);
+    QFETCH(QStringList, shown);
+    const Texts &t = editionTexts(german);
+    TestWindow tw(t, "\"1,1,\"\r\n");
+    setTable(tw, example());
+    const QByteArray answer = exampleAnswer(write) + QByteArray(surplus, '\xEE');
+    int at = 0;
+    QList<int> displaysUp;
+    tw.desktop->onIdle = [&](int) {
+        displaysUp << tw.desktop->progressOpen;
+        if (pieces.isEmpty())
+            return;
+        const int n = pieces.takeFirst();
+        const QByteArray piece = n < 0 ? answer.mid(at) : answer.mid(at, n);
+        at += int(piece.size());
+        tw.port->receive(piece);
+    };
+    QVERIFY(tw.click(write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle")));
+
+    QCOMPARE(tw.port->written.size(), 16);
+    QCOMPARE(tw.desktop->idleCalls, QList<int>(waits, SerialPort::LineSilenceMs));
+    QCOMPARE(displaysUp, QList<int>(waits, 1)); // the display stays up while waiting
+    QCOMPARE(values(tw), shown);
+    const QStringList expected =
+        received < 0 ? QStringList{} : QStringList{t.msgAnswerLength.arg(16).arg(received)};
+    QCOMPARE(tw.desktop->messageTexts(), expected);
+    if (received >= 0)
+        QCOMPARE(tw.desktop->messages[0].progressOpen, 0);
+}
+
+// The answer was whole when the operation ended; a byte that turns up later
+// moves every row of a read all, and is reported once. A later operation
+// starts afresh.
+void TestWholeTable::lateSurplusReportedOnce_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<bool>("write");
+    for (bool german : {false, true}) {
+        QTest::addRow("%s read all", german ? "de" : "en") << german << false;
+        QTest::addRow("%s write all", german ? "de" : "en") << german << true;
+    }
+}
+
+void TestWholeTable::lateSurplusReportedOnce()
+{
+    QFETCH(bool, german);
+    QFETCH(bool, write);
+    const Texts &t = editionTexts(german);
+    TestWindow tw(t, "\"1,1,\"\r\n");
+    setTable(tw, example());
+    tw.port->answerGroup = FakeSerialPort::interfaceAnswer;
+    const QString op = write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle");
+    QVERIFY(tw.click(op));
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{});
+    tw.port->receive("\xEE");
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{t.msgAnswerLength.arg(16).arg(17)});
+    tw.port->receive("\xEE");
+    QCOMPARE(tw.desktop->messages.size(), 1);
+    // The next whole-table operation is judged on its own answer.
+    QVERIFY(tw.click(op));
+    QCOMPARE(tw.desktop->messages.size(), 1);
+    // A single operation is not judged by the whole-table length.
+    tw.find<QLineEdit>(QStringLiteral("TxtCV"))->setText(QStringLiteral("29"));
+    QVERIFY(tw.click(QStringLiteral("cmdLesenEinzel")));
+    tw.port->receive("\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE");
+    QCOMPARE(tw.desktop->messages.size(), 1);
+}
+
+// A line error the device counted with the last byte of an answer (the byte
+// itself delivered, or lost with it) is reported while its operation is on
+// screen, not when the next answer comes.
+void TestWholeTable::lineErrorInTheLastByte_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<bool>("byteLost");
+    for (bool german : {false, true}) {
+        const char *ed = german ? "de" : "en";
+        for (const char *op : {"cmdLesenAlle", "cmdSchreibenAlle", "cmdLesenEinzel", "cmdSchreibenEEinzeln"}) {
+            QTest::addRow("%s %s, byte delivered", ed, op) << german << QString::fromLatin1(op) << false;
+            QTest::addRow("%s %s, byte lost", ed, op) << german << QString::fromLatin1(op) << true;
+        }
+    }
+}
+
+void TestWholeTable::lineErrorInTheLastByte()
+{
+    QFETCH(bool, german);
+    QFETCH(QString, op);
+    QFETCH(bool, byteLost);
+    const Texts &t = editionTexts(german);
+    TestWindow tw(t, "\"1,1,\"\r\n");
+    setTable(tw, example());
+    const bool wholeTable = op.endsWith(QLatin1String("Alle"));
+    const int groups = wholeTable ? 4 : 2;
+    int answered = 0;
+    tw.port->answerGroup = [&](const QByteArray &g) {
+        QByteArray a = FakeSerialPort::interfaceAnswer(g);
+        if (++answered == groups) {
+            tw.port->countedLineErrors << SerialPort::EventRxParity;
+            if (byteLost)
+                a.chop(1);
+        }
+        return a;
+    };
+    tw.find<QLineEdit>(QStringLiteral("TxtCV"))->setText(QStringLiteral("29"));
+    tw.find<QLineEdit>(QStringLiteral("TxtWert"))->setText(QStringLiteral("7"));
+    QVERIFY(tw.click(op));
+
+    if (!wholeTable && byteLost) {
+        // The single operation's answer never completes: the box comes once
+        // the line has been silent.
+        QCOMPARE(tw.desktop->messages.size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(tw.desktop->messageTexts(), QStringList{t.msgParity},
+                                  4 * SerialPort::LineSilenceMs);
+    }
+    QStringList expected{t.msgParity};
+    if (wholeTable && byteLost)
+        expected << t.msgAnswerLength.arg(16).arg(15);
+    QCOMPARE(tw.desktop->messageTexts(), expected);
+    QCOMPARE(tw.desktop->messages[0].title, t.programTitle);
+    // A whole-table operation shows it while its display is still up.
+    QCOMPARE(tw.desktop->messages[0].progressOpen, wholeTable ? 1 : 0);
+    QCOMPARE(tw.port->countedLineErrors, QList<int>{});
+}
+
+// CTS held off mid-transmission can leave part of a frame in the interface:
+// the message says to switch it off and on before trying again.
+void TestWholeTable::notReadyAdvisesSwitchingOffAndOn_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("en") << false << "Then switch it off and on again before you try again";
+    QTest::newRow("de") << true << "Schalten Sie sie dann aus und wieder ein, bevor Sie es erneut versuchen";
+}
+
+void TestWholeTable::notReadyAdvisesSwitchingOffAndOn()
+{
+    QFETCH(bool, german);
+    QFETCH(QString, advice);
+    const Texts &t = editionTexts(german);
+    TestWindow tw(t, "\"1,1,\"\r\n");
+    setTable(tw, example());
+    tw.port->answerGroup = FakeSerialPort::interfaceAnswer;
+    tw.port->ctsFunction = [&tw] { return tw.port->written.size() < 6; }; // stops inside the second frame
+    QVERIFY(tw.click(QStringLiteral("cmdLesenAlle")));
+    QCOMPARE(tw.port->written.size(), 6);
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{t.msgCtsTimeout});
+    QVERIFY2(t.msgCtsTimeout.contains(advice), qPrintable(t.msgCtsTimeout));
+    // The preamble's answer came; the half frame is owed nothing.
+    QCOMPARE(tw.state().Empfangspuffer, QByteArray::fromHex("10080018"));
+}
+
+// The desktop's own progress display, as the wait for the answer uses it:
+// the time asked for passes without an event, wake() ends it early, and its
+// Cancel button, shown once the operation has taken a while, cancels.
+void TestWholeTable::desktopsProgressDisplayWaits()
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QtDesktop desktop(&window);
+    auto progress = desktop.startProgress(QStringLiteral("Sending"), QStringLiteral("Cancel"), 16);
+    QVERIFY(progress->setValue(16));
+    using Wait = Desktop::Progress::Wait;
+    QCOMPARE(progress->idle(50), Wait::Quiet);
+    QTimer::singleShot(20, &window, [&] { progress->wake(); });
+    QCOMPARE(progress->idle(60000), Wait::Woken);
+
+    auto *dialog = window.findChild<QProgressDialog *>();
+    QVERIFY(dialog);
+    QTimer pressCancel;
+    QObject::connect(&pressCancel, &QTimer::timeout, &window, [&] {
+        if (!dialog->isVisible())
+            return;
+        pressCancel.stop();
+        auto *button = dialog->findChild<QPushButton *>();
+        QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          button->mapTo(dialog, button->rect().center()));
+    });
+    pressCancel.start(20);
+    QCOMPARE(progress->idle(60000), Wait::Cancelled);
+    QVERIFY(!progress->setValue(16));
 }
 
 QUENROW_TEST_MAIN(TestWholeTable)

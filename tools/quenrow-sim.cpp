@@ -35,14 +35,16 @@ void onSignal(int)
     stopRequested = 1;
 }
 
-const char usage[] =
-    "Usage: quenrow-sim --dir DIR [options]\n"
-    "       quenrow-sim --stdio [options]\n"
+// The name it was started by: quenrow-sim in the build, installed as
+// quenrow-interface-simulator.
+std::string self = "quenrow-sim";
+
+const char usageText[] =
     "Plays the CV programming interface on a pseudo-terminal linked as DIR/COMn.\n"
     "Put DIR/Com.TXT with the line \"1,n,\" next to the program to have it use the port.\n"
     "With --stdio it answers what comes on standard input on standard output instead.\n"
     "\n"
-    "  --dir DIR      folder for the COMn link (the program's folder)\n"
+    "  --dir DIR      folder for the COMn link (where the program keeps Com.TXT)\n"
     "  --com N        port number n of the link, 1..255 (default 1)\n"
     "  --loco FILE    CV values from a loco file (lines \"cv,value,range,description\");\n"
     "                 without it every CV reads as its number modulo 256\n"
@@ -52,10 +54,19 @@ const char usage[] =
     "  --pieces N     deliver each answer in pieces of N bytes\n"
     "  --gap-ms MS    pause between pieces (default 0)\n"
     "  --pace         send at the pace of a 9600-baud line (about 1 ms a byte)\n"
+    "  --delay-ms MS  a slow interface: wait MS before answering each group\n"
+    "  --drop-byte G  answer short: in every transmission, the answer to its G-th group\n"
+    "                 (the preamble is group 1) lacks its last byte\n"
+    "  --extra-byte G answer long: ... is followed by one surplus byte (EE)\n"
     "  --silent       take everything, answer nothing\n"
     "  --log FILE     log every received 4-byte group as hex, one line each\n"
     "  --help         this text\n"
     "On a terminal it runs until SIGTERM or SIGINT, then removes the link.\n";
+
+std::string usage()
+{
+    return "Usage: " + self + " --dir DIR [options]\n       " + self + " --stdio [options]\n" + usageText;
+}
 
 struct Options {
     std::string dir;
@@ -64,6 +75,9 @@ struct Options {
     int pieces = 0;
     int gapMs = 0;
     bool pace = false;
+    int delayMs = 0;
+    int dropByte = 0;  // group number in a transmission, 0: none
+    int extraByte = 0;
     bool silent = false;
     bool stdio = false;
     std::vector<std::pair<int, int>> set; // CV, value
@@ -195,6 +209,10 @@ std::array<unsigned char, 4> answer(const std::array<unsigned char, 4> &g, std::
 
 int main(int argc, char *argv[])
 {
+    if (argc > 0 && argv[0][0] != '\0') {
+        self = argv[0];
+        self.erase(0, self.find_last_of('/') + 1);
+    }
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -207,7 +225,7 @@ int main(int argc, char *argv[])
         std::string v;
         bool ok = true;
         if (a == "--help" || a == "-h") {
-            std::cout << usage;
+            std::cout << usage();
             return 0;
         } else if (a == "--dir") {
             ok = next(o.dir);
@@ -230,6 +248,12 @@ int main(int argc, char *argv[])
                 o.set.emplace_back(cv, value);
         } else if (a == "--stdio") {
             o.stdio = true;
+        } else if (a == "--delay-ms") {
+            ok = next(v) && parseInt(v, o.delayMs) && o.delayMs >= 0;
+        } else if (a == "--drop-byte") {
+            ok = next(v) && parseInt(v, o.dropByte) && o.dropByte >= 1;
+        } else if (a == "--extra-byte") {
+            ok = next(v) && parseInt(v, o.extraByte) && o.extraByte >= 1;
         } else if (a == "--silent") {
             o.silent = true;
         } else if (a == "--log") {
@@ -238,12 +262,12 @@ int main(int argc, char *argv[])
             ok = false;
         }
         if (!ok) {
-            std::cerr << "quenrow-sim: bad argument " << a << "\n\n" << usage;
+            std::cerr << self << ": bad argument " << a << "\n\n" << usage();
             return 2;
         }
     }
     if (o.dir.empty() != o.stdio) {
-        std::cerr << usage;
+        std::cerr << usage();
         return 2;
     }
 
@@ -251,7 +275,7 @@ int main(int argc, char *argv[])
     for (int cv = 0; cv < 1024; ++cv)
         values[cv] = cv & 0xFF;
     if (!o.loco.empty() && !loadLoco(o.loco, values)) {
-        std::cerr << "quenrow-sim: cannot read " << o.loco << "\n";
+        std::cerr << self << ": cannot read " << o.loco << "\n";
         return 1;
     }
     for (const auto &[cv, value] : o.set)
@@ -273,7 +297,7 @@ int main(int argc, char *argv[])
     if (!o.log.empty()) {
         log = std::fopen(o.log.c_str(), "a");
         if (!log) {
-            std::cerr << "quenrow-sim: cannot write " << o.log << "\n";
+            std::cerr << self << ": cannot write " << o.log << "\n";
             return 1;
         }
     }
@@ -281,7 +305,7 @@ int main(int argc, char *argv[])
     int master = -1, slave = -1;
     char slaveName[256] = {};
     if (openpty(&master, &slave, slaveName, nullptr, nullptr) != 0) {
-        std::perror("quenrow-sim: openpty");
+        std::perror((self + ": openpty").c_str());
         return 1;
     }
     termios t;
@@ -299,13 +323,13 @@ int main(int argc, char *argv[])
     struct stat st;
     if (lstat(link.c_str(), &st) == 0) {
         if (!S_ISLNK(st.st_mode)) {
-            std::cerr << "quenrow-sim: " << link << " exists and is no link; not replacing it\n";
+            std::cerr << self << ": " << link << " exists and is no link; not replacing it\n";
             return 1;
         }
         ::unlink(link.c_str());
     }
     if (symlink(slaveName, link.c_str()) != 0) {
-        std::perror(("quenrow-sim: symlink " + link).c_str());
+        std::perror((self + ": symlink " + link).c_str());
         return 1;
     }
 
@@ -319,6 +343,7 @@ int main(int argc, char *argv[])
     std::cout << "COM" << o.com << " -> " << slaveName << std::endl;
 
     std::vector<unsigned char> pending;
+    int groupInTransmission = 0; // the preamble starts a transmission as group 1
     while (!stopRequested) {
         pollfd p{master, POLLIN, 0};
         const int r = poll(&p, 1, 100);
@@ -350,13 +375,20 @@ int main(int argc, char *argv[])
                 std::fprintf(log, "%s\n", received.c_str());
                 std::fflush(log);
             }
+            groupInTransmission = g == std::array<unsigned char, 4>{0x10, 0x08, 0x00, 0x18} ? 1 : groupInTransmission + 1;
             if (o.silent) {
                 std::cout << "<- " << received << std::endl;
                 continue;
             }
             const auto a = answer(g, values);
-            std::cout << "<- " << received << "  -> " << hexOf(a.data(), 4) << std::endl;
-            out.insert(out.end(), a.begin(), a.end());
+            std::vector<unsigned char> reply(a.begin(), a.end());
+            if (groupInTransmission == o.dropByte)
+                reply.pop_back();
+            if (groupInTransmission == o.extraByte)
+                reply.push_back(0xEE);
+            std::cout << "<- " << received << "  -> " << hexOf(reply.data(), reply.size()) << std::endl;
+            sleepMs(o.delayMs);
+            out.insert(out.end(), reply.begin(), reply.end());
         }
         pending.erase(pending.begin(), pending.begin() + long(used));
 

@@ -16,7 +16,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*"; echo "--- simulator log (tail)"; tail -20 "$work/sim.log" 2>/dev/null; exit 1; }
+fail() {
+    echo "FAIL: $*"
+    echo "--- simulator log (tail)"; tail -20 "$work/sim.log" 2>/dev/null
+    echo "--- program output (tail)"; tail -20 "$work/prog.out" 2>/dev/null
+    exit 1
+}
+
+# expect_exit PID NAME: waits for a process this script started and fails
+# unless it ended with status 0.
+expect_exit() {
+    local status=0
+    wait "$1" || status=$?
+    [ "$status" -eq 0 ] || fail "$2 ended with status $status"
+}
 
 # wait_for SECONDS COMMAND...: retries the command until it succeeds.
 wait_for() {
@@ -32,7 +45,9 @@ exe="$work/prog/$(basename "$program")"
 
 start_xvfb() {
     exec 3> "$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.out" 2>&1 &
+    # -noreset: when the last client leaves, the server would reset, and a
+    # program started during the reset fails to connect.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset > "$work/xvfb.out" 2>&1 &
     pids+=("$!")
     exec 3>&-
     wait_for 10 test -s "$work/display" || fail "Xvfb did not start"

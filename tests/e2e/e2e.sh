@@ -88,6 +88,7 @@ expect_message "$noCv"
 lines=$(wc -l < "$work/sim.log")
 xdotool windowfocus --sync "$wid" key ctrl+q
 wait_for 5 bash -c "! kill -0 $progpid 2>/dev/null" || fail "program did not end on Ctrl+Q"
+expect_exit "$progpid" "program"
 wait_for 5 bash -c "[ \$(wc -l < '$work/sim.log') -gt $lines ]" || fail "no closing preamble"
 [ "$(tail -1 "$work/sim.log")" = "10 08 00 18" ] || fail "last bytes were not the closing preamble"
 [ "$(sed -n "$((lines + 1))p" "$work/sim.log")" = "10 08 00 18" ] || fail "quit sent more than the preamble"
@@ -96,6 +97,7 @@ wait_for 5 bash -c "[ \$(wc -l < '$work/sim.log') -gt $lines ]" || fail "no clos
 start_program
 kill "$simpid"
 wait_for 5 bash -c "! kill -0 $simpid 2>/dev/null" || fail "simulator did not stop"
+expect_exit "$simpid" "simulator"
 type_into box_cv 29
 btn_read
 expect_message "$lost"
@@ -104,4 +106,7 @@ sleep 1
 boxes=$(other_windows | wc -l)
 [ "$boxes" -eq 0 ] || fail "$boxes more message boxes after the lost device"
 kill -0 "$progpid" 2>/dev/null || fail "program died after the lost device"
+xdotool windowfocus --sync "$wid" key ctrl+q
+wait_for 5 bash -c "! kill -0 $progpid 2>/dev/null" || fail "program did not end on Ctrl+Q after the lost device"
+expect_exit "$progpid" "program"
 echo "PASS: $edition edition end to end"

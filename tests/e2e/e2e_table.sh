@@ -52,7 +52,8 @@ frame() { # cmdbase cv data
 
 printf '"1,5,"\r\n' > "$work/prog/Com.TXT"
 "$sim" --dir "$work/prog" --com 5 --loco "$work/decoder.txt" --log "$work/sim.log" > "$work/sim.out" 2>&1 &
-pids+=("$!")
+simpid=$!
+pids+=("$simpid")
 wait_for 5 grep -q "COM5 -> /dev/pts/" "$work/sim.out" || fail "simulator did not start"
 
 start_xvfb
@@ -96,4 +97,8 @@ wait_for 30 cmp -s "$work/sim.log" "$work/expected-write.log" || fail "write all
 
 xdotool windowfocus --sync "$wid" key ctrl+q
 wait_for 5 bash -c "! kill -0 $progpid 2>/dev/null" || fail "program did not end on Ctrl+Q"
+expect_exit "$progpid" "program"
+kill "$simpid"
+wait_for 5 bash -c "! kill -0 $simpid 2>/dev/null" || fail "simulator did not stop"
+expect_exit "$simpid" "simulator"
 echo "PASS: $edition edition, whole table of $rows rows"

@@ -2,9 +2,11 @@
 
 #include "platform/desktop.h"
 
+#include <QEventLoop>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 
@@ -15,6 +17,7 @@ public:
     struct Message {
         QString text;
         QString title;
+        int progressOpen = 0; // displays up while it was shown
     };
     QList<Message> messages;
 
@@ -42,6 +45,10 @@ public:
 
     int endProgramCalls = 0;
 
+    // Folders this user may not write to, and the user's settings folder.
+    QStringList readOnlyFolders;
+    QString configFolder = QStringLiteral("/nonexistent/config");
+
     // Progress displays: the values each one was given; cancelAt = the value
     // at which the user presses Cancel (-1: never).
     QList<QList<int>> progressValues;
@@ -49,13 +56,22 @@ public:
     int progressMaximum = -1;
     int cancelAt = -1;
     std::function<void(int)> onProgress;
+    // Progress displays up right now; each message notes how many were up.
+    int progressOpen = 0;
+    // Waits for the answer: the time asked for by each idle(). They take no
+    // time and see no events unless realTimeWaits is set; onIdle runs at each,
+    // e.g. to deliver an answer, and cancelWhileWaiting presses Cancel there.
+    QList<int> idleCalls;
+    std::function<void(int)> onIdle;
+    bool realTimeWaits = false;
+    bool cancelWhileWaiting = false;
 
     // Runs at each message, e.g. to act while a box would be open.
     std::function<void(const QString &)> onMessage;
 
     void message(const QString &text, const QString &title) override
     {
-        messages.append({text, title});
+        messages.append({text, title, progressOpen});
         if (onMessage)
             onMessage(text);
     }
@@ -100,11 +116,14 @@ public:
         return shellResult;
     }
     void endProgram() override { ++endProgramCalls; }
+    bool canWriteFolder(const QString &folder) override { return !readOnlyFolders.contains(folder); }
+    QString userConfigFolder() override { return configFolder; }
 
     class FakeProgress : public Progress
     {
     public:
-        explicit FakeProgress(FakeDesktop &d) : m_d(d) { }
+        explicit FakeProgress(FakeDesktop &d) : m_d(d) { ++m_d.progressOpen; }
+        ~FakeProgress() override { --m_d.progressOpen; }
         bool setValue(int value) override
         {
             m_d.progressValues.last() << value;
@@ -112,9 +131,37 @@ public:
                 m_d.onProgress(value);
             return m_d.cancelAt < 0 || value < m_d.cancelAt;
         }
+        Wait idle(int ms) override
+        {
+            m_d.idleCalls << ms;
+            if (m_d.onIdle)
+                m_d.onIdle(ms);
+            if (m_d.cancelWhileWaiting)
+                return Wait::Cancelled;
+            if (m_d.realTimeWaits && !m_woken) {
+                QEventLoop loop;
+                m_loop = &loop;
+                QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+                loop.exec();
+                m_loop = nullptr;
+            }
+            if (m_woken) {
+                m_woken = false;
+                return Wait::Woken;
+            }
+            return Wait::Quiet;
+        }
+        void wake() override
+        {
+            m_woken = true;
+            if (m_loop)
+                m_loop->quit();
+        }
 
     private:
         FakeDesktop &m_d;
+        QEventLoop *m_loop = nullptr;
+        bool m_woken = false;
     };
     std::unique_ptr<Progress> startProgress(const QString &label, const QString &, int maximum) override
     {

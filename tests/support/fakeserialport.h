@@ -44,6 +44,27 @@ public:
     QByteArray trace;
     // Runs after each output() call, e.g. to make the device vanish mid-way.
     std::function<void()> afterOutput;
+    // When set, the port plays the interface: each whole 4-byte group written
+    // is answered at once with what this returns for it.
+    std::function<QByteArray(const QByteArray &group)> answerGroup;
+    // Line errors the device has counted but not yet reported; the next
+    // checkLineErrors() raises them.
+    QList<int> countedLineErrors;
+    int lineErrorChecks = 0;
+
+    // The simulator's answer: a read frame gets the CV's number modulo 256 as
+    // its value, anything else is echoed.
+    static QByteArray interfaceAnswer(const QByteArray &g)
+    {
+        const int command = uchar(g[0]);
+        if (command < 0x8C || command > 0x8F)
+            return g;
+        const int value = uchar(g[1]); // (cv modulo 256) is the address byte
+        QByteArray a = g;
+        a[2] = char(value);
+        a[3] = char(command ^ uchar(g[1]) ^ value);
+        return a;
+    }
 
     bool open() override
     {
@@ -126,13 +147,30 @@ public:
         trace += QByteArray(bytes.size(), 'o');
         if (afterOutput)
             afterOutput();
+        if (answerGroup && m_open) {
+            m_group += bytes;
+            while (m_group.size() >= 4) {
+                const QByteArray g = m_group.left(4);
+                m_group.remove(0, 4);
+                receive(answerGroup(g));
+            }
+        }
         return m_open;
+    }
+    void checkLineErrors() override
+    {
+        ++lineErrorChecks;
+        const QList<int> codes = countedLineErrors;
+        countedLineErrors.clear();
+        for (int code : codes)
+            raise(code);
     }
 
     // The device sends bytes: one receive event.
     void receive(const QByteArray &bytes)
     {
         m_inbox += bytes;
+        noteReceived();
         if (rThreshold() >= 1)
             raise(EvReceive);
     }
@@ -150,4 +188,5 @@ public:
 private:
     bool m_open = false;
     QByteArray m_inbox;
+    QByteArray m_group;
 };

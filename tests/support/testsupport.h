@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -27,15 +28,54 @@
         return QTest::qExec(&tc, argc, argv);                                                      \
     }
 
+// A person's click on a control of a top-level window: at the control's
+// centre, delivered through the window system, which decides what is hit (a
+// hidden or covered control is not). The window is shown first if need be.
+inline bool clickControl(QWidget *window, const QString &name)
+{
+    auto *control = window->findChild<QWidget *>(name);
+    if (!control)
+        return false;
+    if (!window->isVisible()) {
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            return false;
+    }
+    const QPoint at = control->mapTo(window, control->rect().center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    return true;
+}
+
+// Text typed on the keyboard into whatever has the focus, key by key.
+inline void typeText(QWidget *window, const QString &text)
+{
+    for (QChar c : text)
+        QTest::keyClick(window->windowHandle(), c.toLatin1());
+}
+
+// A shortcut as typed on the keyboard, to the active window.
+inline bool typeShortcut(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (!window->isVisible())
+        window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+    return true;
+}
+
 // The window with a fake port and a fake desktop in a program folder of its own.
 struct TestWindow
 {
-    // portFile: bytes of Com.TXT, or no file when null.
+    // portFile: bytes of Com.TXT, or no file when null. portFolder: where
+    // Com.TXT lies; empty: the program folder.
     explicit TestWindow(const Texts &texts, const QByteArray &portFile = QByteArray(),
-                        std::function<void(FakeSerialPort &)> preparePort = {})
+                        std::function<void(FakeSerialPort &)> preparePort = {},
+                        const QString &portFolder = QString())
     {
         if (!portFile.isNull()) {
-            QFile f(dir.filePath(QStringLiteral("Com.TXT")));
+            QFile f(QDir(portFolder.isEmpty() ? dir.path() : portFolder).filePath(QStringLiteral("Com.TXT")));
             f.open(QIODevice::WriteOnly);
             f.write(portFile);
         }
@@ -45,10 +85,12 @@ struct TestWindow
         desktop = d.get();
         if (preparePort)
             preparePort(*port);
-        window = std::make_unique<FrmTaliskor>(texts, std::move(p), std::move(d), dir.path());
+        window = std::make_unique<FrmTaliskor>(texts, std::move(p), std::move(d), dir.path(), portFolder);
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }
+    bool click(const QString &name) { return clickControl(window.get(), name); }
+    bool shown(const QString &name) const { return !find<QWidget>(name)->isHidden(); }
     Context &ctx() { return window->context(); }
     ProgramState &state() { return window->state(); }
     template<typename W>
