@@ -154,6 +154,19 @@ void ValueMarks::markUnanswered(int row)
         setRow(row, ValueMark::NoAnswer, -1);
 }
 
+void ValueMarks::showUnansweredSoFar()
+{
+    // Marked, but still waiting: a group that comes late still counts.
+    for (int row = 1; row <= m_cvRows; ++row) {
+        Row &r = m_rows[size_t(row)];
+        if (r.waiting && r.mark != ValueMark::NoAnswer) {
+            r.mark = ValueMark::NoAnswer;
+            r.decoder = -1;
+            changed(row);
+        }
+    }
+}
+
 void ValueMarks::finishWholeTable()
 {
     for (int row = 1; row <= m_cvRows; ++row)
@@ -220,6 +233,12 @@ void wholeTableAnswerFinished(Context &ctx)
         }
     }
     m.finishWholeTable();
+    showChanges(ctx);
+}
+
+void wholeTableAnswerEnded(Context &ctx)
+{
+    ctx.state.marks.showUnansweredSoFar();
     showChanges(ctx);
 }
 

@@ -41,6 +41,8 @@ public:
     // The row gets "no answer" if it still waits.
     void markUnanswered(int row);
     // Waiting rows get "no answer"; the operation is over.
+    // Rows still waiting show "no answer" but take a late group yet.
+    void showUnansweredSoFar();
     void finishWholeTable();
     Operation operation() const { return m_op; }
     int cvRows() const { return m_cvRows; }
@@ -93,6 +95,9 @@ void wholeTableSent(Context &ctx, int sentBytes);
 // answer are judged by the value the table shows. Harmless when no answer is
 // awaited. Today the next operation calls it when it takes over the decoder.
 void wholeTableAnswerFinished(Context &ctx);
+// The wait for a whole-table answer is over (complete or silent): rows
+// without their group show "no answer" until a late group arrives.
+void wholeTableAnswerEnded(Context &ctx);
 
 // After each decoding of the receive buffer: the rows it answered.
 void updateValueMarks(Context &ctx);

@@ -96,7 +96,7 @@ void sendTable(Context &ctx)
     progress.reset();
     wholeTableSent(ctx, sent);
     if (answerEnded)
-        wholeTableAnswerFinished(ctx);
+        wholeTableAnswerEnded(ctx);
 
     // A transmission cut short has had its message; the answer's length only
     // means something for a whole one.

@@ -8,6 +8,8 @@
 #include "core/valuemarks.h"
 #include "platform/grid.h"
 
+#include <functional>
+#include <utility>
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
 #include <QProcess>
@@ -73,7 +75,15 @@ struct Rig
         QVERIFY(QTest::qWaitForWindowActive(tw.window.get()));
         tester = std::make_unique<QAbstractItemModelTester>(
             model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // A whole-table operation waits for its answer: the interface
+        // answers while the progress display waits, as a real one does.
+        tw.desktop->onIdle = [this](int) {
+            if (whileWaiting)
+                std::exchange(whileWaiting, nullptr)();
+        };
     }
+    // What the interface does during the next wait for an answer.
+    void onWait(std::function<void()> f) { whileWaiting = std::move(f); }
 
     CvGridModel *model() const { return tw.window->grid().model(); }
 
@@ -157,6 +167,7 @@ struct Rig
     int files = 0;
     int saves = 0;
     int sentBefore = 0;
+    std::function<void()> whileWaiting;
 };
 
 QString tip(QString text, int decoder, const QString &file = QString())
@@ -203,6 +214,10 @@ private slots:
     void readAllWithChangedValues_data() { addEditions(); }
     void readAllWithChangedValues();
     void readAllMarksRowByRow();
+private:
+    static void rowByRow(Rig &rig);
+    static void writeAllAnswer(Rig &rig);
+private slots:
     void writeAll_data() { addEditions(); }
     void writeAll();
     void readAllCancelledHalfWay_data() { addEditions(); }
@@ -238,8 +253,8 @@ void TestValueMarks::afterStartUpAndLoad()
         QVERIFY(!rig.model()->data(rig.model()->index(1, col), Qt::ToolTipRole).isValid());
     }
     // A marked table loaded again: every row from the file once more.
+    rig.onWait([&] { rig.answer({QStringLiteral("--set"), QStringLiteral("3=99")}); });
     rig.click(QStringLiteral("cmdLesenAlle"));
-    rig.answer({QStringLiteral("--set"), QStringLiteral("3=99")});
     QCOMPARE(rig.marks().count(QStringLiteral("different")), 2);
     rig.load();
     QCOMPARE(rig.marks(), repeated("plain", cvRows));
@@ -255,10 +270,10 @@ void TestValueMarks::readAllWithChangedValues()
     QFETCH(bool, german);
     Rig rig(german);
     rig.load();
+    // CV 5 made to differ as well.
+    rig.onWait([&] { rig.answer({QStringLiteral("--set"), QStringLiteral("5=180")}); });
     rig.click(QStringLiteral("cmdLesenAlle"));
     QCOMPARE(rig.tw.port->written.size(), 4 * (cvRows + 1));
-    // CV 5 made to differ as well.
-    rig.answer({QStringLiteral("--set"), QStringLiteral("5=180")});
     QCOMPARE(rig.values(), (QStringList{"1", "2", "3", "4", "180", "17", "29", "44"}));
     QCOMPARE(rig.marks(), (QStringList{"same", "different", "same", "same", "different", "same", "same", "same"}));
     const Texts &t = rig.t;
@@ -277,7 +292,13 @@ void TestValueMarks::readAllMarksRowByRow()
 {
     Rig rig(false);
     rig.load();
+    rig.onWait([&] { rowByRow(rig); });
     rig.click(QStringLiteral("cmdLesenAlle"));
+    QCOMPARE(rig.tw.state().marks.waiting(cvRows), false);
+}
+
+void TestValueMarks::rowByRow(Rig &rig)
+{
     const QByteArray a = simulatorAnswer(rig.tw.port->written);
     QCOMPARE(a.size(), 4 * (cvRows + 1));
     QSignalSpy spy(rig.model(), &QAbstractItemModel::dataChanged);
@@ -312,20 +333,25 @@ void TestValueMarks::writeAll()
     QFETCH(bool, german);
     Rig rig(german);
     rig.load();
+    rig.onWait([&] { writeAllAnswer(rig); });
     rig.click(QStringLiteral("cmdSchreibenAlle"));
+    QCOMPARE(rig.marks(), repeated("written", cvRows));
+    QCOMPARE(rig.toolTip(2), tip(rig.t.markWritten, 8));
+    QCOMPARE(rig.toolTip(8), tip(rig.t.markWritten, 44));
+    // Read back, the simulator has the file's values: all the same now.
+    rig.onWait([&] { rig.answer({}, 3); });
+    rig.click(QStringLiteral("cmdLesenAlle"));
+    QCOMPARE(rig.marks(), repeated("same", cvRows));
+    QCOMPARE(rig.values(), (QStringList{"1", "8", "3", "4", "5", "17", "29", "44"}));
+}
+
+void TestValueMarks::writeAllAnswer(Rig &rig)
+{
     const QByteArray a = rig.nextAnswer();
     // Write all sends the last row first: its answer group comes first.
     rig.deliver(a.left(12), 5);
     QCOMPARE(rig.marks(), (QStringList{"plain", "plain", "plain", "plain", "plain", "plain", "written", "written"}));
     rig.deliver(a.mid(12), 5);
-    QCOMPARE(rig.marks(), repeated("written", cvRows));
-    QCOMPARE(rig.toolTip(2), tip(rig.t.markWritten, 8));
-    QCOMPARE(rig.toolTip(8), tip(rig.t.markWritten, 44));
-    // Read back, the simulator has the file's values: all the same now.
-    rig.click(QStringLiteral("cmdLesenAlle"));
-    rig.answer({}, 3);
-    QCOMPARE(rig.marks(), repeated("same", cvRows));
-    QCOMPARE(rig.values(), (QStringList{"1", "8", "3", "4", "5", "17", "29", "44"}));
 }
 
 void TestValueMarks::readAllCancelledHalfWay()
@@ -407,10 +433,11 @@ void TestValueMarks::shortAnswer()
     QFETCH(QStringList, marks);
     Rig rig(german);
     rig.load();
+    rig.onWait([&] { rig.answer(simOptions, 1, leaveOut); });
     rig.click(write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle"));
-    rig.answer(simOptions, 1, leaveOut);
-    // Not over yet: no row is "no answer" while its group may still come.
-    QVERIFY(!rig.marks().contains(QStringLiteral("no answer")));
+    // The wait is over: rows whose whole group is missing say so at once.
+    if (leaveOut % 4 == 0)
+        QCOMPARE(rig.marks(), marks);
     if (byNextOperation) {
         rig.tw.find<QLineEdit>(QStringLiteral("TxtCV"))->setText(QStringLiteral("1023"));
         rig.click(QStringLiteral("cmdLesenEinzel"));
@@ -433,16 +460,16 @@ void TestValueMarks::completeAnswerAndSurplus()
 {
     Rig rig(false);
     rig.load();
+    rig.onWait([&] { rig.answer(); });
     rig.click(QStringLiteral("cmdLesenAlle"));
-    rig.answer();
     const QStringList complete = rig.marks();
     QCOMPARE(complete.count(QStringLiteral("same")), cvRows - 1);
     wholeTableAnswerFinished(rig.tw.ctx());
     wholeTableAnswerFinished(rig.tw.ctx());
     QCOMPARE(rig.marks(), complete);
 
+    rig.onWait([&] { rig.answer(); });
     rig.click(QStringLiteral("cmdLesenAlle"));
-    rig.answer();
     rig.deliver(QByteArray(1, '\x55'));
     // Each row now shows the check byte of its group.
     QCOMPARE(rig.values()[0], QString::number(0x8C ^ 1 ^ 1));
@@ -461,8 +488,8 @@ void TestValueMarks::save()
     QFETCH(bool, german);
     Rig rig(german);
     rig.load();
+    rig.onWait([&] { rig.answer({QStringLiteral("--set"), QStringLiteral("5=180")}); });
     rig.click(QStringLiteral("cmdLesenAlle"));
-    rig.answer({QStringLiteral("--set"), QStringLiteral("5=180")});
     QCOMPARE(rig.marks().count(QStringLiteral("different")), 2);
     const QStringList before = rig.marks();
 
@@ -486,8 +513,8 @@ void TestValueMarks::save()
     // Loaded again, the saved file is what the decoder holds.
     rig.tw.desktop->openAnswers << path;
     rig.click(QStringLiteral("cmdDateiLaden"));
+    rig.onWait([&] { rig.answer({QStringLiteral("--set"), QStringLiteral("5=180")}); });
     rig.click(QStringLiteral("cmdLesenAlle"));
-    rig.answer({QStringLiteral("--set"), QStringLiteral("5=180")});
     QCOMPARE(rig.marks(), repeated("same", cvRows));
 }
 
@@ -564,8 +591,8 @@ void TestValueMarks::toolTipTexts()
         return;
     }
     // Rows 1 and 2 read, row 3 written, row 8 without answer.
+    rig.onWait([&] { rig.answer({}, 4, 4); });
     rig.click(QStringLiteral("cmdLesenAlle"));
-    rig.answer({}, 4, 4);
     rig.tw.find<QLineEdit>(QStringLiteral("TxtCV"))->setText(QStringLiteral("3"));
     rig.tw.find<QLineEdit>(QStringLiteral("TxtWert"))->setText(QStringLiteral("3"));
     rig.click(QStringLiteral("cmdSchreibenEEinzeln"));
@@ -617,8 +644,8 @@ void TestValueMarks::markedGridOnScreen()
     QFETCH(bool, german);
     Rig rig(german);
     rig.load();
+    rig.onWait([&] { rig.answer({}, 3, 8); });
     rig.click(QStringLiteral("cmdLesenAlle"));
-    rig.answer({}, 3, 8);
     wholeTableAnswerFinished(rig.tw.ctx());
     QCOMPARE(rig.marks().mid(0, 3), (QStringList{"same", "different", "same"}));
     QCOMPARE(rig.marks().last(), QStringLiteral("no answer"));
