@@ -64,6 +64,7 @@ public:
     // Every buffered received byte; reading removes them.
     virtual QByteArray input() = 0;
     // Hands the bytes to the device in order; false when it did not take them.
+    // The bytes may be a view of the caller's buffer: keep a copy, if any.
     virtual bool output(const QByteArray &bytes) = 0;
 
     // Whether COM `number` could be opened just now, through a handle of its

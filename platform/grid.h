@@ -87,9 +87,10 @@ class CvGridView : public QTableView
 {
     Q_OBJECT
 public:
-    // A little less than two deliveries of events while a table is sent
-    // (40 ms each), so every other one repaints: about 12 times a second.
-    static constexpr int RepaintEveryMs = 70;
+    // A little more than one delivery of events while a table is sent
+    // (40 ms): every other delivery repaints, about 12 times a second, and
+    // every one when they come late.
+    static constexpr int RepaintEveryMs = 50;
 
     explicit CvGridView(QWidget *parent = nullptr);
 

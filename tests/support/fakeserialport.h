@@ -143,7 +143,8 @@ public:
         if (failOutput || !m_open)
             return false;
         written += bytes;
-        writes << bytes;
+        // A copy: the caller may hand over a view of a buffer it changes later.
+        writes << QByteArray(bytes.constData(), bytes.size());
         trace += QByteArray(bytes.size(), 'o');
         if (afterOutput)
             afterOutput();
