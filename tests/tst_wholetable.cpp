@@ -4,7 +4,9 @@
 #include "cvops/wholetable.h"
 #include "platform/grid.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -38,6 +40,7 @@ private slots:
     void notReadyAdvisesSwitchingOffAndOn_data();
     void notReadyAdvisesSwitchingOffAndOn();
     void desktopsProgressDisplayWaits();
+    void desktopsProgressDisplayDelivers();
 
 private:
     struct Row {
@@ -662,6 +665,47 @@ void TestWholeTable::desktopsProgressDisplayWaits()
     pressCancel.start(20);
     QCOMPARE(progress->idle(60000), Wait::Cancelled);
     QVERIFY(!progress->setValue(16));
+}
+
+// The desktop's own progress display while a table is sent: every value
+// delivers the events waiting (answers, Cancel), from the first one on, but
+// the bar, costly to repaint, moves only every 200 ms once shown, and at the end.
+void TestWholeTable::desktopsProgressDisplayDelivers()
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QtDesktop desktop(&window);
+    constexpr int Bytes = 4100;
+    auto progress = desktop.startProgress(QStringLiteral("Sending"), QStringLiteral("Cancel"), Bytes);
+    auto *dialog = window.findChild<QProgressDialog *>();
+    QVERIFY(dialog);
+    auto *bar = dialog->findChild<QProgressBar *>();
+    QVERIFY(bar);
+
+    int posted = 0, delivered = 0, barMoves = 0, lastBar = bar->value();
+    QElapsedTimer shown;
+    for (int sent = 40;; sent = qMin(sent + 40, Bytes)) {
+        QMetaObject::invokeMethod(&window, [&delivered] { ++delivered; }, Qt::QueuedConnection);
+        ++posted;
+        QVERIFY(progress->setValue(sent));
+        QCOMPARE(delivered, posted);
+        if (dialog->isVisible() && !shown.isValid())
+            shown.start();
+        else if (shown.isValid() && bar->value() != lastBar)
+            ++barMoves;
+        lastBar = bar->value();
+        if (sent == Bytes)
+            break;
+        QTest::qSleep(10);
+    }
+    QVERIFY(shown.isValid());
+    QCOMPARE(bar->value(), Bytes);
+    // About a hundred values after it showed; the bar took a few of them.
+    QVERIFY2(barMoves <= shown.elapsed() / 200 + 2,
+             qPrintable(QStringLiteral("%1 moves in %2 ms").arg(barMoves).arg(shown.elapsed())));
+    QVERIFY(barMoves >= 2);
 }
 
 QUENROW_TEST_MAIN(TestWholeTable)
