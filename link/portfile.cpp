@@ -59,10 +59,7 @@ RememberedPort parsePortFile(const QByteArray &bytes)
 bool ComDateiSchreiben(const QString &path, int count, int port)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(portFileBytes(count, port));
-    return file.commit();
+    return TextFile::writeAtomically(file, portFileBytes(count, port)).isEmpty();
 }
 
 void configurePort(Context &ctx, bool withBufferSizes)

@@ -1,5 +1,7 @@
 #include "platform/textfile.h"
 
+#include <QSaveFile>
+
 #include <array>
 
 namespace TextFile {
@@ -73,6 +75,29 @@ QByteArray toCp1252(const QString &text)
         bytes[i] = char(b < 0 ? '?' : b);
     }
     return bytes;
+}
+
+QString writeAtomically(QSaveFile &file, const QByteArray &bytes)
+{
+    // Unbuffered, so a failing write shows here: a buffered one would fail
+    // only inside commit(), which then puts the cut-off file in place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        // A short write is no error yet; the next one tells why it stopped.
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            file.commit(); // drops the temporary file; the old one is untouched
+            return reason;
+        }
+        done += n;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
 }
 
 } // namespace TextFile

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+class QSaveFile;
+
 // 8-bit text files as Windows programs write them.
 namespace TextFile {
 
@@ -18,5 +20,10 @@ QString fromCp1252(const QByteArray &bytes);
 qsizetype firstUnencodable(const QString &text);
 // Characters it cannot hold become '?'; check firstUnencodable() first.
 QByteArray toCp1252(const QString &text);
+
+// Writes the bytes through the save file and commits it, so the file is
+// replaced whole or not at all: on any failure the former file stays as it
+// was and no temporary file is left. Empty result = success, otherwise the reason.
+QString writeAtomically(QSaveFile &file, const QByteArray &bytes);
 
 } // namespace TextFile

@@ -170,22 +170,6 @@ QString printText(const ProgramState &state)
     return text;
 }
 
-QString writeAtomically(QSaveFile &file, const QByteArray &bytes)
-{
-    // Unbuffered, so a failing write shows here and not only at commit.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        file.commit(); // drops the temporary file; the old one is untouched
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
-}
-
 } // namespace LocoFile
 
 namespace {
@@ -319,7 +303,7 @@ void saveTable(Context &ctx)
     }
     const QString text = LocoFile::saveText(s);
     QSaveFile file(*name);
-    const QString reason = LocoFile::writeAtomically(file, TextFile::toCp1252(text));
+    const QString reason = TextFile::writeAtomically(file, TextFile::toCp1252(text));
     if (!reason.isEmpty()) {
         ctx.desktop.message(t.msgSaveFailed.arg(nativePath(*name), reason), QString());
         return;

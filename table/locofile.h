@@ -9,7 +9,6 @@
 #include <optional>
 
 class Grid;
-class QSaveFile;
 struct Context;
 struct Texts;
 
@@ -65,10 +64,6 @@ QString saveText(const ProgramState &state);
 QString unstorableCharacter(const ProgramState &state);
 // What gets printed: loco name, empty line, header and CV rows, TAB-separated.
 QString printText(const ProgramState &state);
-
-// Writes the bytes through the save file and commits it; on any failure the
-// former file stays as it was. Empty result = success, otherwise the reason.
-QString writeAtomically(QSaveFile &file, const QByteArray &bytes);
 
 } // namespace LocoFile
 

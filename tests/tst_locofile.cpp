@@ -1,4 +1,5 @@
 #include "tests/support/testsupport.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/locofixtures.h"
 
 #include "platform/textfile.h"
@@ -186,6 +187,8 @@ private slots:
     void saveRefusesLineBreaks();
     void saveFailsMidway_data();
     void saveFailsMidway();
+    void saveFailsMidwayInWindow_data();
+    void saveFailsMidwayInWindow();
     void saveFailsOnDisk_data();
     void saveFailsOnDisk();
 };
@@ -820,15 +823,60 @@ void TestLocoFile::saveFailsMidway()
     if (failAfter < 0)
         failAfter = bytes.size() - 1;
     FailingSaveFile file(path, failAfter);
-    QCOMPARE(LocoFile::writeAtomically(file, bytes), QStringLiteral("device full"));
+    QCOMPARE(TextFile::writeAtomically(file, bytes), QStringLiteral("device full"));
     QCOMPARE(file.written, failAfter); // it really got that far
     QCOMPARE(readBytes(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"loco.txt"});
 
     // The same file saves fine through a working device.
     QSaveFile good(path);
-    QCOMPARE(LocoFile::writeAtomically(good, bytes), QString());
+    QCOMPARE(TextFile::writeAtomically(good, bytes), QString());
     QCOMPARE(readBytes(path), bytes);
+}
+
+void TestLocoFile::saveFailsMidwayInWindow_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<int>("limit"); // bytes a file may reach; -1: one short of the new file
+    QTest::newRow("en at once") << false << 0;
+    QTest::newRow("de after the header") << true << 40;
+    QTest::newRow("en one byte short") << false << -1;
+}
+
+// The menu's save, on a disk that fills up part-way: the old file stays
+// byte for byte, no temporary file is left, and the user is told why.
+void TestLocoFile::saveFailsMidwayInWindow()
+{
+    QFETCH(bool, german);
+    QFETCH(int, limit);
+    const Texts &t = editionTexts(german);
+    TestWindow tw(t);
+    QVERIFY(QDir(tw.dir.path()).mkdir(QStringLiteral("locos")));
+    const QString folder = tw.path(QStringLiteral("locos"));
+    const QString path = folder + QStringLiteral("/loco.txt");
+    const QByteArray old = readBytes(locoFixture(QStringLiteral("umlauts_1252.txt")));
+    QVERIFY(writeBytes(path, old));
+    // Saved back in its own edition, this table gives exactly the fixture's bytes.
+    const QString fixture = german ? QStringLiteral("worked_example_de.txt") : QStringLiteral("worked_example.txt");
+    const QByteArray fresh = readBytes(locoFixture(fixture));
+    loadInWindow(tw, locoFixture(fixture));
+    {
+        FileSizeLimit full(limit < 0 ? fresh.size() - 1 : limit);
+        QVERIFY(full.active());
+        saveInWindow(tw, path);
+    }
+    const QString shown = german ? QStringLiteral("Die Datei %1 konnte nicht gespeichert werden: File too large. "
+                                                  "Die bisherige Datei ist unverändert.")
+                                 : QStringLiteral("The file %1 could not be saved: File too large. "
+                                                  "The previous file is unchanged.");
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{shown.arg(QDir::toNativeSeparators(path))});
+    QCOMPARE(readBytes(path), old);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"loco.txt"});
+
+    // With room on the disk the same save goes through.
+    saveInWindow(tw, path);
+    QCOMPARE(tw.desktop->messages.size(), 1);
+    QCOMPARE(readBytes(path), fresh);
 }
 
 void TestLocoFile::saveFailsOnDisk_data()

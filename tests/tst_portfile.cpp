@@ -1,3 +1,4 @@
+#include "tests/support/filesizelimit.h"
 #include "tests/support/testsupport.h"
 
 #include "platform/desktop.h"
@@ -7,6 +8,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 
 class TestPortFile : public QObject
@@ -19,6 +21,8 @@ private slots:
     void parse();
     void writeReplacesContent();
     void writeFailsInMissingFolder();
+    void writeFailsMidway_data();
+    void writeFailsMidway();
     void startUpStates_data();
     void startUpStates();
     void secondOpenAttemptLeavesPortOffenFalse();
@@ -106,6 +110,50 @@ void TestPortFile::writeFailsInMissingFolder()
 }
 
 // The three port states after start-up, and the port list they leave.
+void TestPortFile::writeFailsMidway_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<int>("limit"); // bytes a file may reach; the port file has 8
+    QTest::newRow("en at once") << false << 0;
+    QTest::newRow("de halfway") << true << 4;
+    QTest::newRow("en one byte short") << false << 7;
+}
+
+// Reset, clicked in the window, on a disk that fills up part-way: the port is
+// closed all the same, the former port file stays byte for byte, no temporary
+// file is left, and the user is told.
+void TestPortFile::writeFailsMidway()
+{
+    QFETCH(bool, german);
+    QFETCH(int, limit);
+    const QByteArray old("\"4,2,\"\r\n");
+    TestWindow tw(editionTexts(german), old);
+    QVERIFY(tw.state().PortOffen);
+    tw.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(tw.window.get()));
+    const QPushButton *reset = tw.find<QPushButton>(QStringLiteral("comReset"));
+    {
+        FileSizeLimit full(limit);
+        QVERIFY(full.active());
+        QTest::mouseClick(tw.window->windowHandle(), Qt::LeftButton, {},
+                          reset->mapTo(tw.window.get(), reset->rect().center()));
+    }
+    QVERIFY(!tw.state().PortOffen);
+    QVERIFY(!tw.port->isOpen());
+    // The fake desktop's per-user folder is /nonexistent/config.
+    const QString shown = german ? QStringLiteral("Die Port-Auswahl konnte nicht in %1 gespeichert werden.\n\n"
+                                                  "Die Port-Datei liegt im Programmordner, wenn Sie dort schreiben "
+                                                  "dürfen, sonst in /nonexistent/config/quenrow/Quenrow-V1.5.")
+                                 : QStringLiteral("The port choice could not be saved in %1.\n\n"
+                                                  "The port file lies in the program folder when you may write "
+                                                  "there, otherwise in /nonexistent/config/quenrow/Quenrow-V1.5_USA.");
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{shown.arg(tw.path(QStringLiteral("Com.TXT")))});
+    QFile file(tw.path(QStringLiteral("Com.TXT")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(QDir(tw.dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Com.TXT"});
+}
+
 void TestPortFile::startUpStates_data()
 {
     QTest::addColumn<bool>("german");
