@@ -265,9 +265,10 @@ void TestWholeTable::deliveriesByTime()
 
     QCOMPARE(tw.desktop->progressValues.last(), shown);
     // Never longer than 40 ms of the port's clock without a delivery.
+    QCOMPARE(DeliverEventsEveryMs, 40);
     qint64 last = 0;
     for (qint64 at : deliveredAtMs) {
-        QVERIFY2(at - last <= 40, qPrintable(QString::number(at - last)));
+        QVERIFY2(at - last <= DeliverEventsEveryMs, qPrintable(QString::number(at - last)));
         last = at;
     }
     QCOMPARE(port.written, tw.state().Sendepuffer);
