@@ -180,7 +180,9 @@ LoopResult barePacingLoop(const QString &device, const QByteArray &bytes)
             break;
         drain();
     }
-    while (received < bytes.size() && monotonicNs() - start < 30'000'000'000) {
+    // The rest of the answer, for at most two seconds after the last byte.
+    const qint64 sentAt = monotonicNs();
+    while (received < bytes.size() && monotonicNs() - sentAt < 2'000'000'000) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 100) > 0)
             drain();
