@@ -342,7 +342,7 @@ int main(int argc, char *argv[])
     QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cut -d' ' -f1-3 /proc/loadavg")});
 
     bool allRight = true;
-    std::vector<double> programCpu, loopCpu, ratios, factors, gridGaps, toScreen;
+    std::vector<double> programCpu, loopCpu, ratios, factors, gridGaps, toScreen, repaintRates;
     for (int run = 1; run <= runs; ++run) {
         load->click(); // fresh values, so a row the answer missed shows
         awaitAnswer(0);
@@ -376,9 +376,10 @@ int main(int argc, char *argv[])
             const auto [gap, at] = watch.longestGapMs(start, end);
             gridGaps.push_back(gap);
             toScreen.push_back(watch.longestToScreenNs / 1e6);
+            repaintRates.push_back(watch.paints / seconds);
             std::printf("       grid: %zu decoder changes, longest without one %.0f ms (from %.0f ms); "
-                        "%d repaints, longest from a change on screen to its repaint %.0f ms\n",
-                        watch.updates.size(), gap, at, watch.paints, toScreen.back());
+                        "%d repaints (%.1f a second), longest from a change on screen to its repaint %.0f ms\n",
+                        watch.updates.size(), gap, at, watch.paints, repaintRates.back(), toScreen.back());
         }
         std::fflush(stdout);
     }
@@ -389,9 +390,11 @@ int main(int argc, char *argv[])
                 median(factors));
     if (!WriteAll)
         std::printf("grid: longest without a decoder change %.0f ms (median of runs), %.0f ms (worst); "
-                    "change on screen to repaint %.0f ms (median), %.0f ms (worst)\n",
+                    "change on screen to repaint %.0f ms (median), %.0f ms (worst); "
+                    "%.1f repaints a second (median), %.1f (fewest)\n",
                     median(gridGaps), *std::max_element(gridGaps.begin(), gridGaps.end()), median(toScreen),
-                    *std::max_element(toScreen.begin(), toScreen.end()));
+                    *std::max_element(toScreen.begin(), toScreen.end()), median(repaintRates),
+                    *std::min_element(repaintRates.begin(), repaintRates.end()));
 
     // Cancel at points spread over the transmission: how late the click is
     // delivered, and how long until the operation has stopped.
