@@ -200,7 +200,7 @@ void FrmTaliskor::buildControls()
     m_cmdDateiLaden = place<QPushButton>(client, QStringLiteral("cmdDateiLaden"), 10200, 720, 375, 375);
     m_cmdDateiLaden->setText(t.cmdDateiLaden);
 
-    m_grdTabelle = place<QTableView>(client, QStringLiteral("grdTabelle"), 720, 1080, 9855, 4695);
+    m_grdTabelle = place<CvGridView>(client, QStringLiteral("grdTabelle"), 720, 1080, 9855, 4695);
     m_grdTabelle->setFont(sansSerif(8.25));
     // Rows as tight as the text, like a spreadsheet.
     m_grdTabelle->verticalHeader()->setDefaultSectionSize(QFontMetrics(sansSerif(8.25)).height() + 4);

@@ -1,25 +1,56 @@
-// Read all of a 1024-row table against quenrow-sim paced at 9600 baud, through
-// the real window, serial port, progress display and decoder. Prints the wall
-// time against the wire time of the 4100-byte answer, and the CPU time used.
+// Read all (built as bench_writeall: write all) of a 1024-row table against
+// quenrow-sim paced at 9600 baud, through the real window, serial port,
+// progress display and decoder. In the same run, alternating with it, a bare
+// pacing loop does only what the pacing needs: per byte one sleep on an
+// absolute schedule of one byte time, a modem-status read, a one-byte write
+// and a read, on a pseudo-terminal of a second simulator. The program's CPU
+// over the loop's CPU holds on a loaded machine, where a percentage does not.
+//
+// Usage: bench_readall|bench_writeall [SIMULATOR [RUNS [CANCELS]]]
+// Exits non-zero when an answer is incomplete or wrong, or a message appeared.
 #include "platform/desktop.h"
 #include "app/frmtaliskor.h"
 #include "editions/texts.h"
 #include "link/qtserialport.h"
+#include "platform/grid.h"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
+#include <vector>
+
+#ifndef BENCH_WRITE_ALL
+#define BENCH_WRITE_ALL 0
+#endif
 
 namespace {
+
+constexpr bool WriteAll = BENCH_WRITE_ALL;
+constexpr int Rows = 1024;
+constexpr int AnswerBytes = 4 + 4 * Rows;
+constexpr double WireSeconds = AnswerBytes * 10.0 / 9600; // 8N1: 10 bits a byte
 
 // The real desktop, but the open dialog answers with our file and messages go to stderr.
 class BenchDesktop : public QtDesktop
@@ -29,10 +60,10 @@ public:
     void message(const QString &text, const QString &) override
     {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        ++messages;
+        messages << text;
     }
     std::optional<QString> openFileName(const QString &) override { return m_file; }
-    int messages = 0;
+    QStringList messages;
 
 private:
     QString m_file;
@@ -45,6 +76,194 @@ double cpuSeconds()
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray locoFile(int (*value)(int cv))
+{
+    QByteArray text("\"CV,Value,Range,Description,Bench\r\n");
+    for (int r = 0; r < Rows; ++r)
+        text += QByteArray::number(r) + ',' + QByteArray::number(value(r)) + ",0-255,row\r\n";
+    return text + "\"\r\n";
+}
+
+// What the table holds after loading, and what the simulator answers a read with:
+// different, so a row the decoder missed shows.
+int tableValue(int cv) { return cv % 256; }
+int deviceValue(int cv) { return (cv * 37 + 11) % 256; }
+
+struct Simulator {
+    QProcess process;
+    bool start(const QString &program, const QString &dir, int com, const QString &loco)
+    {
+        // The simulator reports every group on its output; nobody reads it here.
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(program, {QStringLiteral("--dir"), dir, QStringLiteral("--com"), QString::number(com),
+                                QStringLiteral("--loco"), loco, QStringLiteral("--pace")});
+        const QString link = dir + QStringLiteral("/COM%1").arg(com);
+        for (int i = 0; i < 100 && !QFileInfo(link).isSymLink(); ++i)
+            QThread::msleep(50);
+        return QFileInfo(link).isSymLink();
+    }
+    ~Simulator()
+    {
+        process.terminate();
+        process.waitForFinished(2000);
+    }
+};
+
+struct LoopResult {
+    double seconds = 0;
+    double cpu = 0;
+    bool complete = false;
+};
+
+// Only the pacing, in the same shape as the program's: a sleep on an absolute
+// schedule of one byte time, the CTS read, the byte written on its own, and a
+// read of what came back; then waiting for the rest of the answer.
+LoopResult barePacingLoop(const QString &device, const QByteArray &bytes)
+{
+    LoopResult result;
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return result;
+    termios tio{};
+    ::tcgetattr(fd, &tio);
+    ::cfmakeraw(&tio);
+    ::cfsetispeed(&tio, B9600);
+    ::cfsetospeed(&tio, B9600);
+    tio.c_cflag |= CRTSCTS | CLOCAL | CREAD;
+    ::tcsetattr(fd, TCSANOW, &tio);
+    ::tcflush(fd, TCIOFLUSH);
+
+    constexpr qint64 ByteTimeNs = 1'041'667;
+    char buf[512];
+    int received = 0;
+    const auto drain = [&] {
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            received += int(n);
+        }
+    };
+    const double cpu0 = cpuSeconds();
+    const qint64 start = monotonicNs();
+    qint64 next = start;
+    for (int i = 0; i < bytes.size(); ++i) {
+        next += ByteTimeNs;
+        const timespec until{time_t(next / 1'000'000'000), long(next % 1'000'000'000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+        }
+        int lines = 0;
+        ::ioctl(fd, TIOCMGET, &lines);
+        if (::write(fd, bytes.constData() + i, 1) != 1)
+            break;
+        drain();
+    }
+    // The rest of the answer, for at most two seconds after the last byte.
+    const qint64 sentAt = monotonicNs();
+    while (received < bytes.size() && monotonicNs() - sentAt < 2'000'000'000) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0)
+            drain();
+    }
+    result.cpu = cpuSeconds() - cpu0;
+    result.seconds = (monotonicNs() - start) / 1e9;
+    result.complete = received == bytes.size();
+    ::close(fd);
+    return result;
+}
+
+// How the grid fills: when the decoder changed the value column, and how long
+// a change to cells on screen waited for its repaint.
+class GridWatch : public QObject
+{
+public:
+    explicit GridWatch(QTableView *view) : m_view(view)
+    {
+        connect(view->model(), &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
+                    if (!m_on || from.column() > 1 || to.column() < 1
+                        || !(roles.isEmpty() || roles.contains(Qt::DisplayRole)))
+                        return;
+                    const qint64 now = monotonicNs();
+                    updates.push_back(now);
+                    const int top = m_view->rowAt(0);
+                    int bottom = m_view->rowAt(m_view->viewport()->height() - 1);
+                    if (bottom < 0)
+                        bottom = m_view->model()->rowCount() - 1;
+                    if (from.row() <= bottom && to.row() >= top && m_pendingSince == 0)
+                        m_pendingSince = now;
+                });
+        view->viewport()->installEventFilter(this);
+    }
+    void start()
+    {
+        updates.clear();
+        paints = 0;
+        longestToScreenNs = 0;
+        m_pendingSince = 0;
+        m_on = true;
+    }
+    void stop() { m_on = false; }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (m_on && e->type() == QEvent::Paint) {
+            ++paints;
+            if (m_pendingSince) {
+                longestToScreenNs = std::max(longestToScreenNs, monotonicNs() - m_pendingSince);
+                m_pendingSince = 0;
+            }
+        }
+        return false;
+    }
+    // The longest time without an update from `from` to `to`, and when it began.
+    std::pair<double, double> longestGapMs(qint64 from, qint64 to) const
+    {
+        qint64 gap = 0, last = from, at = from;
+        for (qint64 t : updates) {
+            if (t - last > gap) {
+                gap = t - last;
+                at = last;
+            }
+            last = t;
+        }
+        if (to - last > gap) {
+            gap = to - last;
+            at = last;
+        }
+        return {gap / 1e6, (at - from) / 1e6};
+    }
+    std::vector<qint64> updates;
+    int paints = 0;
+    qint64 longestToScreenNs = 0;
+
+private:
+    QTableView *m_view;
+    qint64 m_pendingSince = 0;
+    bool m_on = false;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -52,41 +271,29 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString sim = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                 : QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/quenrow-sim");
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
-    constexpr int Rows = 1024;
-    constexpr double WireSeconds = (4 + 4.0 * Rows) * 10 / 9600; // 8N1: 10 bits a byte
+    const QString simProgram = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                        : QCoreApplication::applicationDirPath()
+                                              + QStringLiteral("/../tools/quenrow-sim");
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const int cancels = argc > 3 ? std::max(0, std::atoi(argv[3])) : 3;
 
     QTemporaryDir dir;
-    QFile loco(dir.filePath(QStringLiteral("table.txt")));
-    loco.open(QIODevice::WriteOnly);
-    loco.write("\"CV,Value,Range,Description,Bench\r\n");
-    for (int r = 0; r < Rows; ++r)
-        loco.write(QByteArray::number(r) + ',' + QByteArray::number(r % 256) + ",0-255,row\r\n");
-    loco.write("\"\r\n");
-    loco.close();
-    QFile(dir.filePath(QStringLiteral("Com.TXT"))).open(QIODevice::WriteOnly);
-    {
-        QFile f(dir.filePath(QStringLiteral("Com.TXT")));
-        f.open(QIODevice::WriteOnly);
-        f.write("\"1,1,\"\r\n");
-    }
-
-    // The simulator reports every group on its output; nobody reads it here.
-    QProcess simulator;
-    simulator.setStandardOutputFile(QProcess::nullDevice());
-    simulator.start(sim, {QStringLiteral("--dir"), dir.path(), QStringLiteral("--com"), QStringLiteral("1"),
-                          QStringLiteral("--loco"), loco.fileName(), QStringLiteral("--pace")});
-    const QString link = dir.filePath(QStringLiteral("COM1"));
-    for (int i = 0; i < 100 && !QFileInfo(link).isSymLink(); ++i)
-        QThread::msleep(50);
-    if (!QFileInfo(link).isSymLink()) {
-        std::fprintf(stderr, "simulator %s did not start\n", qPrintable(sim));
+    const QString tableFile = dir.filePath(QStringLiteral("table.txt"));
+    const QString deviceFile = dir.filePath(QStringLiteral("device.txt"));
+    if (!writeFile(tableFile, locoFile(tableValue)) || !writeFile(deviceFile, locoFile(deviceValue))
+        || !writeFile(dir.filePath(QStringLiteral("Com.TXT")), "\"1,1,\"\r\n")) {
+        std::fprintf(stderr, "cannot write to %s\n", qPrintable(dir.path()));
         return 1;
     }
+    // COM1 for the program, COM2 for the bare loop: the same simulator twice.
+    Simulator program, bare;
+    if (!program.start(simProgram, dir.path(), 1, deviceFile) || !bare.start(simProgram, dir.path(), 2, deviceFile)) {
+        std::fprintf(stderr, "simulator %s did not start\n", qPrintable(simProgram));
+        return 1;
+    }
+    const QString bareDevice = QFileInfo(dir.filePath(QStringLiteral("COM2"))).symLinkTarget();
 
-    auto desktop = std::make_unique<BenchDesktop>(loco.fileName());
+    auto desktop = std::make_unique<BenchDesktop>(tableFile);
     BenchDesktop *d = desktop.get();
     FrmTaliskor window(englishTexts(), std::make_unique<QtSerialPort>(dir.path()), std::move(desktop), dir.path());
     if (!qEnvironmentVariableIsSet("BENCH_HIDDEN"))
@@ -95,29 +302,131 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "port did not open\n");
         return 1;
     }
-    window.findChild<QPushButton *>(QStringLiteral("cmdDateiLaden"))->click();
-    auto *readAll = window.findChild<QPushButton *>(QStringLiteral("cmdLesenAlle"));
+    auto *load = window.findChild<QPushButton *>(QStringLiteral("cmdDateiLaden"));
+    auto *button = window.findChild<QPushButton *>(WriteAll ? QStringLiteral("cmdSchreibenAlle")
+                                                            : QStringLiteral("cmdLesenAlle"));
+    GridWatch watch(window.findChild<QTableView *>(QStringLiteral("grdTabelle")));
+    const ProgramState &s = window.state();
 
-    std::printf("read all, %d rows, answer %d bytes, wire time at 9600 baud %.2f s\n", Rows, 4 + 4 * Rows,
-                WireSeconds);
+    // Waits as the window does between operations, asleep in the event loop,
+    // until the answer is complete or nothing came for timeoutMs. (The
+    // processEvents overload with a time limit never sleeps: it would spin.)
+    QTimer tick;
+    tick.start(20);
+    const auto awaitAnswer = [&](qint64 timeoutMs) {
+        QElapsedTimer quiet;
+        quiet.start();
+        int had = int(s.Empfangspuffer.size());
+        while (s.Empfangspuffer.size() < AnswerBytes && quiet.elapsed() < timeoutMs) {
+            app.processEvents(QEventLoop::WaitForMoreEvents);
+            if (s.Empfangspuffer.size() != had) {
+                had = int(s.Empfangspuffer.size());
+                quiet.restart();
+            }
+        }
+    };
+    const auto answerIsRight = [&] {
+        if (s.Empfangspuffer.size() != AnswerBytes)
+            return false;
+        if (WriteAll) // write frames come back as they went out
+            return s.Empfangspuffer == s.Sendepuffer;
+        for (int r = 1; r <= Rows; ++r)
+            if (s.CVWert[r] != QString::number(deviceValue(r - 1)))
+                return false;
+        return true;
+    };
+
+    std::printf("%s, %d rows, %d bytes each way, wire time at 9600 baud %.3f s; %d runs; load: ",
+                WriteAll ? "write all" : "read all", Rows, AnswerBytes, WireSeconds, runs);
+    std::fflush(stdout);
+    QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cut -d' ' -f1-3 /proc/loadavg")});
+
+    bool allRight = true;
+    std::vector<double> programCpu, loopCpu, ratios, factors, gridGaps, toScreen, repaintRates;
     for (int run = 1; run <= runs; ++run) {
+        load->click(); // fresh values, so a row the answer missed shows
+        awaitAnswer(0);
+        const int messagesBefore = int(d->messages.size());
+
+        watch.start();
         const double cpu0 = cpuSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        readAll->click(); // returns once the answer is in, or the line fell silent
-        const double sentAt = wall.nsecsElapsed() / 1e9;
-        while (window.state().Empfangspuffer.size() < 4 + 4 * Rows && wall.elapsed() < 30000)
-            app.processEvents(QEventLoop::WaitForMoreEvents, 50);
-        const double seconds = wall.nsecsElapsed() / 1e9;
+        const qint64 start = monotonicNs();
+        button->click();
+        const double returnedAt = (monotonicNs() - start) / 1e9;
+        awaitAnswer(1000);
+        const qint64 end = monotonicNs();
         const double cpu = cpuSeconds() - cpu0;
-        const bool complete = window.state().Empfangspuffer.size() == 4 + 4 * Rows
-                              && window.state().CVWert[Rows] == QString::number((Rows - 1) % 256);
-        std::printf("run %d: click returned after %.3f s, answer complete after %.3f s = %.3f x wire time; "
-                    "CPU %.3f s = %.1f%% of one core%s\n",
-                    run, sentAt, seconds, seconds / WireSeconds, cpu, 100 * cpu / seconds,
-                    complete ? "" : "  (INCOMPLETE)");
+        watch.stop();
+        const double seconds = (end - start) / 1e9;
+        const bool right = answerIsRight() && d->messages.size() == messagesBefore;
+
+        const LoopResult loop = barePacingLoop(bareDevice, s.Sendepuffer);
+        allRight = allRight && right && loop.complete;
+        programCpu.push_back(cpu);
+        loopCpu.push_back(loop.cpu);
+        ratios.push_back(loop.cpu > 0 ? cpu / loop.cpu : 0);
+        factors.push_back(seconds / WireSeconds);
+        std::printf("run %d: click returned after %.3f s, answer complete after %.3f s = %.3f x wire, CPU %.3f s "
+                    "(%.2f%%)%s; loop %.3f s = %.3f x wire, CPU %.3f s (%.2f%%)%s; ratio %.2f\n",
+                    run, returnedAt, seconds, seconds / WireSeconds, cpu, 100 * cpu / seconds,
+                    right ? "" : " (ANSWER INCOMPLETE OR WRONG)", loop.seconds, loop.seconds / WireSeconds,
+                    loop.cpu, 100 * loop.cpu / loop.seconds, loop.complete ? "" : " (LOOP ANSWER INCOMPLETE)",
+                    ratios.back());
+        if (!WriteAll) { // write all shows no values: the grid does not fill
+            const auto [gap, at] = watch.longestGapMs(start, end);
+            gridGaps.push_back(gap);
+            toScreen.push_back(watch.longestToScreenNs / 1e6);
+            repaintRates.push_back(watch.paints / seconds);
+            std::printf("       grid: %zu decoder changes, longest without one %.0f ms (from %.0f ms); "
+                        "%d repaints (%.1f a second), longest from a change on screen to its repaint %.0f ms\n",
+                        watch.updates.size(), gap, at, watch.paints, repaintRates.back(), toScreen.back());
+        }
+        std::fflush(stdout);
     }
-    simulator.terminate();
-    simulator.waitForFinished(2000);
-    return d->messages ? 1 : 0;
+    std::printf("median of %d: program CPU %.3f s, loop CPU %.3f s, ratio %.2f (min %.2f, max %.2f); "
+                "wall %.3f x wire\n",
+                runs, median(programCpu), median(loopCpu), median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                median(factors));
+    if (!WriteAll)
+        std::printf("grid: longest without a decoder change %.0f ms (median of runs), %.0f ms (worst); "
+                    "change on screen to repaint %.0f ms (median), %.0f ms (worst); "
+                    "%.1f repaints a second (median), %.1f (fewest)\n",
+                    median(gridGaps), *std::max_element(gridGaps.begin(), gridGaps.end()), median(toScreen),
+                    *std::max_element(toScreen.begin(), toScreen.end()), median(repaintRates),
+                    *std::min_element(repaintRates.begin(), repaintRates.end()));
+
+    // Cancel at points spread over the transmission: how late the click is
+    // delivered, and how long until the operation has stopped.
+    std::vector<double> delivered, stopped;
+    for (int c = 1; c <= cancels; ++c) {
+        load->click();
+        awaitAnswer(0);
+        const qint64 due = qint64(WireSeconds * 1000 * c / (cancels + 1));
+        qint64 start = 0, clickAt = 0;
+        QTimer::singleShot(due, Qt::PreciseTimer, &window, [&] {
+            clickAt = monotonicNs();
+            if (auto *dialog = window.findChild<QProgressDialog *>())
+                dialog->cancel();
+        });
+        d->messages.clear();
+        start = monotonicNs();
+        button->click();
+        const qint64 end = monotonicNs();
+        const bool seen = clickAt != 0 && d->messages == QStringList{englishTexts().msgTransmissionCancelled};
+        allRight = allRight && seen;
+        const double dueNs = start + due * 1e6;
+        delivered.push_back((clickAt - dueNs) / 1e6);
+        stopped.push_back((end - dueNs) / 1e6);
+        std::printf("cancel %d at %lld ms: click delivered after %.1f ms, operation ended after %.1f ms%s\n", c,
+                    static_cast<long long>(due), delivered.back(), stopped.back(),
+                    seen ? "" : " (CANCEL NOT SEEN)");
+        d->messages.clear();
+        awaitAnswer(300); // let the answers of what was sent arrive
+    }
+    if (cancels > 0)
+        std::printf("cancel: longest delivery %.1f ms, longest until ended %.1f ms\n",
+                    *std::max_element(delivered.begin(), delivered.end()),
+                    *std::max_element(stopped.begin(), stopped.end()));
+    return allRight ? 0 : 1;
 }

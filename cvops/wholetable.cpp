@@ -67,16 +67,21 @@ void sendTable(Context &ctx)
     s.answerExpected = -1;
     s.answerLengthReported = false;
     auto progress = ctx.desktop.startProgress(t.progressSending, t.progressCancel, int(bytes.size()));
-    // The display also delivers events (answers, the Cancel click). Every
-    // 16 bytes, about 60 times a second on the wire, is plenty and keeps the
-    // byte pacing undisturbed.
-    constexpr int UpdateEvery = 16;
+    // The display also delivers events: the answers that fill the grid and the
+    // Cancel click. Each delivery repaints, which costs more than the pacing of
+    // many bytes, so it goes by the clock: often enough that Cancel is seen
+    // within 50 ms and the grid fills 25 times a second, however slowly the
+    // interface takes the bytes.
+    constexpr qint64 DeliverEveryNs = DeliverEventsEveryMs * qint64(1'000'000);
+    qint64 nextDelivery = ctx.port.nowNs() + DeliverEveryNs;
     int sent = 0;
     bool cancelled = false;
     Senden(ctx, bytes, true, [&](int count) {
         sent = count;
-        if (count % UpdateEvery != 0 && count < bytes.size())
+        const qint64 now = ctx.port.nowNs();
+        if (now < nextDelivery && count < bytes.size())
             return true;
+        nextDelivery = now + DeliverEveryNs;
         cancelled = !progress->setValue(count);
         return !cancelled;
     });

@@ -6,6 +6,10 @@
 
 struct Context;
 
+// While a table is sent, events (answers, Cancel) are delivered this often,
+// by the port's clock.
+constexpr int DeliverEventsEveryMs = 40;
+
 void readAllCvs(Context &ctx);
 void writeAllCvs(Context &ctx);
 

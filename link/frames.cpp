@@ -44,7 +44,8 @@ bool Senden(Context &ctx, const QByteArray &bytes, bool pause,
             ctx.desktop.message(ctx.texts.msgCtsTimeout.arg(CtsTimeoutMs / 1000), QString());
             return false;
         }
-        if (!port.output(bytes.mid(i, 1))) {
+        // The byte itself, not a copy: this runs for every byte of a table.
+        if (!port.output(QByteArray::fromRawData(bytes.constData() + i, 1))) {
             portLost(ctx);
             return false;
         }

@@ -79,6 +79,7 @@ public:
     // Every buffered received byte; reading removes them.
     virtual QByteArray input() = 0;
     // Hands the bytes to the device in order; false when it did not take them.
+    // The bytes may be a view of the caller's buffer: keep a copy, if any.
     virtual bool output(const QByteArray &bytes) = 0;
 
     // Whether COM `number` could be opened just now, through a handle of its
@@ -102,6 +103,8 @@ public:
 
     // The clock the two waits below run on; not owned, must outlive the port.
     void setClock(PortClock &clock) { m_clock = &clock; }
+    // Monotonic time in nanoseconds on that clock.
+    qint64 nowNs() const { return m_clock->nowNs(); }
 
     // About one byte time at 9600 baud (10 bits, ~1 ms): the pause of the
     // whole-table transmissions. A real wait, never an empty loop. Back-to-back

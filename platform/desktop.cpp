@@ -125,7 +125,7 @@ class DialogProgress : public Desktop::Progress
 {
 public:
     DialogProgress(QWidget *parent, const QString &label, const QString &cancelText, int maximum)
-        : m_dialog(label, cancelText, 0, maximum, parent)
+        : m_dialog(label, cancelText, 0, maximum, parent), m_maximum(maximum)
     {
         m_dialog.setWindowModality(Qt::WindowModal);
         m_dialog.setMinimumDuration(ShowAfterMs);
@@ -136,8 +136,21 @@ public:
     }
     bool setValue(int value) override
     {
-        // A window-modal dialog delivers pending events here.
-        m_dialog.setValue(value);
+        const bool shown = m_dialog.isVisible();
+        // Repainting the bar costs about as much as pacing a hundred bytes:
+        // once shown, it moves a few times a second and at the end. Until
+        // then every value goes to the dialog, which decides when to show.
+        if (!shown || value >= m_maximum || !m_barMoved.isValid() || m_barMoved.elapsed() >= BarEveryMs) {
+            m_barMoved.start();
+            // A shown window-modal dialog delivers pending events here.
+            m_dialog.setValue(value);
+        } else {
+            QCoreApplication::processEvents();
+        }
+        // Before the dialog shows nothing blocks the window, so answers and
+        // repaints are delivered without user input.
+        if (!shown)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return !m_dialog.wasCanceled();
     }
     Wait idle(int ms) override
@@ -183,9 +196,12 @@ public:
 
 private:
     static constexpr int ShowAfterMs = 500;
+    static constexpr int BarEveryMs = 200;
     QProgressDialog m_dialog;
     QElapsedTimer m_started;
+    QElapsedTimer m_barMoved;
     QEventLoop *m_loop = nullptr;
+    int m_maximum;
     bool m_woken = false;
     bool m_showForced = false;
 };

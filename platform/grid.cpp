@@ -2,6 +2,7 @@
 
 #include "platform/twips.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPalette>
@@ -167,15 +168,88 @@ void CvGridModel::setColumnTexts(int col, int firstRow, const QStringList &texts
     if (col < 0 || col >= Columns || firstRow < 1)
         return;
     const int last = qMin(firstRow + int(texts.size()), m_rows) - 1;
-    if (last < firstRow)
-        return;
+    // Only the rows that changed are signalled: a decoder run over a growing
+    // answer rewrites many rows with what they already show.
+    int firstChanged = last + 1, lastChanged = firstRow - 1;
     for (int r = firstRow; r <= last; ++r) {
         Cell &c = m_cells[r * Columns + col];
-        c.text = texts[r - firstRow];
+        const QString &text = texts[r - firstRow];
+        if (c.centred && c.text == text)
+            continue;
+        c.text = text;
         c.centred = true;
+        firstChanged = qMin(firstChanged, r);
+        lastChanged = r;
     }
-    emit dataChanged(index(firstRow - 1, col), index(last - 1, col),
-                     {Qt::DisplayRole, Qt::TextAlignmentRole});
+    if (firstChanged <= lastChanged)
+        emit dataChanged(index(firstChanged - 1, col), index(lastChanged - 1, col),
+                         {Qt::DisplayRole, Qt::TextAlignmentRole});
+}
+
+CvGridView::CvGridView(QWidget *parent) : QTableView(parent)
+{
+    m_repaintLater.setSingleShot(true);
+    connect(&m_repaintLater, &QTimer::timeout, this, &CvGridView::repaintChanged);
+}
+
+void CvGridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    // One cell, or a view that will lay itself out anew anyway: as usual.
+    if (topLeft == bottomRight || !topLeft.isValid() || !bottomRight.isValid() || !isVisible()
+        || topLeft.parent().isValid()) {
+        QTableView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    // The base class would repaint the whole viewport at once. The grid has
+    // no editors whose data would need refreshing.
+    if (m_firstRow > m_lastRow) {
+        m_firstRow = topLeft.row();
+        m_lastRow = bottomRight.row();
+        m_firstCol = topLeft.column();
+        m_lastCol = bottomRight.column();
+    } else {
+        m_firstRow = qMin(m_firstRow, topLeft.row());
+        m_lastRow = qMax(m_lastRow, bottomRight.row());
+        m_firstCol = qMin(m_firstCol, topLeft.column());
+        m_lastCol = qMax(m_lastCol, bottomRight.column());
+    }
+    if (!m_repaintLater.isActive()) {
+        const qint64 since = m_repainted.isValid() ? m_repainted.elapsed() : RepaintEveryMs;
+        if (since >= RepaintEveryMs)
+            repaintChanged();
+        else
+            m_repaintLater.start(int(RepaintEveryMs - since));
+    }
+#if QT_CONFIG(accessibility)
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::DataChanged);
+        event.setFirstRow(topLeft.row());
+        event.setFirstColumn(topLeft.column());
+        event.setLastRow(bottomRight.row());
+        event.setLastColumn(bottomRight.column());
+        QAccessible::updateAccessibility(&event);
+    }
+#endif
+}
+
+void CvGridView::repaintChanged()
+{
+    m_repainted.start();
+    const int rows = model() ? model()->rowCount() : 0;
+    const int columns = model() ? model()->columnCount() : 0;
+    const int lastRow = qMin(m_lastRow, rows - 1);
+    const int lastCol = qMin(m_lastCol, columns - 1);
+    if (m_firstRow <= lastRow && m_firstCol <= lastCol) {
+        // The rectangle from the first changed cell to the last, as the view
+        // stands now (it may have scrolled since), clipped to what is on screen.
+        const QRect first = visualRect(model()->index(m_firstRow, m_firstCol));
+        const QRect last = visualRect(model()->index(lastRow, lastCol));
+        const QRect changed = QRect(first.topLeft(), last.bottomRight()).normalized() & viewport()->rect();
+        if (!changed.isEmpty())
+            viewport()->update(changed);
+    }
+    m_firstRow = 0;
+    m_lastRow = -1;
 }
 
 Grid::Grid(QTableView *view) : m_view(view), m_model(new CvGridModel(view))

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QString>
+#include <QTableView>
+#include <QTimer>
 
 #include <array>
 #include <vector>
 
 class QPalette;
-class QTableView;
 
 // Where the value in a CV row's value cell came from. None: the row belongs
 // to no loaded table (start-up, rows past the table).
@@ -75,6 +77,34 @@ private:
     int m_rows = MaxRows;
     const ValueMarkSource *m_marks = nullptr;
     MarkToolTips m_markToolTips;
+};
+
+// The grid's view. A change to many cells repaints only their part of the
+// screen, and no more often than RepaintEveryMs: while a table is read the
+// value column changes with every answer delivered, and drawing its texts
+// costs far more than anything else then.
+class CvGridView : public QTableView
+{
+    Q_OBJECT
+public:
+    // A little more than one delivery of events while a table is sent
+    // (40 ms): every other delivery repaints, about 12 times a second, and
+    // every one when they come late.
+    static constexpr int RepaintEveryMs = 50;
+
+    explicit CvGridView(QWidget *parent = nullptr);
+
+protected:
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
+
+private:
+    void repaintChanged();
+
+    QTimer m_repaintLater;
+    QElapsedTimer m_repainted;
+    // Model rows and columns changed since the last repaint; empty when first > last.
+    int m_firstRow = 0, m_lastRow = -1, m_firstCol = 0, m_lastCol = -1;
 };
 
 // The grid operations the rest of the program uses: select a cell with

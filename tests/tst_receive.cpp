@@ -3,7 +3,11 @@
 #include "link/receive.h"
 #include "platform/grid.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QSignalSpy>
+#include <QTableView>
 
 // Before its first use in a test table, or optimised builds refuse it.
 Q_DECLARE_METATYPE(SerialPort::LineCounters)
@@ -22,6 +26,7 @@ private slots:
     void readAllByteByByte();
     void readAllSurplus_data();
     void readAllSurplus();
+    void readAllRepaintsOnlyWhatChanged();
     void writeSingleRowsByCvText();
     void writeAllOnlyHeader();
     void nothingBeforeAnOperation();
@@ -74,6 +79,31 @@ QByteArray numbered(int count)
 }
 
 const QString blank = QStringLiteral("    ");
+
+// Where and when a widget was painted.
+struct PaintLog : QObject
+{
+    explicit PaintLog(QWidget *w) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            regions << static_cast<QPaintEvent *>(e)->region();
+            timer.isValid() ? times << timer.elapsed() : (timer.start(), times << 0);
+        }
+        return false;
+    }
+    QRegion all() const
+    {
+        QRegion r;
+        for (const QRegion &p : regions)
+            r += p;
+        return r;
+    }
+    void clear() { regions.clear(); }
+    QList<QRegion> regions;
+    QList<qint64> times;
+    QElapsedTimer timer;
+};
 
 } // namespace
 
@@ -220,6 +250,58 @@ void TestReceive::readAllSurplus()
     QCOMPARE(rig.tw.window->grid().model()->text(0, 1), QStringLiteral("Value"));
     if (zeilenzahl == 1025) // last row: byte 4 * 1024 + 3
         QCOMPARE(rig.tw.state().CVWert[1024], QString::number((4 * 1024 + 3) & 0xFF));
+}
+
+// While a table is read the decoder changes the value column many times a
+// second: the grid repaints only the changed cells on screen, and a burst of
+// changes once, not with every receive event.
+void TestReceive::readAllRepaintsOnlyWhatChanged()
+{
+    Rig rig(false, 41);
+    rig.mode(ProgramState::ReadAll);
+    rig.tw.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.tw.window.get()));
+    auto *view = rig.tw.find<QTableView>(QStringLiteral("grdTabelle"));
+    CvGridModel *model = rig.tw.window->grid().model();
+    QVERIFY(view->rowAt(view->viewport()->height() - 1) >= 0); // rows run past the bottom
+    QTest::qWait(2 * CvGridView::RepaintEveryMs);
+    PaintLog log(view->viewport());
+    QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+
+    // Eleven whole groups: rows 1 to 11 get values, in the value column only.
+    const QByteArray answer = numbered(160);
+    rig.tw.port->receive(answer.left(48));
+    QTRY_VERIFY(!log.regions.isEmpty());
+    const QRect column(view->columnViewportPosition(1), 0, view->columnWidth(1), view->viewport()->height());
+    QVERIFY(column.contains(log.all().boundingRect()));
+
+    // One more group changes row 12 alone.
+    QTest::qWait(2 * CvGridView::RepaintEveryMs);
+    log.clear();
+    changes.clear();
+    rig.tw.port->receive(answer.mid(48, 4));
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes[0][0].toModelIndex(), model->index(11, 1));
+    QCOMPARE(changes[0][1].toModelIndex(), model->index(11, 1));
+    QTRY_VERIFY(!log.regions.isEmpty());
+    QVERIFY(view->visualRect(model->index(11, 1)).contains(log.all().boundingRect()));
+
+    // Bytes one at a time, each moving every row to a neighbouring byte: the
+    // repaints keep their distance however fast the bytes come.
+    log.times.clear();
+    for (int k = 52; k < 80; ++k) {
+        rig.tw.port->receive(answer.mid(k, 1));
+        QCoreApplication::processEvents();
+        QTest::qSleep(2);
+    }
+    const qint64 lastChange = log.timer.elapsed();
+    QCOMPARE(model->text(1, 1), QStringLiteral("7"));
+    // The last change reaches the screen too.
+    QTRY_VERIFY(!log.times.isEmpty() && log.times.last() >= lastChange);
+    QVERIFY2(log.times.size() >= 2, qPrintable(QString::number(log.times.size())));
+    for (int i = 1; i < log.times.size(); ++i)
+        QVERIFY2(log.times[i] - log.times[i - 1] >= CvGridView::RepaintEveryMs * 8 / 10,
+                 qPrintable(QStringLiteral("%1 ms apart").arg(log.times[i] - log.times[i - 1])));
 }
 
 void TestReceive::writeSingleRowsByCvText()

@@ -359,7 +359,10 @@ void TestValueMarks::readAllCancelledHalfWay()
     QFETCH(bool, german);
     Rig rig(german);
     rig.load();
-    // Cancel while the 16th byte goes out: the preamble and rows 1 to 3 are sent.
+    // A slow line (CTS off at 9 polls of 10, 10 ms a byte) shows progress every
+    // 4 bytes. Cancel while the 16th byte goes out: the preamble and rows 1 to 3 are sent.
+    int polls = 0;
+    rig.tw.port->ctsFunction = [&polls] { return ++polls % 10 == 0; };
     rig.tw.desktop->cancelAt = 16;
     rig.click(QStringLiteral("cmdLesenAlle"));
     QCOMPARE(rig.tw.port->written.size(), 16);

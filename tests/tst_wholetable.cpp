@@ -4,7 +4,9 @@
 #include "cvops/wholetable.h"
 #include "platform/grid.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -22,6 +24,8 @@ private slots:
     void badRowsRefused();
     void cellNumbers_data();
     void cellNumbers();
+    void deliveriesByTime_data();
+    void deliveriesByTime();
     void cancel_data();
     void cancel();
     void oneRowSendsEightBytes();
@@ -36,6 +40,7 @@ private slots:
     void notReadyAdvisesSwitchingOffAndOn_data();
     void notReadyAdvisesSwitchingOffAndOn();
     void desktopsProgressDisplayWaits();
+    void desktopsProgressDisplayDelivers();
 
 private:
     struct Row {
@@ -229,9 +234,55 @@ void TestWholeTable::cellNumbers()
     QCOMPARE(cellNumber(cell, max).value_or(-1), expected);
 }
 
-// Cancel on a table of ten rows (44 bytes, shown at 16, 32 and 44): before
-// the last update it stops sending; at the last one every byte is already
-// out, and only the wait for the answer is cancelled.
+// The progress display delivers events (answers, Cancel) by the port's clock,
+// not by bytes: a line slowed by CTS gets them after fewer bytes. On the fake
+// clock a byte time is 1.042 ms and a failed CTS poll sleeps 1 ms; the pause's
+// schedule absorbs up to a byte time of polling, so CTS off at two polls in
+// three makes byte n go out at n * 1.042 + 2 * (n - 1) ms.
+void TestWholeTable::deliveriesByTime_data()
+{
+    QTest::addColumn<bool>("slowCts"); // CTS off at two polls in three: about 3 ms a byte
+    QTest::addColumn<QList<int>>("shown");
+    QTest::newRow("full speed") << false << QList<int>{39, 44};
+    QTest::newRow("CTS off two polls in three") << true << QList<int>{14, 28, 42, 44};
+}
+
+void TestWholeTable::deliveriesByTime()
+{
+    QFETCH(bool, slowCts);
+    QFETCH(QList<int>, shown);
+    TestWindow tw(englishTexts(), "\"1,1,\"\r\n");
+    QList<Row> rows;
+    for (int r = 1; r <= 10; ++r)
+        rows.append({QString::number(r), QStringLiteral("0"), QStringLiteral("0-255")});
+    setTable(tw, rows);
+    FakeSerialPort &port = *tw.port;
+    port.answerGroup = FakeSerialPort::interfaceAnswer;
+    int polls = 0;
+    if (slowCts)
+        port.ctsFunction = [&polls] { return ++polls % 3 == 0; };
+    QList<qint64> deliveredAtNs;
+    tw.desktop->onProgress = [&](int) { deliveredAtNs << port.clock.now; };
+    QVERIFY(tw.click(QStringLiteral("cmdLesenAlle")));
+
+    QCOMPARE(tw.desktop->progressValues.last(), shown);
+    // Never longer than 40 ms of the port's clock without a delivery, plus
+    // the byte under way: one pause and, with the slow CTS, one 1 ms poll.
+    QCOMPARE(DeliverEventsEveryMs, 40);
+    const qint64 latestNs = 40'000'000 + 1'041'667 + (slowCts ? 2'000'000 : 0);
+    qint64 last = 0;
+    for (qint64 at : deliveredAtNs) {
+        QVERIFY2(at - last <= latestNs, qPrintable(QString::number(at - last)));
+        last = at;
+    }
+    QCOMPARE(port.written, tw.state().Sendepuffer);
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{});
+}
+
+// Cancel on a table of ten rows (44 bytes) on a line that takes about 3 ms a
+// byte, shown at 14, 28, 42 and 44: before the last update it stops sending; at the
+// last one every byte is already out, and only the wait for the answer is
+// cancelled.
 void TestWholeTable::cancel_data()
 {
     QTest::addColumn<bool>("german");
@@ -241,8 +292,8 @@ void TestWholeTable::cancel_data()
     for (bool german : {false, true}) {
         const Texts &t = editionTexts(german);
         const char *ed = german ? "de" : "en";
-        QTest::addRow("%s after 16 bytes", ed) << german << 16 << 16 << t.msgTransmissionCancelled;
-        QTest::addRow("%s after 32 bytes", ed) << german << 32 << 32 << t.msgTransmissionCancelled;
+        QTest::addRow("%s after 14 bytes", ed) << german << 14 << 14 << t.msgTransmissionCancelled;
+        QTest::addRow("%s after 42 bytes", ed) << german << 42 << 42 << t.msgTransmissionCancelled;
         QTest::addRow("%s during the last bytes", ed) << german << 44 << 44 << t.msgCancelledAfterSending;
         QTest::addRow("%s while waiting for the answer", ed) << german << -1 << 44 << t.msgCancelledAfterSending;
     }
@@ -259,10 +310,12 @@ void TestWholeTable::cancel()
     for (int r = 1; r <= 10; ++r)
         rows.append({QString::number(r), QStringLiteral("0"), QStringLiteral("0-255")});
     setTable(tw, rows);
-    // Without Cancel the display follows every 16 bytes and the last one.
+    int polls = 0;
+    tw.port->ctsFunction = [&polls] { return ++polls % 3 == 0; };
+    // Without Cancel the display follows every 40 ms (13 or 14 bytes) and the last byte.
     tw.port->answerGroup = FakeSerialPort::interfaceAnswer;
     QVERIFY(tw.click(QStringLiteral("cmdLesenAlle")));
-    QCOMPARE(tw.desktop->progressValues.last(), (QList<int>{16, 32, 44}));
+    QCOMPARE(tw.desktop->progressValues.last(), (QList<int>{14, 28, 42, 44}));
     QCOMPARE(tw.port->written.size(), 44);
     QCOMPARE(tw.desktop->messageTexts(), QStringList{});
 
@@ -617,6 +670,47 @@ void TestWholeTable::desktopsProgressDisplayWaits()
     pressCancel.start(20);
     QCOMPARE(progress->idle(60000), Wait::Cancelled);
     QVERIFY(!progress->setValue(16));
+}
+
+// The desktop's own progress display while a table is sent: every value
+// delivers the events waiting (answers, Cancel), from the first one on, but
+// the bar, costly to repaint, moves only every 200 ms once shown, and at the end.
+void TestWholeTable::desktopsProgressDisplayDelivers()
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QtDesktop desktop(&window);
+    constexpr int Bytes = 4100;
+    auto progress = desktop.startProgress(QStringLiteral("Sending"), QStringLiteral("Cancel"), Bytes);
+    auto *dialog = window.findChild<QProgressDialog *>();
+    QVERIFY(dialog);
+    auto *bar = dialog->findChild<QProgressBar *>();
+    QVERIFY(bar);
+
+    int posted = 0, delivered = 0, barMoves = 0, lastBar = bar->value();
+    QElapsedTimer shown;
+    for (int sent = 40;; sent = qMin(sent + 40, Bytes)) {
+        QMetaObject::invokeMethod(&window, [&delivered] { ++delivered; }, Qt::QueuedConnection);
+        ++posted;
+        QVERIFY(progress->setValue(sent));
+        QCOMPARE(delivered, posted);
+        if (dialog->isVisible() && !shown.isValid())
+            shown.start();
+        else if (shown.isValid() && bar->value() != lastBar)
+            ++barMoves;
+        lastBar = bar->value();
+        if (sent == Bytes)
+            break;
+        QTest::qSleep(10);
+    }
+    QVERIFY(shown.isValid());
+    QCOMPARE(bar->value(), Bytes);
+    // About a hundred values after it showed; the bar took a few of them.
+    QVERIFY2(barMoves <= shown.elapsed() / 200 + 2,
+             qPrintable(QStringLiteral("%1 moves in %2 ms").arg(barMoves).arg(shown.elapsed())));
+    QVERIFY(barMoves >= 2);
 }
 
 QUENROW_TEST_MAIN(TestWholeTable)

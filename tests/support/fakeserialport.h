@@ -145,7 +145,8 @@ public:
         if (failOutput || !m_open)
             return false;
         written += bytes;
-        writes << bytes;
+        // A copy: the caller may hand over a view of a buffer it changes later.
+        writes << QByteArray(bytes.constData(), bytes.size());
         outputAtNs << clock.now;
         trace += QByteArray(bytes.size(), 'o');
         if (afterOutput)
