@@ -36,9 +36,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 #ifndef BENCH_WRITE_ALL
@@ -76,11 +74,10 @@ double cpuSeconds()
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// The program's own monotonic clock, which its pacing sleeps on too.
 qint64 monotonicNs()
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    return PortClock::system().nowNs();
 }
 
 double median(std::vector<double> v)
@@ -171,9 +168,7 @@ LoopResult barePacingLoop(const QString &device, const QByteArray &bytes)
     qint64 next = start;
     for (int i = 0; i < bytes.size(); ++i) {
         next += ByteTimeNs;
-        const timespec until{time_t(next / 1'000'000'000), long(next % 1'000'000'000)};
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-        }
+        PortClock::system().sleepUntilNs(next);
         int lines = 0;
         ::ioctl(fd, TIOCMGET, &lines);
         if (::write(fd, bytes.constData() + i, 1) != 1)

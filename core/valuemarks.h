@@ -40,9 +40,9 @@ public:
     int rowOfFrame(int k) const;
     // The row gets "no answer" if it still waits.
     void markUnanswered(int row);
-    // Waiting rows get "no answer"; the operation is over.
     // Rows still waiting show "no answer" but take a late group yet.
     void showUnansweredSoFar();
+    // Waiting rows get "no answer"; the operation is over.
     void finishWholeTable();
     Operation operation() const { return m_op; }
     int cvRows() const { return m_cvRows; }

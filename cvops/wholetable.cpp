@@ -70,8 +70,8 @@ void sendTable(Context &ctx)
     // The display also delivers events: the answers that fill the grid and the
     // Cancel click. Each delivery repaints, which costs more than the pacing of
     // many bytes, so it goes by the clock: often enough that Cancel is seen
-    // within 50 ms and the grid fills 25 times a second, however slowly the
-    // interface takes the bytes.
+    // within 50 ms and answers reach the grid 25 times a second, however
+    // slowly the interface takes the bytes.
     constexpr qint64 DeliverEveryNs = DeliverEventsEveryMs * qint64(1'000'000);
     qint64 nextDelivery = ctx.port.nowNs() + DeliverEveryNs;
     int sent = 0;
