@@ -7,7 +7,9 @@
 #include <pty.h>
 
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <deque>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -29,10 +31,16 @@
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t strayRequested = 0;
 
 void onSignal(int)
 {
     stopRequested = 1;
+}
+
+void onStraySignal(int)
+{
+    strayRequested = 1;
 }
 
 // The name it was started by: quenrow-sim in the build, installed as
@@ -55,10 +63,13 @@ const char usageText[] =
     "  --gap-ms MS    pause between pieces (default 0)\n"
     "  --pace         send at the pace of a 9600-baud line (about 1 ms a byte)\n"
     "  --delay-ms MS  a slow interface: wait MS before answering each group\n"
+    "  --latency-ms MS  answer each group MS after it came, without holding up the next\n"
     "  --drop-byte G  answer short: in every transmission, the answer to its G-th group\n"
     "                 (the preamble is group 1) lacks its last byte\n"
     "  --extra-byte G answer long: ... is followed by one surplus byte (EE)\n"
     "  --silent       take everything, answer nothing\n"
+    "  --stray HEX    bytes nobody asked for (default 5A5A5A5A), sent on SIGUSR1\n"
+    "  --stray-after MS  ... and once, MS after the start\n"
     "  --log FILE     log every received 4-byte group as hex, one line each\n"
     "  --help         this text\n"
     "On a terminal it runs until SIGTERM or SIGINT, then removes the link.\n";
@@ -80,9 +91,36 @@ struct Options {
     int extraByte = 0;
     bool silent = false;
     bool stdio = false;
+    int latencyMs = 0;
+    std::vector<unsigned char> stray{0x5A, 0x5A, 0x5A, 0x5A};
+    int strayAfterMs = -1;
     std::vector<std::pair<int, int>> set; // CV, value
     std::string log;
 };
+
+bool parseHex(const std::string &text, std::vector<unsigned char> &out)
+{
+    std::string digits;
+    for (char c : text) {
+        if (std::isxdigit(static_cast<unsigned char>(c)))
+            digits += c;
+        else if (c != ' ')
+            return false;
+    }
+    if (digits.empty() || digits.size() % 2 != 0)
+        return false;
+    out.clear();
+    for (size_t i = 0; i < digits.size(); i += 2)
+        out.push_back(static_cast<unsigned char>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    return true;
+}
+
+long long nowNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
 
 bool parseInt(const std::string &text, int &out)
 {
@@ -256,6 +294,12 @@ int main(int argc, char *argv[])
             ok = next(v) && parseInt(v, o.extraByte) && o.extraByte >= 1;
         } else if (a == "--silent") {
             o.silent = true;
+        } else if (a == "--latency-ms") {
+            ok = next(v) && parseInt(v, o.latencyMs) && o.latencyMs >= 0;
+        } else if (a == "--stray") {
+            ok = next(v) && parseHex(v, o.stray);
+        } else if (a == "--stray-after") {
+            ok = next(v) && parseInt(v, o.strayAfterMs) && o.strayAfterMs >= 0;
         } else if (a == "--log") {
             ok = next(o.log);
         } else {
@@ -338,15 +382,35 @@ int main(int argc, char *argv[])
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    struct sigaction straySa {};
+    straySa.sa_handler = onStraySignal;
+    sigemptyset(&straySa.sa_mask);
+    sigaction(SIGUSR1, &straySa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
     std::cout << "COM" << o.com << " -> " << slaveName << std::endl;
 
     std::vector<unsigned char> pending;
     int groupInTransmission = 0; // the preamble starts a transmission as group 1
+    // Answers held back by the latency: when each is due, in order.
+    std::deque<std::pair<long long, std::vector<unsigned char>>> late;
+    long long strayDue = o.strayAfterMs >= 0 ? nowNs() + o.strayAfterMs * 1000000LL : -1;
     while (!stopRequested) {
+        if (strayRequested || (strayDue >= 0 && nowNs() >= strayDue)) {
+            strayRequested = 0;
+            strayDue = -1;
+            std::cout << "-> " << hexOf(o.stray.data(), o.stray.size()) << " (stray)" << std::endl;
+            writeAll(master, o.stray.data(), o.stray.size());
+        }
+        while (!late.empty() && nowNs() >= late.front().first) {
+            writeAll(master, late.front().second.data(), late.front().second.size());
+            late.pop_front();
+        }
+        int timeoutMs = 100;
+        if (!late.empty())
+            timeoutMs = int(std::max(0LL, std::min<long long>(100, (late.front().first - nowNs()) / 1000000 + 1)));
         pollfd p{master, POLLIN, 0};
-        const int r = poll(&p, 1, 100);
+        const int r = poll(&p, 1, timeoutMs);
         if (r < 0) {
             if (errno == EINTR)
                 continue;
@@ -388,7 +452,10 @@ int main(int argc, char *argv[])
                 reply.push_back(0xEE);
             std::cout << "<- " << received << "  -> " << hexOf(reply.data(), reply.size()) << std::endl;
             sleepMs(o.delayMs);
-            out.insert(out.end(), reply.begin(), reply.end());
+            if (o.latencyMs > 0)
+                late.emplace_back(nowNs() + o.latencyMs * 1000000LL, reply);
+            else
+                out.insert(out.end(), reply.begin(), reply.end());
         }
         pending.erase(pending.begin(), pending.begin() + long(used));
 
