@@ -1,5 +1,6 @@
 #include "app/frmtaliskor.h"
 
+#include "core/operation.h"
 #include "platform/desktop.h"
 #include "app/helpdocs.h"
 #include "platform/twips.h"
@@ -340,6 +341,7 @@ void FrmTaliskor::wireEvents()
     connect(m_ui.comPortoeffnen, &QPushButton::clicked, this, [&ctx] { useInterface(ctx); });
     connect(m_ui.comReset, &QPushButton::clicked, this, [&ctx] { resetPort(ctx); });
     connect(m_port.get(), &SerialPort::onComm, this, [&ctx] { MSComTest_OnComm(ctx); });
+    connect(m_port.get(), &SerialPort::lineQuiet, this, [&ctx] { reportStrayBytes(ctx); });
 }
 
 void FrmTaliskor::startUp(const QString &programFolder, const QString &portFolder)

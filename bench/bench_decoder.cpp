@@ -1,13 +1,13 @@
 // Decoder cost of a full read-all answer: 1024 CV rows, 4100 bytes, delivered
 // one byte per receive event through the real window, decoder, value marks
-// and grid model. Prints the time with the value marks and without them, and
-// each one's share of the answer's wire time: wall time, and the thread's CPU
-// time, which other programs on a busy machine disturb less.
+// and grid model. Prints the time and its share of the answer's wire time:
+// wall time, and the thread's CPU time, which other programs on a busy
+// machine disturb less.
 
 #include "app/frmtaliskor.h"
 #include "core/valuemarks.h"
 #include "editions/texts.h"
-#include "link/receive.h"
+#include "link/answer.h"
 #include "platform/grid.h"
 #include "tests/support/fakedesktop.h"
 #include "tests/support/fakeserialport.h"
@@ -77,37 +77,37 @@ int main(int argc, char *argv[])
         expectedMarks.push_back(expected.last() == loaded[r - 1] ? ValueMark::ReadSame : ValueMark::ReadDifferent);
     }
 
+    QList<int> frameRows;
+    for (int r = 1; r < rows; ++r)
+        frameRows << r;
     const int runs = 7;
     int wrong = 0;
-    Times with, without;
-    for (int run = 0; run < 2 * runs; ++run) {
-        const bool marks = run % 2 == 0;
+    Times times;
+    for (int run = 0; run < runs; ++run) {
         // Untimed: every run starts from the loaded table and marks every row afresh.
         for (int r = 1; r < rows; ++r)
             s.CVWert[r] = loaded[r - 1];
         ctx.grid.model()->setColumnTexts(1, 1, loaded);
         resetValueMarks(ctx);
         s.Betriebsart = ProgramState::ReadAll;
-        if (marks)
-            wholeTableStarted(ctx);
-        s.Empfangspuffer.clear();
+        answerStarted(s, frameRows);
+        answerSent(s, bytes, true);
         fake->setOpen(true);
         fake->setRThreshold(1);
         QElapsedTimer timer;
         timer.start();
         const double cpuStart = threadCpuSeconds();
-        // Each byte is one receive event: onComm appends and decodes the whole buffer.
+        // Each byte is one receive event.
         for (int i = 0; i < bytes; ++i)
             fake->receive(answer.mid(i, 1));
-        Times &t = marks ? with : without;
-        t.cpu.push_back(threadCpuSeconds() - cpuStart);
-        t.wall.push_back(timer.nsecsElapsed() / 1e9);
+        times.cpu.push_back(threadCpuSeconds() - cpuStart);
+        times.wall.push_back(timer.nsecsElapsed() / 1e9);
         app.processEvents(); // let the view catch up between runs, untimed
         QStringList shown;
         bool marksFollow = true;
         for (int r = 1; r < rows; ++r) {
             shown << ctx.grid.model()->text(r, 1);
-            if (marks && s.marks.valueMark(r) != expectedMarks[r - 1])
+            if (s.marks.valueMark(r) != expectedMarks[r - 1])
                 marksFollow = false;
         }
         if (s.CVWert.mid(1, rows - 1) != expected || shown != expected) {
@@ -122,13 +122,9 @@ int main(int argc, char *argv[])
     std::printf("read-all answer: %d bytes, one receive event per byte, %d CV rows; median of %d runs\n", bytes,
                 rows - 1, runs);
     std::printf("wire time at 9600 baud: %.2f s\n", wireSeconds);
-    for (const auto &[label, t] : {std::pair<const char *, const Times &>{"with value marks", with},
-                                   std::pair<const char *, const Times &>{"without value marks", without}}) {
-        const double wall = Times::median(t.wall);
-        const double cpu = Times::median(t.cpu);
-        std::printf("%-20s wall %.1f ms (%.2f us per event), share %.2f %%; CPU %.1f ms, share %.2f %%\n", label,
-                    wall * 1e3, wall * 1e6 / bytes, 100.0 * wall / wireSeconds, cpu * 1e3,
-                    100.0 * cpu / wireSeconds);
-    }
+    const double wall = Times::median(times.wall);
+    const double cpu = Times::median(times.cpu);
+    std::printf("decoder, grid and marks: wall %.1f ms (%.2f us per event), share %.2f %%; CPU %.1f ms, share %.2f %%\n",
+                wall * 1e3, wall * 1e6 / bytes, 100.0 * wall / wireSeconds, cpu * 1e3, 100.0 * cpu / wireSeconds);
     return wrong ? 1 : 0;
 }

@@ -33,8 +33,43 @@ struct ProgramState
 
     std::optional<int> Betriebsart;      // none until the first CV operation
     int Anzahl = 0;
+    // The bytes of the latest operation's answer that have come: never more
+    // than it is owed, never a byte it did not ask for.
     QByteArray Empfangspuffer;
     QByteArray Sendepuffer;
+
+    // The answer the latest operation owns (link/answer.h): the interface
+    // owes 4 bytes for every whole group that went out, the preamble's
+    // included, in the order they went out.
+    struct Answer
+    {
+        int mode = -1;             // Betriebsart of its operation; -1: none
+        QList<int> rows;           // whole table: rows[k - 1] is the row frame k asks for;
+                                   // single: the rows whose CV text is the CV's
+        QStringList valuesBefore;  // the rows' values when it started, to take back a broken answer
+        int owed = 0;              // bytes owed so far
+        bool sendingDone = false;  // every frame the operation sends is out
+        bool abandoned = false;    // what still comes is swallowed and reaches no row
+    };
+    Answer answer;
+    // Bytes of the answer still to come.
+    int answerOwed() const { return answer.mode < 0 ? 0 : qMax(0, answer.owed - int(Empfangspuffer.size())); }
+    // Every frame is out and every byte owed for them has come.
+    bool answerComplete() const { return answer.sendingDone && answerOwed() == 0; }
+    // What still comes of the answer is swallowed and reaches no row: the
+    // user cancelled it, or loaded another table.
+    void abandonAnswer() { answer.abandoned = true; }
+    // Nothing more belongs to the answer; what comes later is stray.
+    void closeAnswer()
+    {
+        answer.owed = int(Empfangspuffer.size());
+        answer.sendingDone = true;
+    }
+    // Bytes no request asked for, not yet reported.
+    int strayBytes = 0;
+    // An operation holds the event thread (it may wait in a nested loop);
+    // another one must not start meanwhile.
+    bool busy = false;
 
     bool PortOffen = false;
     int PortNummer = 0;
@@ -42,12 +77,6 @@ struct ProgramState
     // Reset forgot the port choice and no use has chosen again since: quit
     // must not write the old choice back.
     bool portForgotten = false;
-
-    // The bytes the last whole-table answer should have (4 for every group
-    // sent), once its transmission went out whole and the operation ended;
-    // -1 otherwise. Bytes turning up later beyond it are reported once.
-    int answerExpected = -1;
-    bool answerLengthReported = false;
 
     QString Programmpfad;
     QString ComDatei;

@@ -4,9 +4,6 @@
 #include "core/numbers.h"
 #include "platform/grid.h"
 
-namespace {
-
-// A value text as a number 0..255: digits, blanks around them allowed; -1 otherwise.
 int valueNumber(const QString &text)
 {
     NumberRules rules;
@@ -16,14 +13,12 @@ int valueNumber(const QString &text)
     return readNumber(text, rules).value_or(-1);
 }
 
-void showChanges(Context &ctx)
+void showValueMarks(Context &ctx)
 {
     const auto [first, last] = ctx.state.marks.takeChanged();
     if (first <= last)
         ctx.grid.model()->valueMarksChanged(first, last);
 }
-
-} // namespace
 
 ValueMarks::ValueMarks() : m_rows(Rows), m_fileValues(Rows)
 {
@@ -44,11 +39,6 @@ QString ValueMarks::fileValue(int row) const
     return row > 0 && row < Rows ? m_fileValues[row] : QString();
 }
 
-bool ValueMarks::waiting(int row) const
-{
-    return row > 0 && row < Rows && m_rows[size_t(row)].waiting;
-}
-
 void ValueMarks::changed(int row)
 {
     m_firstChanged = qMin(m_firstChanged, row);
@@ -66,7 +56,6 @@ std::pair<int, int> ValueMarks::takeChanged()
 void ValueMarks::setRow(int row, ValueMark mark, int decoder)
 {
     Row &r = m_rows[size_t(row)];
-    r.waiting = false;
     if (r.mark == mark && r.decoder == decoder)
         return;
     r.mark = mark;
@@ -80,13 +69,9 @@ void ValueMarks::reset(const QStringList &values, int cvRows)
     for (int row = 1; row < Rows; ++row) {
         const bool inTable = row <= cvRows;
         m_fileValues[row] = inTable ? values.value(row) : QString();
-        m_rows[size_t(row)] = Row{inTable ? ValueMark::FromFile : ValueMark::None, false, -1,
+        m_rows[size_t(row)] = Row{inTable ? ValueMark::FromFile : ValueMark::None, -1,
                                   qint16(inTable ? valueNumber(m_fileValues[row]) : -1)};
     }
-    m_op = Operation::None;
-    m_cvRows = 0;
-    m_groupsTaken = 0;
-    singleReadCv.clear();
     changed(1);
     changed(Rows - 1);
 }
@@ -124,166 +109,20 @@ void ValueMarks::markWritten(int row, int value)
         setRow(row, ValueMark::Written, value);
 }
 
-void ValueMarks::startWholeTable(Operation op, int cvRows)
+void ValueMarks::markNoAnswer(int row)
 {
-    m_op = op;
-    m_cvRows = qBound(0, cvRows, Rows - 1);
-    m_groupsTaken = 0;
-    for (int row = 1; row <= m_cvRows; ++row)
-        m_rows[size_t(row)].waiting = true;
-}
-
-int ValueMarks::rowOfFrame(int k) const
-{
-    // Read all sends the rows first to last, write all last to first.
-    return m_op == Operation::WriteAll ? m_cvRows + 1 - k : k;
-}
-
-void ValueMarks::markUnanswered(int row)
-{
-    if (row > 0 && row < Rows && m_rows[size_t(row)].waiting)
+    if (row > 0 && row < Rows)
         setRow(row, ValueMark::NoAnswer, -1);
-}
-
-void ValueMarks::showUnansweredSoFar()
-{
-    // Marked, but still waiting: a group that comes late still counts.
-    for (int row = 1; row <= m_cvRows; ++row) {
-        Row &r = m_rows[size_t(row)];
-        if (r.waiting && r.mark != ValueMark::NoAnswer) {
-            r.mark = ValueMark::NoAnswer;
-            r.decoder = -1;
-            changed(row);
-        }
-    }
-}
-
-void ValueMarks::finishWholeTable()
-{
-    for (int row = 1; row <= m_cvRows; ++row)
-        markUnanswered(row);
-    m_op = Operation::None;
-    m_cvRows = 0;
 }
 
 void resetValueMarks(Context &ctx)
 {
     ctx.state.marks.reset(ctx.state.CVWert, ctx.state.cvRowCount());
-    showChanges(ctx);
+    showValueMarks(ctx);
 }
 
 void valueMarksSaved(Context &ctx)
 {
     ctx.state.marks.fileChanged(ctx.state.CVWert, ctx.state.cvRowCount());
-    showChanges(ctx);
-}
-
-void operationStarted(Context &ctx)
-{
-    wholeTableAnswerFinished(ctx);
-    ctx.state.marks.singleReadCv.clear();
-}
-
-void singleReadStarted(Context &ctx, const QString &cvText)
-{
-    ctx.state.marks.singleReadCv = cvText;
-}
-
-void wholeTableStarted(Context &ctx)
-{
-    operationStarted(ctx);
-    ProgramState &s = ctx.state;
-    const bool read = s.Betriebsart == ProgramState::ReadAll;
-    s.marks.startWholeTable(read ? ValueMarks::Operation::ReadAll : ValueMarks::Operation::WriteAll, s.cvRowCount());
-}
-
-void wholeTableSent(Context &ctx, int sentBytes)
-{
-    ValueMarks &m = ctx.state.marks;
-    // The first group is the preamble; a frame cut short is no frame.
-    const int framesSent = qMax(sentBytes / 4 - 1, 0);
-    for (int k = framesSent + 1; k <= m.cvRows(); ++k)
-        m.markUnanswered(m.rowOfFrame(k));
-    showChanges(ctx);
-}
-
-void wholeTableAnswerFinished(Context &ctx)
-{
-    ProgramState &s = ctx.state;
-    ValueMarks &m = s.marks;
-    if (m.operation() == ValueMarks::Operation::None)
-        return;
-    if (m.operation() == ValueMarks::Operation::ReadAll && s.Empfangspuffer.size() % 4 != 0) {
-        // A ragged answer: the decoder, counting from the end, shows
-        // neighbouring bytes. The marks judge what the table shows.
-        for (int row = 1; row <= m.groupsTaken(); ++row) {
-            const ValueMark mark = m.valueMark(row);
-            const int shown = valueNumber(s.CVWert[row]);
-            if ((mark == ValueMark::ReadSame || mark == ValueMark::ReadDifferent) && shown >= 0)
-                m.markRead(row, shown);
-        }
-    }
-    m.finishWholeTable();
-    showChanges(ctx);
-}
-
-void wholeTableAnswerEnded(Context &ctx)
-{
-    ctx.state.marks.showUnansweredSoFar();
-    showChanges(ctx);
-}
-
-void updateValueMarks(Context &ctx)
-{
-    ProgramState &s = ctx.state;
-    ValueMarks &m = s.marks;
-    if (!s.Betriebsart)
-        return;
-    const QByteArray &buffer = s.Empfangspuffer;
-    const int length = int(buffer.size());
-    const int rows = s.cvRowCount();
-    switch (*s.Betriebsart) {
-    case ProgramState::WriteSingle: {
-        // Any answer confirms the write, as for the decoder.
-        const int value = valueNumber(s.SchreibWert);
-        for (int row = 1; row <= rows; ++row) {
-            if (s.CVNummer[row] == s.SchreibCV)
-                m.markWritten(row, value);
-        }
-        break;
-    }
-    case ProgramState::ReadSingle:
-        // Only the answer's own length: the preamble's group and the CV's.
-        if (!m.singleReadCv.isEmpty() && length == 8) {
-            const int value = uchar(buffer[6]);
-            for (int row = 1; row <= rows; ++row) {
-                if (s.CVNummer[row] == m.singleReadCv)
-                    m.markRead(row, value);
-            }
-        }
-        break;
-    case ProgramState::ReadAll:
-    case ProgramState::WriteAll: {
-        const bool read = *s.Betriebsart == ProgramState::ReadAll;
-        if (m.operation() != (read ? ValueMarks::Operation::ReadAll : ValueMarks::Operation::WriteAll))
-            break;
-        // Group k answers the k-th frame and is complete with 4k + 4 bytes.
-        // Complete groups never change, so each is taken once.
-        const int complete = qMin(length / 4 - 1, m.cvRows());
-        for (int k = m.groupsTaken() + 1; k <= complete; ++k) {
-            const int row = m.rowOfFrame(k);
-            if (!m.waiting(row))
-                continue; // its frame never went out; this group answers nothing of ours
-            if (read)
-                m.markRead(row, uchar(buffer[4 * k + 2]));
-            else
-                m.markWritten(row, valueNumber(s.CVWert[row]));
-        }
-        m.setGroupsTaken(qMax(m.groupsTaken(), complete));
-        break;
-    }
-    default:
-        break;
-    }
-    showChanges(ctx);
+    showValueMarks(ctx);
 }

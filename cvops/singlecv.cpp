@@ -2,11 +2,13 @@
 
 #include "core/context.h"
 #include "core/numbers.h"
-#include "core/valuemarks.h"
+#include "core/operation.h"
+#include "cvops/answerwait.h"
 #include "platform/desktop.h"
 #include "editions/texts.h"
 #include "link/frames.h"
-#include "link/receive.h"
+#include "link/answer.h"
+#include "link/serialport.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -106,10 +108,45 @@ void tell(Context &ctx, const QString &text)
     ctx.desktop.message(text, QString());
 }
 
-void sendSingle(Context &ctx, const QByteArray &frame)
+// The rows whose CV text is exactly the CV's text: its answer is theirs.
+QList<int> rowsWithCv(const ProgramState &s, const QString &cvText)
 {
-    ctx.state.Empfangspuffer.clear();
-    Senden(ctx, Vorspann() + frame, false);
+    QList<int> rows;
+    for (int row = 1; row <= s.cvRowCount(); ++row) {
+        if (s.CVNummer[row] == cvText)
+            rows << row;
+    }
+    return rows;
+}
+
+// Sends the preamble and the frame, then waits for their 8 bytes of answer.
+void sendSingle(Context &ctx, const QByteArray &frame, const QString &cvText)
+{
+    ProgramState &s = ctx.state;
+    if (!settleAnswer(ctx))
+        return;
+    answerStarted(s, rowsWithCv(s, cvText));
+    const QByteArray bytes = Vorspann() + frame;
+    int sent = 0;
+    Senden(ctx, bytes, false, [&sent](int count) {
+        sent = count;
+        return true;
+    });
+    if (sent == 0) {
+        // Nothing went out, so nothing is owed.
+        finishAnswer(ctx, AnswerEnd::Complete);
+        return;
+    }
+    auto progress = ctx.desktop.startProgress(ctx.texts.progressWaiting, ctx.texts.progressCancel, 0);
+    const AnswerEnd end = awaitAnswer(ctx, *progress);
+    // An error in the answer's last byte shows now, with this operation.
+    if (end == AnswerEnd::Complete || end == AnswerEnd::Short)
+        ctx.port.checkLineErrors();
+    progress.reset();
+    const int owed = s.answer.owed;
+    finishAnswer(ctx, end);
+    if (end == AnswerEnd::Short && sent == bytes.size())
+        tell(ctx, ctx.texts.msgAnswerLength.arg(owed).arg(s.Empfangspuffer.size()));
 }
 
 } // namespace
@@ -135,11 +172,13 @@ void switchToBinaryEntry(Context &ctx)
 
 void readSingleCv(Context &ctx)
 {
+    const Operation op(ctx);
+    if (!op.ok())
+        return;
     ProgramState &s = ctx.state;
     const Texts &t = ctx.texts;
     s.Betriebsart = ProgramState::ReadSingle;
     s.Anzahl = 1;
-    operationStarted(ctx);
     if (!s.PortOffen)
         return tell(ctx, t.msgReadNoPort);
     // Text that is not a whole number counts as no input.
@@ -148,19 +187,20 @@ void readSingleCv(Context &ctx)
         return tell(ctx, t.msgReadNoCv);
     if (*cv >= 1024)
         return tell(ctx, t.msgReadCvTooHigh);
-    singleReadStarted(ctx, ctx.ui.TxtCV->text());
-    sendSingle(ctx, RahmenBilden(Direction::Read, *cv));
+    sendSingle(ctx, RahmenBilden(Direction::Read, *cv), ctx.ui.TxtCV->text());
 }
 
 void writeSingleCv(Context &ctx)
 {
+    const Operation op(ctx);
+    if (!op.ok())
+        return;
     ProgramState &s = ctx.state;
     const Texts &t = ctx.texts;
     if (!s.PortOffen)
         return tell(ctx, t.msgWriteNoPort);
     s.Betriebsart = ProgramState::WriteSingle;
     s.Anzahl = 1;
-    operationStarted(ctx);
 
     const QString cvText = ctx.ui.TxtCV->text();
     const std::optional<int> cv = readNumber(cvText, decimalEntry());
@@ -191,5 +231,5 @@ void writeSingleCv(Context &ctx)
         s.SchreibWert = QString::number(value);
     }
     ctx.ui.TxtWert->setText(s.SchreibWert);
-    sendSingle(ctx, RahmenBilden(Direction::Write, *cv, value));
+    sendSingle(ctx, RahmenBilden(Direction::Write, *cv, value), cvText);
 }

@@ -2,7 +2,9 @@
 
 #include "core/context.h"
 #include "core/numbers.h"
-#include "core/valuemarks.h"
+#include "core/operation.h"
+#include "cvops/answerwait.h"
+#include "link/answer.h"
 #include "platform/desktop.h"
 #include "editions/texts.h"
 #include "link/frames.h"
@@ -10,7 +12,6 @@
 #include "link/serialport.h"
 #include "table/locofile.h"
 
-#include <QScopeGuard>
 
 namespace {
 
@@ -33,39 +34,14 @@ bool rowsAreValid(Context &ctx, bool withValues)
     return true;
 }
 
-enum class AnswerEnd { Complete, Silent, Cancelled, PortGone };
-
-// Keeps the display up after the last byte until the interface has answered
-// every group it got, so no late byte lands in the next operation. Each
-// receive event wakes the wait to count again; a silent line ends it.
-AnswerEnd awaitAnswer(Context &ctx, Desktop::Progress &progress, int owed)
-{
-    const QByteArray &buffer = ctx.state.Empfangspuffer;
-    const QMetaObject::Connection arrival =
-        QObject::connect(&ctx.port, &SerialPort::onComm, [&progress] { progress.wake(); });
-    const auto disconnect = qScopeGuard([&arrival] { QObject::disconnect(arrival); });
-    for (;;) {
-        if (!ctx.port.isOpen())
-            return AnswerEnd::PortGone;
-        if (buffer.size() >= owed)
-            return AnswerEnd::Complete;
-        switch (progress.idle(SerialPort::LineSilenceMs)) {
-        case Desktop::Progress::Wait::Cancelled: return AnswerEnd::Cancelled;
-        case Desktop::Progress::Wait::Quiet: return AnswerEnd::Silent;
-        case Desktop::Progress::Wait::Woken: break;
-        }
-    }
-}
-
 // Sends Sendepuffer with the pause, behind a progress display with Cancel,
-// and waits for the answer.
-void sendTable(Context &ctx)
+// and waits for the answer. rows[k - 1] is the row frame k is sent for.
+void sendTable(Context &ctx, const QList<int> &rows)
 {
     ProgramState &s = ctx.state;
     const Texts &t = ctx.texts;
     const QByteArray &bytes = s.Sendepuffer;
-    s.answerExpected = -1;
-    s.answerLengthReported = false;
+    answerStarted(s, rows);
     auto progress = ctx.desktop.startProgress(t.progressSending, t.progressCancel, int(bytes.size()));
     // The display also delivers events: the answers that fill the grid and the
     // Cancel click. Each delivery repaints, which costs more than the pacing of
@@ -76,41 +52,35 @@ void sendTable(Context &ctx)
     qint64 nextDelivery = ctx.port.nowNs() + DeliverEveryNs;
     int sent = 0;
     bool cancelled = false;
+    // Cancel stops between frames: a frame cut short would stay in the
+    // interface and shift every later answer by its bytes.
+    const auto frameBegun = [](int count) { return count % 4 != 0; };
     Senden(ctx, bytes, true, [&](int count) {
         sent = count;
+        if (cancelled)
+            return frameBegun(count);
         const qint64 now = ctx.port.nowNs();
         if (now < nextDelivery && count < bytes.size())
             return true;
         nextDelivery = now + DeliverEveryNs;
         cancelled = !progress->setValue(count);
-        return !cancelled;
+        return !cancelled || frameBegun(count);
     });
     // Cancel at the last update can come when every byte is already out.
     const bool allSent = sent == bytes.size();
-    // The interface answers each whole group it got with four bytes.
-    const int owed = 4 * (sent / 4);
-    const AnswerEnd end = cancelled ? AnswerEnd::Cancelled : awaitAnswer(ctx, *progress, owed);
-    const bool answerEnded = end == AnswerEnd::Complete || end == AnswerEnd::Silent;
+    const AnswerEnd end = cancelled ? AnswerEnd::Cancelled : awaitAnswer(ctx, *progress);
     // An error in the final bytes shows now, while this operation is on screen.
-    if (answerEnded)
+    if (end == AnswerEnd::Complete || end == AnswerEnd::Short)
         ctx.port.checkLineErrors();
     progress.reset();
-    wholeTableSent(ctx, sent);
-    if (answerEnded)
-        wholeTableAnswerEnded(ctx);
+    const int owed = s.answer.owed;
+    finishAnswer(ctx, end);
 
-    // A transmission cut short has had its message; the answer's length only
-    // means something for a whole one.
-    if (allSent)
-        s.answerExpected = owed;
     if (end == AnswerEnd::Cancelled)
         ctx.desktop.message(allSent ? t.msgCancelledAfterSending : t.msgTransmissionCancelled, QString());
-    const int received = int(s.Empfangspuffer.size());
-    if (allSent && answerEnded && received != owed && !s.answerLengthReported) {
-        // The decoder counts from the end: one byte more or less moves every row.
-        s.answerLengthReported = true;
-        ctx.desktop.message(t.msgAnswerLength.arg(owed).arg(received), QString());
-    }
+    // A transmission cut short has had its message.
+    if (end == AnswerEnd::Short && allSent)
+        ctx.desktop.message(t.msgAnswerLength.arg(owed).arg(s.Empfangspuffer.size()), QString());
 }
 
 bool lastValueEmpty(const ProgramState &s)
@@ -131,6 +101,9 @@ std::optional<int> cellNumber(const QString &cell, int max)
 
 void readAllCvs(Context &ctx)
 {
+    const Operation op(ctx);
+    if (!op.ok())
+        return;
     ProgramState &s = ctx.state;
     if (!s.PortOffen) {
         ctx.desktop.message(ctx.texts.msgReadAllNoPort, QString());
@@ -138,27 +111,31 @@ void readAllCvs(Context &ctx)
     }
     if (s.CVBereich[1].isEmpty()) {
         ctx.desktop.message(ctx.texts.msgLoadFileFirst, QString());
-        LokDateiLaden(ctx);
+        loadLocoFile(ctx);
         if (s.CVBereich[1].isEmpty()) {
             ctx.desktop.message(ctx.texts.msgLoadFileFirst, QString());
-            LokDateiLaden(ctx);
+            loadLocoFile(ctx);
         }
     }
-    if (!rowsAreValid(ctx, false))
+    if (!rowsAreValid(ctx, false) || !settleAnswer(ctx))
         return;
 
     s.Betriebsart = ProgramState::ReadAll;
     s.Anzahl = s.Zeilenzahl;
-    wholeTableStarted(ctx);
-    s.Empfangspuffer.clear();
     s.Sendepuffer = Vorspann();
-    for (int r = 1; r <= s.cvRowCount(); ++r)
+    QList<int> rows;
+    for (int r = 1; r <= s.cvRowCount(); ++r) {
         s.Sendepuffer += RahmenBilden(Direction::Read, *cellNumber(s.CVNummer[r], 1023));
-    sendTable(ctx);
+        rows << r;
+    }
+    sendTable(ctx, rows);
 }
 
 void writeAllCvs(Context &ctx)
 {
+    const Operation op(ctx);
+    if (!op.ok())
+        return;
     ProgramState &s = ctx.state;
     if (!s.PortOffen) {
         ctx.desktop.message(ctx.texts.msgWriteAllNoPort, QString());
@@ -167,24 +144,25 @@ void writeAllCvs(Context &ctx)
     // Only a file actually loaded is judged by its last value: a cancelled
     // dialog goes on with the table as it is, and the row check decides.
     if (s.CVBereich[1].isEmpty()) {
-        if (LokDateiLaden(ctx) && lastValueEmpty(s)) {
+        if (loadLocoFile(ctx) && lastValueEmpty(s)) {
             ctx.desktop.message(ctx.texts.msgLoadFileWithValues, QString());
-            if (LokDateiLaden(ctx) && lastValueEmpty(s)) {
+            if (loadLocoFile(ctx) && lastValueEmpty(s)) {
                 quitProgram(ctx);
                 return;
             }
         }
     }
-    if (!rowsAreValid(ctx, true))
+    if (!rowsAreValid(ctx, true) || !settleAnswer(ctx))
         return;
 
     s.Betriebsart = ProgramState::WriteAll;
     s.Anzahl = s.Zeilenzahl - 1;
-    wholeTableStarted(ctx);
-    s.Empfangspuffer.clear();
     s.Sendepuffer = Vorspann();
-    for (int r = s.cvRowCount(); r >= 1; --r)
+    QList<int> rows;
+    for (int r = s.cvRowCount(); r >= 1; --r) {
         s.Sendepuffer += RahmenBilden(Direction::Write, *cellNumber(s.CVNummer[r], 1023),
                                       *cellNumber(s.CVWert[r], 255));
-    sendTable(ctx);
+        rows << r;
+    }
+    sendTable(ctx, rows);
 }

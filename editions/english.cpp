@@ -107,13 +107,17 @@ const Texts &englishTexts()
             "All CVs had already been sent when you clicked Cancel. "
             "Only the wait for the interface's answer was cancelled.");
         t.msgAnswerLength = QStringLiteral(
-            "The interface's answer has %2 bytes instead of the %1 expected. The values shown may be wrong: "
-            "check the cable and the interface, then run the operation again.");
+            "The interface's answer is incomplete: %2 of the %1 bytes expected came. Its bytes cannot be matched "
+            "to the CVs, so no value of this answer was taken. Check the cable and the interface, then run the "
+            "operation again.");
+        t.msgStrayBytes = QStringLiteral(
+            "Bytes from the interface that no request asked for: %1. They were ignored; no value was changed.");
         t.msgLastLineDropped = QStringLiteral(
             "The last line of the file was not loaded: \"%1\". A loco file ends with a line holding a single "
             "double quote (\"), and its last line is never read as a CV row. If this line is a CV row, add such "
             "a closing line to the file and load it again.");
         t.progressSending = QStringLiteral("Sending to the interface...");
+        t.progressWaiting = QStringLiteral("Waiting for the interface's answer...");
         t.progressCancel = QStringLiteral("Cancel");
 
         t.markFromFile = QStringLiteral("From the file, not read or written yet");

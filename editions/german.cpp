@@ -116,13 +116,18 @@ const Texts &germanTexts()
             "Als Sie auf Abbrechen geklickt haben, waren bereits alle CVs gesendet. "
             "Abgebrochen wurde nur das Warten auf die Antwort der Schnittstelle.");
         t.msgAnswerLength = QStringLiteral(
-            "Die Antwort der Schnittstelle hat %2 Bytes statt der erwarteten %1. Die angezeigten Werte können "
-            "falsch sein: Bitte prüfen Sie Kabel und Schnittstelle und wiederholen Sie den Vorgang.");
+            "Die Antwort der Schnittstelle ist unvollständig: Angekommen sind %2 von %1 erwarteten Bytes. Ihre "
+            "Bytes lassen sich den CVs nicht zuordnen, deshalb wurde kein Wert aus dieser Antwort übernommen. "
+            "Bitte prüfen Sie Kabel und Schnittstelle und wiederholen Sie den Vorgang.");
+        t.msgStrayBytes = QStringLiteral(
+            "Bytes von der Schnittstelle ohne vorherige Anfrage: %1. Sie wurden nicht beachtet; "
+            "kein Wert wurde geändert.");
         t.msgLastLineDropped = QStringLiteral(
             "Die letzte Zeile der Datei wurde nicht geladen: \"%1\". Eine Lokdatei endet mit einer Zeile, die nur "
             "ein Anführungszeichen (\") enthält; ihre letzte Zeile wird nie als CV-Zeile gelesen. Ist diese Zeile "
             "eine CV-Zeile, ergänzen Sie bitte eine solche Schlusszeile und laden Sie die Datei erneut.");
         t.progressSending = QStringLiteral("Senden an die Schnittstelle...");
+        t.progressWaiting = QStringLiteral("Warten auf die Antwort der Schnittstelle...");
         t.progressCancel = QStringLiteral("Abbrechen");
 
         t.markFromFile = QStringLiteral("Aus der Datei, noch nicht gelesen oder geschrieben");

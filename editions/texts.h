@@ -63,9 +63,11 @@ struct Texts
     QString msgBadRowValue;         // %1 = row, %2 = text
     QString msgTransmissionCancelled;
     QString msgCancelledAfterSending;  // Cancel came when every byte was already out
-    QString msgAnswerLength;        // %1 = bytes expected, %2 = bytes received
+    QString msgAnswerLength;        // %1 = bytes expected, %2 = bytes received; nothing of it was taken
+    QString msgStrayBytes;          // %1 = bytes no request asked for
     QString msgLastLineDropped;     // %1 = the file's last line, shortened
     QString progressSending;        // progress dialog label
+    QString progressWaiting;        // ... while only an answer is awaited
     QString progressCancel;
 
     // Tooltips of the marked value cells: %1 = the decoder's value, %2 = the file's.

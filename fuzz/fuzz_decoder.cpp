@@ -1,15 +1,19 @@
 // Answer decoder: byte streams arriving in random pieces, for every operation,
-// against tables of random size. The display ends as the whole answer says,
-// and nothing outside table rows 1 to N - 1 is written.
+// against tables of random size, with any number of bytes sent and any end.
+// Only the bytes owed reach a row, each the row of its own group, and nothing
+// outside table rows 1 to N - 1 is written. The expected result is worked out
+// here from the answer layout, not by the decoder's own helpers.
 //
-// Input: mode (1 byte), N (2), grid rows (2), then pieces: a length byte
-// (0..31) followed by that many bytes, each piece one receive event.
-#include "fuzz/fuzzsupport.h"
+// Input: mode (1 byte), N (2), bytes sent (2), sending done (1), how the
+// answer ends (1), then pieces: a length byte (0..31) followed by that many
+// bytes, each piece one batch of received bytes.
+#include "core/programstate.h"
+#include "fuzz/fuzzinput.h"
+#include "link/answer.h"
 
-#include "link/receive.h"
-#include "platform/grid.h"
-
-#include <QLineEdit>
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
 
 namespace {
 
@@ -19,80 +23,93 @@ const QString untouched = QStringLiteral("~");
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    TestWindow &tw = fuzzWindow();
-    ProgramState &s = tw.state();
-    CvGridModel &grid = *tw.window->grid().model();
-    Controls &ui = const_cast<Controls &>(tw.window->controls());
     FuzzInput in(data, size);
-
-    const unsigned mode = in.take(1) % 5;
+    const int mode = int(in.take(1) % 5) - 1; // -1: no operation
     const int n = int(in.take(2) % (ProgramState::Slots + 2)) - 1; // -1 .. 1025
-    grid.setRows(int(in.take(2) % CvGridModel::MaxRows) + 1);
+    const int cvRows = n > 1 ? n - 1 : 0;
+    const int sent = int(in.take(2) % unsigned(4 * cvRows + 12));
+    const bool done = in.take(1) & 1;
+    const unsigned end = in.take(1) % 3; // 0: goes on, 1: short, 2: cut off
 
-    // Receive events as a configured port raises them; nothing left from before.
-    tw.port->setRThreshold(1);
-    tw.port->input();
-    s.Betriebsart.reset();
-    if (mode > 0)
-        s.Betriebsart = int(mode - 1);
+    ProgramState s;
     s.Zeilenzahl = n;
-    s.Empfangspuffer.clear();
     s.SchreibCV = QStringLiteral("5");
     s.SchreibWert = QStringLiteral("77");
     for (int r = 1; r < ProgramState::Slots; ++r) {
         s.CVNummer[r] = QString::number(r % 7);
         s.CVWert[r] = untouched;
     }
-    grid.setColumnTexts(1, 1, QStringList(CvGridModel::MaxRows - 1, untouched));
-    ui.TxtCV->setText(untouched);
-    ui.TxtWert->setText(untouched);
-    ui.TxtBinaer->setText(untouched);
+    s.marks.reset(s.CVWert, cvRows);
+
+    // The rows the operation asks for, in the order of its frames.
+    QList<int> rows;
+    if (mode == ProgramState::ReadAll) {
+        for (int r = 1; r <= cvRows; ++r)
+            rows << r;
+    } else if (mode == ProgramState::WriteAll) {
+        for (int r = cvRows; r >= 1; --r)
+            rows << r;
+    } else if (mode == ProgramState::ReadSingle || mode == ProgramState::WriteSingle) {
+        for (int r = 1; r <= cvRows; ++r) {
+            if (r % 7 == 5)
+                rows << r;
+        }
+    }
+    if (mode >= 0)
+        s.Betriebsart = mode;
+    answerStarted(s, rows);
+    answerSent(s, sent, done);
 
     QByteArray answer;
-    int events = 0;
+    int stray = 0;
     while (!in.atEnd()) {
         const QByteArray piece = in.takeBytes(in.take(1) % 32);
         answer += piece;
-        tw.port->receive(piece);
-        ++events;
+        const AnswerTaken taken = takeAnswer(s, piece);
+        FUZZ_CHECK(taken.owned + taken.stray == piece.size());
+        FUZZ_CHECK(taken.firstRow > taken.lastRow || (taken.firstRow >= 1 && taken.lastRow <= cvRows));
+        stray += taken.stray;
     }
-    FUZZ_CHECK(s.Empfangspuffer == answer);
 
-    // What the whole answer says, by the decoding rules.
-    const int cvRows = qMax(n - 1, 0);
+    // 4 bytes are owed for each whole group sent; the rest is stray.
+    const int owed = mode < 0 ? 0 : 4 * (sent / 4);
+    const QByteArray owned = answer.left(owed);
+    FUZZ_CHECK(s.Empfangspuffer == owned);
+    FUZZ_CHECK(stray == answer.size() - owned.size());
+
     QStringList expected(ProgramState::Slots, untouched);
-    QString wert = untouched, binaer = untouched, cv = untouched;
-    const int length = int(answer.size());
-    if (mode == 1 + ProgramState::WriteSingle && events > 0) {
-        cv = s.SchreibCV;
-        wert = s.SchreibWert;
-        for (int r = 1; r <= cvRows; ++r) {
-            if (s.CVNummer[r] == s.SchreibCV)
-                expected[r] = s.SchreibWert;
-        }
-    } else if (mode == 1 + ProgramState::ReadSingle && length >= 6) {
-        const int byte = uchar(answer[length - 2]);
-        wert = QString::number(byte);
-        binaer = QStringLiteral("%1").arg(byte, 8, 2, QLatin1Char('0'));
-    } else if (mode == 1 + ProgramState::ReadAll) {
-        const int groups = answerGroups(length);
-        // Row M - j takes the byte 4j - 2 places from the end.
-        for (int j = 1; j < groups; ++j) {
-            const int row = groups - j;
-            if (row <= cvRows)
-                expected[row] = QString::number(uchar(answer[length - (4 * j - 2)]));
-        }
+    expected[0] = QString();
+    const int groups = int(owned.size()) / 4; // whole groups, the preamble's the first
+    if (mode == ProgramState::ReadAll) {
+        for (int k = 1; k < groups && k <= cvRows; ++k)
+            expected[k] = QString::number(uchar(owned[4 * k + 2]));
+    } else if (mode == ProgramState::WriteSingle && groups >= 2) {
+        for (int r : rows)
+            expected[r] = s.SchreibWert;
     }
 
-    FUZZ_CHECK(ui.TxtCV->text() == cv);
-    FUZZ_CHECK(ui.TxtWert->text() == wert);
-    FUZZ_CHECK(ui.TxtBinaer->text() == binaer);
+    if (end == 1) {
+        // Short: none of it kept, every row of the operation without answer.
+        withdrawAnswer(s);
+        if (mode == ProgramState::ReadAll) {
+            for (int r : rows)
+                expected[r] = untouched;
+        }
+        for (int r : rows)
+            FUZZ_CHECK(s.marks.valueMark(r) == ValueMark::NoAnswer);
+    } else if (end == 2) {
+        markUnanswered(s);
+    }
     for (int r = 1; r < ProgramState::Slots; ++r) {
         FUZZ_CHECK(s.CVWert[r] == expected[r]);
-        if (r < grid.rows())
-            FUZZ_CHECK(grid.text(r, 1) == expected[r]);
+        if (r > cvRows)
+            FUZZ_CHECK(s.marks.valueMark(r) == ValueMark::None);
     }
-    FUZZ_CHECK(s.CVWert.size() == ProgramState::Slots);
-    FUZZ_CHECK(tw.desktop->messages.isEmpty());
+    if (end == 0 && mode == ProgramState::ReadAll) {
+        for (int k = 1; k <= cvRows; ++k) {
+            const bool answered = k < groups;
+            FUZZ_CHECK((s.marks.valueMark(k) == ValueMark::ReadDifferent) == answered);
+        }
+    }
     return 0;
 }

@@ -68,6 +68,9 @@ void runPanel(bool german, bool write, bool binaryEntry, const QString &cvField,
 
     tw.port->setOpen(true);
     tw.state().PortOffen = true;
+    // The interface answers at once, so an operation that sends ends quietly.
+    tw.port->setRThreshold(1);
+    tw.port->answerGroup = FakeSerialPort::interfaceAnswer;
     tw.port->written.clear();
     tw.port->writes.clear();
     tw.port->outputAtNs.clear();

@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "platform/desktop.h"
 #include "editions/texts.h"
+#include "link/answer.h"
 #include "link/receive.h"
 #include "link/serialport.h"
 
@@ -31,26 +32,34 @@ bool Senden(Context &ctx, const QByteArray &bytes, bool pause,
             const std::function<bool(int sentBytes)> &afterByte)
 {
     SerialPort &port = ctx.port;
+    ProgramState &s = ctx.state;
     port.setHandshaking(SerialPort::RtsCts);
+    const auto stop = [&s](int sent) {
+        answerSent(s, sent, true);
+        return false;
+    };
     for (int i = 0; i < bytes.size(); ++i) {
         if (pause)
             port.pauseByteTime();
         if (!port.waitForCts(CtsTimeoutMs)) {
             if (!port.isOpen()) {
                 portLost(ctx);
-                return false;
+                return stop(i);
             }
             // Never wait for ever: a switched-off interface would freeze the window.
             ctx.desktop.message(ctx.texts.msgCtsTimeout.arg(CtsTimeoutMs / 1000), QString());
-            return false;
+            return stop(i);
         }
+        // The interface may answer a group as soon as its last byte is out.
+        answerSent(s, i + 1, false);
         // The byte itself, not a copy: this runs for every byte of a table.
         if (!port.output(QByteArray::fromRawData(bytes.constData() + i, 1))) {
             portLost(ctx);
-            return false;
+            return stop(i);
         }
         if (afterByte && !afterByte(i + 1))
-            return false;
+            return stop(i + 1);
     }
+    answerSent(s, int(bytes.size()), true);
     return true;
 }

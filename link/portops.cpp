@@ -4,6 +4,7 @@
 #include "core/numbers.h"
 #include "platform/desktop.h"
 #include "editions/texts.h"
+#include "core/operation.h"
 #include "link/frames.h"
 #include "link/portfile.h"
 #include "link/portpaths.h"
@@ -51,6 +52,9 @@ bool PortTest(Context &ctx, int ComPortNummer)
 
 void searchInterface(Context &ctx)
 {
+    const Operation op(ctx);
+    if (!op.ok())
+        return;
     QComboBox *list = ctx.ui.Combo1;
     list->clear();
     for (int n = 1; n <= 16; ++n) {
@@ -68,6 +72,9 @@ void searchInterface(Context &ctx)
 
 void useInterface(Context &ctx)
 {
+    const Operation op(ctx);
+    if (!op.ok())
+        return;
     ProgramState &s = ctx.state;
     if (s.PortOffen) {
         ctx.desktop.message(ctx.texts.msgPortAlreadyOpen, QString());
@@ -85,6 +92,8 @@ void useInterface(Context &ctx)
     // closed first, so this open is judged on its own.
     if (ctx.port.isOpen())
         ctx.port.close();
+    // Nothing owed on a port closed before can come on this one.
+    s.closeAnswer();
     ctx.port.setCommPort(s.PortNummer);
     if (ctx.port.open()) {
         s.PortOffen = true;
@@ -100,7 +109,11 @@ void useInterface(Context &ctx)
 
 void resetPort(Context &ctx)
 {
+    const Operation op(ctx);
+    if (!op.ok())
+        return;
     ctx.port.close();
+    ctx.state.closeAnswer();
     ctx.state.PortOffen = false;
     ctx.state.portForgotten = true;
     ctx.ui.comPortabfrage->show();
@@ -120,6 +133,8 @@ void quitProgram(Context &ctx)
         s.Sendepuffer = Vorspann();
         ctx.port.output(s.Sendepuffer);
         ctx.port.close();
+        // The program ends: whatever answers the closing preamble is nobody's concern.
+        s.strayBytes = 0;
     }
     ctx.desktop.endProgram();
 }

@@ -58,6 +58,8 @@ bool QtSerialPort::open()
     m_port.setPortName(device);
     if (!m_port.open(QIODevice::ReadWrite))
         return false;
+    // What the line held before we opened it answers nothing of ours.
+    m_port.clear(QSerialPort::Input);
     m_haveCounters = false;
     reportLineErrors(); // take the counters' starting values
     return true;
@@ -148,6 +150,15 @@ bool QtSerialPort::ctsHolding()
 QByteArray QtSerialPort::input()
 {
     return m_port.readAll();
+}
+
+int QtSerialPort::discardInput()
+{
+    if (!m_port.isOpen())
+        return 0;
+    const int buffered = int(m_port.bytesAvailable());
+    m_port.clear(QSerialPort::Input);
+    return buffered;
 }
 
 bool QtSerialPort::output(const QByteArray &bytes)

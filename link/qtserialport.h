@@ -19,6 +19,7 @@ public:
     bool setHandshaking(int mode) override;
     bool ctsHolding() override;
     QByteArray input() override;
+    int discardInput() override;
     bool output(const QByteArray &bytes) override;
     bool probe(int number) override;
     void checkLineErrors() override;

@@ -34,7 +34,10 @@ SerialPort::SerialPort(QObject *parent) : QObject(parent)
 {
     m_silence.setSingleShot(true);
     m_silence.setInterval(LineSilenceMs);
-    connect(&m_silence, &QTimer::timeout, this, &SerialPort::checkLineErrors);
+    connect(&m_silence, &QTimer::timeout, this, [this] {
+        checkLineErrors();
+        emit lineQuiet();
+    });
 }
 
 void SerialPort::pauseByteTime()

@@ -55,11 +55,9 @@ public:
 
     explicit SerialPort(QObject *parent = nullptr);
 
-    // How long the line must stay without a byte to count as silent: a
-    // whole-table answer then counts as ended, and the line-error counters
-    // are looked at again. A hundred times one 4-byte group on the wire, so a
-    // working interface (and a USB adapter's latency) never comes near it,
-    // and short enough not to keep the user waiting on a silent one.
+    // How long the line must stay without a byte to count as quiet after
+    // data: the line-error counters are looked at again, and bytes no request
+    // asked for are reported. A hundred times one 4-byte group on the wire.
     static constexpr int LineSilenceMs = 500;
 
     void setCommPort(int number) { m_commPort = number; }
@@ -78,6 +76,9 @@ public:
 
     // Every buffered received byte; reading removes them.
     virtual QByteArray input() = 0;
+    // Drops every received byte not yet read, also those the system still
+    // holds; returns how many of them had been buffered here.
+    virtual int discardInput() = 0;
     // Hands the bytes to the device in order; false when it did not take them.
     // The bytes may be a view of the caller's buffer: keep a copy, if any.
     virtual bool output(const QByteArray &bytes) = 0;
@@ -128,6 +129,8 @@ public:
 
 signals:
     void onComm();
+    // The line has been silent for LineSilenceMs after data.
+    void lineQuiet();
 
 protected:
     void raise(int code)

@@ -181,7 +181,8 @@ public:
             }
             QEventLoop loop;
             m_loop = &loop;
-            QTimer::singleShot(int(left), &loop, &QEventLoop::quit);
+            // Precise: a coarse timer may end the wait 5 % early.
+            QTimer::singleShot(int(left), Qt::PreciseTimer, &loop, &QEventLoop::quit);
             QObject::connect(&m_dialog, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
             loop.exec(shown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
             m_loop = nullptr;

@@ -194,9 +194,9 @@ CvGridView::CvGridView(QWidget *parent) : QTableView(parent)
 
 void CvGridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
-    // One cell, or a view that will lay itself out anew anyway: as usual.
-    if (topLeft == bottomRight || !topLeft.isValid() || !bottomRight.isValid() || !isVisible()
-        || topLeft.parent().isValid()) {
+    // A view that will lay itself out anew anyway: as usual. Single cells go
+    // by the clock too: an answer that trickles in changes one row at a time.
+    if (!topLeft.isValid() || !bottomRight.isValid() || !isVisible() || topLeft.parent().isValid()) {
         QTableView::dataChanged(topLeft, bottomRight, roles);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/valuemarks.h"
+#include "core/operation.h"
 #include "platform/desktop.h"
 #include "platform/textfile.h"
 #include "editions/texts.h"
@@ -240,6 +241,12 @@ QString shortened(const QString &line)
 
 bool LokDateiLaden(Context &ctx)
 {
+    const Operation op(ctx);
+    return op.ok() && loadLocoFile(ctx);
+}
+
+bool loadLocoFile(Context &ctx)
+{
     ProgramState &s = ctx.state;
     const Texts &t = ctx.texts;
 
@@ -248,6 +255,8 @@ bool LokDateiLaden(Context &ctx)
     if (!name || name->isEmpty())
         return false;
 
+    // An answer still owed belongs to the old table: it must not reach the new one.
+    s.abandonAnswer();
     LocoFile::clearTable(s, t);
     clearGrid(ctx.grid, t);
     s.Zeilenzahl = 0;
@@ -279,6 +288,9 @@ bool LokDateiLaden(Context &ctx)
 
 void saveTable(Context &ctx)
 {
+    const Operation op(ctx);
+    if (!op.ok())
+        return;
     ProgramState &s = ctx.state;
     const Texts &t = ctx.texts;
 
@@ -308,6 +320,9 @@ void saveTable(Context &ctx)
 
 void printTable(Context &ctx)
 {
+    const Operation op(ctx);
+    if (!op.ok())
+        return;
     const QString text = LocoFile::printText(ctx.state);
     const std::optional<Desktop::PrintSettings> settings = ctx.desktop.showPrinter();
     if (!settings)

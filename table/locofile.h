@@ -68,8 +68,10 @@ QString printText(const ProgramState &state);
 } // namespace LocoFile
 
 // Replaces the table with a loco file the user picks; false, with nothing
-// changed, when no file was chosen.
+// changed, when no file was chosen or another operation runs.
 bool LokDateiLaden(Context &ctx);
+// The same, for an operation that is already running.
+bool loadLocoFile(Context &ctx);
 // Writes the table to a loco file the user names.
 void saveTable(Context &ctx);
 // Prints the table as TAB-separated text.

@@ -200,6 +200,7 @@ const Field messages[] = {
     {"msgTransmissionCancelled", &Texts::msgTransmissionCancelled},
     {"msgCancelledAfterSending", &Texts::msgCancelledAfterSending},
     {"msgAnswerLength", &Texts::msgAnswerLength},
+    {"msgStrayBytes", &Texts::msgStrayBytes},
     {"msgLastLineDropped", &Texts::msgLastLineDropped},
     {"progressSending", &Texts::progressSending},
     // The value marks' tooltips: the help's legend quotes them.

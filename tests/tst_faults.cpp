@@ -2,6 +2,7 @@
 // the message, the state, the bytes sent and the files on disk. Faults that
 // other tests already cover are listed in the README's Reliability section.
 #include "tests/support/locofixtures.h"
+#include "tests/support/simwindow.h"
 #include "tests/support/testsupport.h"
 
 #include "cvops/singlecv.h"
@@ -109,26 +110,31 @@ void TestFaults::transmissionFaults()
 }
 
 // Read all of the worked example (CV 1, CV 29) with an answer that is not
-// the one expected, arriving while the operation waits. Every byte is taken
-// as it comes; no row past the table; a length other than 12 is reported.
+// the one expected, arriving while the operation waits. Only the 12 bytes
+// owed can reach a row; a short answer is taken back and reported; bytes
+// beyond it are reported as stray.
 void TestFaults::answerFaults_data()
 {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QList<int>>("pieces");
     QTest::addColumn<QStringList>("expected");
-    QTest::addColumn<int>("reportedLength"); // -1: no message
+    QTest::addColumn<QStringList>("messages");
+    const Texts &t = englishTexts();
     const QByteArray good = QByteArray::fromHex("10080018" "8C01078A" "8C1D0998");
-    QTest::newRow("no answer") << QByteArray() << QList<int>{} << QStringList{"3", "6"} << 0;
-    QTest::newRow("whole answer") << good << QList<int>{12} << QStringList{"7", "9"} << -1;
-    QTest::newRow("random pieces") << good << QList<int>{1, 5, 2, 4} << QStringList{"7", "9"} << -1;
+    QTest::newRow("no answer") << QByteArray() << QList<int>{} << QStringList{"3", "6"}
+                               << QStringList{t.msgAnswerLength.arg(12).arg(0)};
+    QTest::newRow("whole answer") << good << QList<int>{12} << QStringList{"7", "9"} << QStringList{};
+    QTest::newRow("random pieces") << good << QList<int>{1, 5, 2, 4} << QStringList{"7", "9"} << QStringList{};
+    // Its content is not judged: the third byte of each group is the value.
     QTest::newRow("garbage") << QByteArray::fromHex("F0F1F2F3F4F5F6F7F8F9FAFB") << QList<int>{7, 5}
-                             << QStringList{"246", "250"} << -1;
-    QTest::newRow("too few bytes") << QByteArray::fromHex("A0A1A2A3A4A5") << QList<int>{6}
-                                   << QStringList{"164", "6"} << 6;
+                             << QStringList{"246", "250"} << QStringList{};
+    QTest::newRow("too few bytes") << QByteArray::fromHex("A0A1A2A3A4A5A6A7A8A9") << QList<int>{6, 4}
+                                   << QStringList{"3", "6"} << QStringList{t.msgAnswerLength.arg(12).arg(10)};
     QByteArray surplus;
     for (int i = 0; i < 40; ++i)
         surplus += char(i);
-    QTest::newRow("too many bytes") << surplus << QList<int>{3, 37} << QStringList{"6", "10"} << 40;
+    QTest::newRow("too many bytes") << surplus << QList<int>{3, 37} << QStringList{"6", "10"}
+                                    << QStringList{t.msgStrayBytes.arg(28)};
 }
 
 void TestFaults::answerFaults()
@@ -136,7 +142,7 @@ void TestFaults::answerFaults()
     QFETCH(QByteArray, answer);
     QFETCH(QList<int>, pieces);
     QFETCH(QStringList, expected);
-    QFETCH(int, reportedLength);
+    QFETCH(QStringList, messages);
     TestWindow tw(englishTexts(), portOne);
     loadWorkedExample(tw);
     int at = 0;
@@ -154,12 +160,12 @@ void TestFaults::answerFaults()
     QCOMPARE(tw.window->grid().model()->text(2, 1), expected[1]);
     QCOMPARE(tw.window->grid().rows(), 3);
     QCOMPARE(tw.state().CVWert[3], blankCell());
-    QCOMPARE(tw.desktop->messageTexts(), reportedLength < 0 ? QStringList{}
-                                          : QStringList{englishTexts().msgAnswerLength.arg(12).arg(reportedLength)});
+    QCOMPARE(tw.desktop->messageTexts(), messages);
 }
 
-// An interface that takes the frame and never answers: the frame is out, the
-// panel and the table show what they showed, and nothing is reported.
+// An interface that takes the frame and never answers: the frame is out,
+// the panel and the table show what they showed, the row of the CV says
+// "no answer", and the missing answer is reported.
 void TestFaults::silentInterfaceSingleCv_data()
 {
     QTest::addColumn<bool>("write");
@@ -182,56 +188,22 @@ void TestFaults::silentInterfaceSingleCv()
     QCOMPARE(tw.port->written, sent);
     QCOMPARE(tw.find<QLineEdit>(QStringLiteral("TxtWert"))->text(), wert);
     QCOMPARE(values(tw.state()), (QStringList{"3", "6"})); // only an answer changes the table
+    QCOMPARE(tw.state().marks.valueMark(2), ValueMark::NoAnswer);
+    QCOMPARE(tw.state().marks.valueMark(1), ValueMark::FromFile);
     QCOMPARE(tw.state().Betriebsart, std::optional<int>(write ? ProgramState::WriteSingle : ProgramState::ReadSingle));
-    QCOMPARE(tw.desktop->messages.size(), 0);
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{englishTexts().msgAnswerLength.arg(8).arg(0)});
 }
 
-// The real serial code on a pseudo-terminal, the simulator on its other end;
-// the window with the worked example loaded, its waits in real time.
-struct SimWindow
+// The decoder of the simulator holds CV 1 = 77 and CV 29 = 99, unlike the
+// worked example; the window has the worked example loaded.
+struct WorkedSimWindow : SimWindow
 {
-    explicit SimWindow(const QStringList &simOptions, const Texts &texts = englishTexts())
+    explicit WorkedSimWindow(const QStringList &simOptions, const Texts &texts = englishTexts())
+        : SimWindow(simOptions, texts, "\"CV,Value,Range,Description\r\n1,77,,\r\n29,99,,\r\n\"\r\n")
     {
-        log = dir.filePath(QStringLiteral("sim.log"));
-        // The decoder holds CV 1 = 77 and CV 29 = 99, unlike the table.
-        const QString decoder = dir.filePath(QStringLiteral("decoder.txt"));
-        if (!writeBytes(decoder, "\"CV,Value,Range,Description\r\n1,77,,\r\n29,99,,\r\n\"\r\n"))
-            return;
-        sim.setProcessChannelMode(QProcess::MergedChannels);
-        sim.start(QStringLiteral(QUENROW_SIM),
-                  QStringList{"--dir", dir.path(), "--com", "1", "--log", log, "--loco", decoder} + simOptions);
-        if (!sim.waitForStarted())
-            return;
-        QByteArray out;
-        for (int i = 0; i < 100 && !out.contains("COM1 -> /dev/pts/"); ++i) {
-            sim.waitForReadyRead(50);
-            out += sim.readAll();
-        }
-        if (!out.contains("COM1 -> /dev/pts/") || !writeBytes(dir.filePath(QStringLiteral("Com.TXT")), portOne))
-            return;
-        auto d = std::make_unique<FakeDesktop>();
-        desktop = d.get();
-        desktop->realTimeWaits = true;
-        window = std::make_unique<FrmTaliskor>(texts, std::make_unique<QtSerialPort>(dir.path()), std::move(d),
-                                               dir.path());
-        desktop->openAnswers << locoFixture(QStringLiteral("worked_example.txt"));
-        ready = window->state().PortOffen && clickControl(window.get(), QStringLiteral("cmdDateiLaden"))
-                && window->state().Zeilenzahl == 3;
+        ready = ready && load(readBytes(locoFixture(QStringLiteral("worked_example.txt"))))
+                && state().Zeilenzahl == 3;
     }
-    ~SimWindow()
-    {
-        window.reset();
-        sim.terminate(); // it removes its link and ends
-        sim.waitForFinished(5000);
-    }
-    ProgramState &state() { return window->state(); }
-
-    QTemporaryDir dir;
-    QString log;
-    QProcess sim;
-    FakeDesktop *desktop = nullptr;
-    std::unique_ptr<FrmTaliskor> window;
-    bool ready = false;
 };
 
 // Answers in pieces, byte by byte or not at all: the operation ends with
@@ -253,7 +225,7 @@ void TestFaults::realPortAnswers()
     QFETCH(QStringList, simOptions);
     QFETCH(QStringList, expected);
     QFETCH(int, reportedLength);
-    SimWindow w(simOptions);
+    WorkedSimWindow w(simOptions);
     QVERIFY(w.ready);
     QVERIFY(clickControl(w.window.get(), QStringLiteral("cmdLesenAlle")));
     // The operation has waited: the answer is complete when the click returns.
@@ -266,41 +238,40 @@ void TestFaults::realPortAnswers()
 
 // A slow interface, and answers a byte short or a byte long, from the
 // simulator on a real port, for read all and write all in both editions.
-// Either way the operation ends only with its answer; a wrong length is
-// reported with both counts; and a single read right afterwards gets its own
-// answer and nothing stale.
+// The operation ends only with its answer or the answer silence; a short
+// answer is taken back and reported with both counts; a surplus byte is
+// stray. A single read right afterwards gets its own answer and nothing stale.
 void TestFaults::wholeTableAnswerEnds_data()
 {
     QTest::addColumn<bool>("german");
     QTest::addColumn<bool>("write");
     QTest::addColumn<QStringList>("simOptions");
-    QTest::addColumn<int>("received"); // -1: a whole answer, no message
-    QTest::addColumn<QStringList>("shown");
-    QTest::addColumn<int>("singleAnswer"); // bytes the simulator gives a single read
+    QTest::addColumn<int>("received"); // -1: a whole answer
+    QTest::addColumn<int>("stray");
+    QTest::addColumn<QStringList>("shown"); // empty: not judged
     for (bool german : {false, true}) {
         for (bool write : {false, true}) {
             const char *ed = german ? "de" : "en";
             const char *op = write ? "write all" : "read all";
             // Write all leaves the table's values on show.
             auto read = [write](const QStringList &v) { return write ? QStringList{"3", "6"} : v; };
+            const QStringList file = {"3", "6"};
             QTest::addRow("%s %s, slow: 60 ms before each answer", ed, op)
-                << german << write << QStringList{"--delay-ms", "60"} << -1 << read({"77", "99"}) << 8;
+                << german << write << QStringList{"--delay-ms", "60"} << -1 << 0 << read({"77", "99"});
             QTest::addRow("%s %s, slow and paced", ed, op)
-                << german << write << QStringList{"--delay-ms", "30", "--pace", "--pieces", "1"} << -1
-                << read({"77", "99"}) << 8;
-            // Counted from the end, each row shows its answer's second byte.
+                << german << write << QStringList{"--delay-ms", "30", "--pace", "--pieces", "1"} << -1 << 0
+                << read({"77", "99"});
             QTest::addRow("%s %s, short by a byte", ed, op)
-                << german << write << QStringList{"--drop-byte", "3"} << 11 << read({"1", "29"}) << 8;
+                << german << write << QStringList{"--drop-byte", "3"} << 11 << 0 << file;
             QTest::addRow("%s %s, short by a byte, slow", ed, op)
-                << german << write << QStringList{"--drop-byte", "3", "--delay-ms", "60"} << 11
-                << read({"1", "29"}) << 8;
-            // ... or its answer's check byte.
+                << german << write << QStringList{"--drop-byte", "3", "--delay-ms", "60"} << 11 << 0 << file;
             QTest::addRow("%s %s, a surplus byte at the end", ed, op)
-                << german << write << QStringList{"--extra-byte", "3"} << 13 << read({"192", "242"}) << 8;
-            // Here the expected count is reached before the last byte.
+                << german << write << QStringList{"--extra-byte", "3"} << -1 << 1 << read({"77", "99"});
+            // The count is reached a byte early: a byte inserted inside an
+            // answer cannot be told from one after it. The late byte is stray.
             QTest::addRow("%s %s, a surplus byte after the first answer", ed, op)
-                << german << write << QStringList{"--extra-byte", "1", "--delay-ms", "20"} << 13
-                << read({"77", "99"}) << 9;
+                << german << write << QStringList{"--extra-byte", "1", "--delay-ms", "20"} << -1 << 1
+                << (write ? file : QStringList{});
         }
     }
 }
@@ -311,35 +282,42 @@ void TestFaults::wholeTableAnswerEnds()
     QFETCH(bool, write);
     QFETCH(QStringList, simOptions);
     QFETCH(int, received);
+    QFETCH(int, stray);
     QFETCH(QStringList, shown);
-    QFETCH(int, singleAnswer);
     const Texts &t = editionTexts(german);
-    SimWindow w(simOptions, t);
+    WorkedSimWindow w(simOptions, t);
     QVERIFY(w.ready);
     QVERIFY(clickControl(w.window.get(), write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle")));
-    if (received < 0) {
-        // The whole answer is in when the click returns.
-        QCOMPARE(w.state().Empfangspuffer.size(), 12);
-        QCOMPARE(values(w.state()), shown);
-    }
-    const QStringList expected = received < 0 ? QStringList{} : QStringList{t.msgAnswerLength.arg(12).arg(received)};
-    // A surplus byte that comes once the expected count was reached, after
-    // the operation ended, is still reported, once.
-    QTRY_COMPARE_WITH_TIMEOUT(w.desktop->messageTexts(), expected, 2000);
+    // The operation has waited: its answer is in, or has been taken back.
     QCOMPARE(w.state().Empfangspuffer.size(), received < 0 ? 12 : received);
-    QCOMPARE(values(w.state()), shown);
+    if (!shown.isEmpty())
+        QCOMPARE(values(w.state()), shown);
+    QStringList expected;
+    if (received >= 0)
+        expected << t.msgAnswerLength.arg(12).arg(received);
+    if (stray > 0)
+        expected << t.msgStrayBytes.arg(stray);
+    // A stray byte that comes after the operation ended is reported once the
+    // line falls quiet.
+    QTRY_COMPARE_WITH_TIMEOUT(w.desktop->messageTexts(), expected, 2000);
+    if (!shown.isEmpty())
+        QCOMPARE(values(w.state()), shown);
 
+    // The simulator puts the surplus byte into every transmission's answer.
+    if (simOptions.contains(QLatin1String("--extra-byte")) && simOptions.contains(QLatin1String("1")))
+        return;
     // At once a single read of CV 29: only its own answer arrives.
     w.desktop->messages.clear();
+    const QString logBefore = QString::fromLatin1(readBytes(w.log));
     w.window->findChild<QLineEdit *>(QStringLiteral("TxtCV"))->setText(QStringLiteral("29"));
     QVERIFY(clickControl(w.window.get(), QStringLiteral("cmdLesenEinzel")));
-    QTRY_COMPARE_WITH_TIMEOUT(w.state().Empfangspuffer.size(), singleAnswer, 3000);
-    QTest::qWait(200); // nothing more may follow
-    QCOMPARE(w.state().Empfangspuffer.size(), singleAnswer);
+    QCOMPARE(w.state().Empfangspuffer.size(), 8);
     // Write all has stored 6 for CV 29 in the decoder.
     QCOMPARE(w.window->findChild<QLineEdit *>(QStringLiteral("TxtWert"))->text(),
              write ? QStringLiteral("6") : QStringLiteral("99"));
     QCOMPARE(w.desktop->messageTexts(), QStringList{});
+    QCOMPARE(QString::fromLatin1(readBytes(w.log)).mid(logBefore.size()),
+             QStringLiteral("10 08 00 18\n8C 1D 00 91\n"));
 }
 
 // A port file that cannot be read at start-up is no port remembered: the

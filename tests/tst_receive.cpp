@@ -1,5 +1,7 @@
 #include "tests/support/testsupport.h"
 
+#include "cvops/singlecv.h"
+#include "link/answer.h"
 #include "link/receive.h"
 #include "platform/grid.h"
 
@@ -12,24 +14,24 @@
 // Before its first use in a test table, or optimised builds refuse it.
 Q_DECLARE_METATYPE(SerialPort::LineCounters)
 
-// The receive handler and the answer decoder, through the fake port's events.
+// The receive handler: what an owned answer shows in the panel and the grid,
+// that stray bytes show nothing and are reported once, and the line errors;
+// through the fake port's events.
 class TestReceive : public QObject
 {
     Q_OBJECT
 private slots:
-    void groups_data();
-    void groups();
     void readSingle_data();
     void readSingle();
     void readAllPrefix_data();
     void readAllPrefix();
-    void readAllByteByByte();
     void readAllSurplus_data();
     void readAllSurplus();
     void readAllRepaintsOnlyWhatChanged();
     void writeSingleRowsByCvText();
     void writeAllOnlyHeader();
-    void nothingBeforeAnOperation();
+    void strayBytesChangeNothing_data();
+    void strayBytesChangeNothing();
     void lineErrors_data();
     void lineErrors();
     void ignoredCodes();
@@ -51,7 +53,21 @@ struct Rig
         tw.state().Zeilenzahl = rows;
         tw.ctx().grid.setRows(qMax(rows, 1));
     }
-    void mode(int m) { tw.state().Betriebsart = m; }
+    // An operation of this mode has sent `sent` bytes for these rows and awaits their answer.
+    void awaits(int mode, const QList<int> &rows, int sent)
+    {
+        tw.state().Betriebsart = mode;
+        answerStarted(tw.state(), rows);
+        answerSent(tw.state(), sent, true);
+    }
+    // Read all of rows 1..N-1: the preamble and one frame each.
+    void awaitsReadAll()
+    {
+        QList<int> rows;
+        for (int r = 1; r <= tw.state().cvRowCount(); ++r)
+            rows << r;
+        awaits(ProgramState::ReadAll, rows, 4 * (int(rows.size()) + 1));
+    }
     QString wert() const { return tw.window->controls().TxtWert->text(); }
     QString binaer() const { return tw.window->controls().TxtBinaer->text(); }
     // Value column of grid rows 0..n-1; a cleared row shows nothing there.
@@ -107,24 +123,8 @@ struct PaintLog : QObject
 
 } // namespace
 
-void TestReceive::groups_data()
-{
-    QTest::addColumn<int>("length");
-    QTest::addColumn<int>("groups");
-    const int expected[] = {0, 0, 0, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4, 4, 5};
-    for (int l = 0; l < int(std::size(expected)); ++l)
-        QTest::addRow("L=%d", l) << l << expected[l];
-    QTest::newRow("L=4100") << 4100 << 1025;
-    QTest::newRow("L=4102") << 4102 << 1026;
-}
-
-void TestReceive::groups()
-{
-    QFETCH(int, length);
-    QFETCH(int, groups);
-    QCOMPARE(answerGroups(length), groups);
-}
-
+// The panel shows the value once the 8 bytes of the answer are in; a ninth
+// byte is no part of it.
 void TestReceive::readSingle_data()
 {
     QTest::addColumn<QByteArray>("answer");
@@ -132,12 +132,12 @@ void TestReceive::readSingle_data()
     QTest::addColumn<QStringList>("shown");  // TxtWert after each piece
     QTest::addColumn<QStringList>("binary"); // TxtBinär after each piece
     const QByteArray cv29 = QByteArray::fromHex("100800188C1DA534FF");
-    QTest::newRow("7 then 1") << cv29.left(8) << QList<int>{7, 1} << QStringList{"29", "165"}
-                              << QStringList{"00011101", "10100101"};
+    QTest::newRow("7 then 1") << cv29.left(8) << QList<int>{7, 1} << QStringList{"", "165"}
+                              << QStringList{"", "10100101"};
     QTest::newRow("whole") << cv29.left(8) << QList<int>{8} << QStringList{"165"} << QStringList{"10100101"};
-    QTest::newRow("5, then one by one") << cv29 << QList<int>{5, 1, 1, 1, 1}
-                                        << QStringList{"", "140", "29", "165", "52"}
-                                        << QStringList{"", "10001100", "00011101", "10100101", "00110100"};
+    QTest::newRow("5, then one by one, then one more") << cv29 << QList<int>{5, 1, 1, 1, 1}
+                                                       << QStringList{"", "", "", "165", "165"}
+                                                       << QStringList{"", "", "", "10100101", "10100101"};
     QTest::newRow("value 0") << QByteArray::fromHex("100800188C1D0091") << QList<int>{8}
                              << QStringList{"0"} << QStringList{"00000000"};
     QTest::newRow("value 255") << QByteArray::fromHex("100800188C1DFF6E") << QList<int>{4, 4}
@@ -151,7 +151,7 @@ void TestReceive::readSingle()
     QFETCH(QStringList, shown);
     QFETCH(QStringList, binary);
     Rig rig;
-    rig.mode(ProgramState::ReadSingle);
+    rig.awaits(ProgramState::ReadSingle, {}, 8);
     int at = 0;
     for (int i = 0; i < pieces.size(); ++i) {
         rig.tw.port->receive(answer.mid(at, pieces[i]));
@@ -159,22 +159,22 @@ void TestReceive::readSingle()
         QCOMPARE(rig.wert(), shown[i]);
         QCOMPARE(rig.binaer(), binary[i]);
     }
-    QCOMPARE(rig.tw.state().Empfangspuffer, answer.left(at));
+    QCOMPARE(rig.tw.state().Empfangspuffer, answer.left(8));
     QVERIFY(rig.tw.desktop->messages.isEmpty());
 }
 
+// Byte by byte: a row shows its value once its whole group is in, and never
+// a neighbouring byte.
 void TestReceive::readAllPrefix_data()
 {
     QTest::addColumn<int>("length");
     QTest::addColumn<QStringList>("rows"); // rows 1..3 of a four-row table
     QTest::newRow("4") << 4 << QStringList{blank, blank, blank};
-    QTest::newRow("6") << 6 << QStringList{"5", blank, blank};
+    QTest::newRow("7") << 7 << QStringList{blank, blank, blank};
     QTest::newRow("8") << 8 << QStringList{"7", blank, blank};
-    QTest::newRow("9") << 9 << QStringList{"8", blank, blank};
-    QTest::newRow("10") << 10 << QStringList{"9", blank, blank};
-    QTest::newRow("11") << 11 << QStringList{"6", "10", blank};
+    QTest::newRow("11") << 11 << QStringList{"7", blank, blank};
     QTest::newRow("12") << 12 << QStringList{"7", "11", blank};
-    QTest::newRow("14") << 14 << QStringList{"5", "9", "13"};
+    QTest::newRow("14") << 14 << QStringList{"7", "11", blank};
     QTest::newRow("16") << 16 << QStringList{"7", "11", "15"};
 }
 
@@ -184,48 +184,34 @@ void TestReceive::readAllPrefix()
     QFETCH(QStringList, rows);
     for (bool german : {false, true}) {
         Rig rig(german, 4);
-        rig.mode(ProgramState::ReadAll);
-        rig.tw.port->receive(numbered(length));
+        rig.awaitsReadAll();
+        const QByteArray answer = numbered(length);
+        for (int i = 0; i < length; ++i)
+            rig.tw.port->receive(answer.mid(i, 1));
         QStringList shown = rows;
         shown.replaceInStrings(blank, QString());
         QCOMPARE(rig.gridColumn(4), QStringList{editionTexts(german).headerValue} + shown);
         QCOMPARE(rig.values(1, 3), rows);
+        if (length >= 12)
+            QVERIFY(rig.tw.window->grid().model()->centred(2, 1));
     }
 }
 
-void TestReceive::readAllByteByByte()
-{
-    // Rows a later piece does not reach keep what an earlier one left.
-    Rig rig(false, 4);
-    rig.mode(ProgramState::ReadAll);
-    const QByteArray answer = numbered(16);
-    const QList<QStringList> after = {
-        {"5", blank, blank}, {"6", blank, blank}, {"7", blank, blank}, {"8", blank, blank},
-        {"9", blank, blank}, {"6", "10", blank}, {"7", "11", blank}, {"8", "12", blank},
-        {"5", "9", "13"},    {"6", "10", "14"},  {"7", "11", "15"},
-    };
-    for (int l = 1; l <= 16; ++l) {
-        rig.tw.port->receive(answer.mid(l - 1, 1));
-        if (l >= 6)
-            QCOMPARE(rig.values(1, 3), after[l - 6]);
-    }
-    QCOMPARE(rig.gridColumn(4), (QStringList{"Value", "7", "11", "15"}));
-    QVERIFY(rig.tw.window->grid().model()->centred(2, 1));
-}
-
+// Bytes beyond the answer owed reach no row, whatever the table's size.
 void TestReceive::readAllSurplus_data()
 {
     QTest::addColumn<int>("zeilenzahl");
     QTest::addColumn<int>("length");
     QTest::addColumn<QStringList>("rows"); // table rows 1..N-1 afterwards
-    // Row k takes byte 4k + 3 of a whole answer, however long it is.
-    QTest::newRow("N=4, 40 bytes") << 4 << 40 << QStringList{"7", "11", "15"};
-    QTest::newRow("N=4, 42 bytes") << 4 << 42 << QStringList{"9", "13", "17"};
-    QTest::newRow("N=4, 4100 bytes") << 4 << 4100 << QStringList{"7", "11", "15"};
-    QTest::newRow("no CV rows, 12 bytes") << 1 << 12 << QStringList{};
-    QTest::newRow("N=0, 12 bytes") << 0 << 12 << QStringList{};
-    QTest::newRow("N=-1, 12 bytes") << -1 << 12 << QStringList{};
-    QTest::newRow("N=1025, 4104 bytes") << 1025 << 4104 << QStringList{};
+    QTest::addColumn<int>("stray");
+    QTest::newRow("N=4, 40 bytes") << 4 << 40 << QStringList{"7", "11", "15"} << 24;
+    QTest::newRow("N=4, 42 bytes") << 4 << 42 << QStringList{"7", "11", "15"} << 26;
+    QTest::newRow("N=4, 4100 bytes") << 4 << 4100 << QStringList{"7", "11", "15"} << 4084;
+    // Only the preamble went out: its 4 bytes are owed, nothing else.
+    QTest::newRow("no CV rows, 12 bytes") << 1 << 12 << QStringList{} << 8;
+    QTest::newRow("N=0, 12 bytes") << 0 << 12 << QStringList{} << 8;
+    QTest::newRow("N=-1, 12 bytes") << -1 << 12 << QStringList{} << 8;
+    QTest::newRow("N=1025, 4104 bytes") << 1025 << 4104 << QStringList{} << 4;
 }
 
 void TestReceive::readAllSurplus()
@@ -233,8 +219,9 @@ void TestReceive::readAllSurplus()
     QFETCH(int, zeilenzahl);
     QFETCH(int, length);
     QFETCH(QStringList, rows);
+    QFETCH(int, stray);
     Rig rig(false, zeilenzahl);
-    rig.mode(ProgramState::ReadAll);
+    rig.awaitsReadAll();
     const int gridRows = rig.tw.window->grid().rows();
     QByteArray answer;
     for (int k = 1; k <= length; ++k)
@@ -248,6 +235,7 @@ void TestReceive::readAllSurplus()
         QCOMPARE(rig.tw.state().CVWert[slot], blank);
     QCOMPARE(rig.tw.window->grid().rows(), gridRows);
     QCOMPARE(rig.tw.window->grid().model()->text(0, 1), QStringLiteral("Value"));
+    QCOMPARE(rig.tw.state().strayBytes, stray);
     if (zeilenzahl == 1025) // last row: byte 4 * 1024 + 3
         QCOMPARE(rig.tw.state().CVWert[1024], QString::number((4 * 1024 + 3) & 0xFF));
 }
@@ -258,7 +246,7 @@ void TestReceive::readAllSurplus()
 void TestReceive::readAllRepaintsOnlyWhatChanged()
 {
     Rig rig(false, 41);
-    rig.mode(ProgramState::ReadAll);
+    rig.awaitsReadAll();
     rig.tw.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(rig.tw.window.get()));
     auto *view = rig.tw.find<QTableView>(QStringLiteral("grdTabelle"));
@@ -269,7 +257,7 @@ void TestReceive::readAllRepaintsOnlyWhatChanged()
     QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
 
     // Eleven whole groups: rows 1 to 11 get values, in the value column only.
-    const QByteArray answer = numbered(160);
+    const QByteArray answer = numbered(164);
     rig.tw.port->receive(answer.left(48));
     QTRY_VERIFY(!log.regions.isEmpty());
     const QRect column(view->columnViewportPosition(1), 0, view->columnWidth(1), view->viewport()->height());
@@ -280,22 +268,28 @@ void TestReceive::readAllRepaintsOnlyWhatChanged()
     log.clear();
     changes.clear();
     rig.tw.port->receive(answer.mid(48, 4));
-    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.size(), 2); // its value, then its mark
     QCOMPARE(changes[0][0].toModelIndex(), model->index(11, 1));
     QCOMPARE(changes[0][1].toModelIndex(), model->index(11, 1));
     QTRY_VERIFY(!log.regions.isEmpty());
     QVERIFY(view->visualRect(model->index(11, 1)).contains(log.all().boundingRect()));
 
-    // Bytes one at a time, each moving every row to a neighbouring byte: the
-    // repaints keep their distance however fast the bytes come.
+    // Bytes one at a time, a row changing with every fourth: the repaints
+    // keep their distance however fast the bytes come.
+    // Grid row r is model row r - 1; its group ends with byte 4r + 4.
+    const int lastShown = view->rowAt(view->viewport()->height() - 1) + 1;
+    QVERIFY(lastShown >= 16);
     log.times.clear();
-    for (int k = 52; k < 80; ++k) {
+    qint64 lastChange = 0;
+    for (int k = 52; k < 4 * lastShown + 4; ++k) {
+        if (k % 4 == 3) // this byte completes a group
+            lastChange = log.timer.elapsed();
         rig.tw.port->receive(answer.mid(k, 1));
         QCoreApplication::processEvents();
-        QTest::qSleep(2);
+        QTest::qSleep(5);
     }
-    const qint64 lastChange = log.timer.elapsed();
     QCOMPARE(model->text(1, 1), QStringLiteral("7"));
+    QCOMPARE(model->text(lastShown, 1), QString::number(4 * lastShown + 3));
     // The last change reaches the screen too.
     QTRY_VERIFY(!log.times.isEmpty() && log.times.last() >= lastChange);
     QVERIFY2(log.times.size() >= 2, qPrintable(QString::number(log.times.size())));
@@ -304,6 +298,8 @@ void TestReceive::readAllRepaintsOnlyWhatChanged()
                  qPrintable(QStringLiteral("%1 ms apart").arg(log.times[i] - log.times[i - 1])));
 }
 
+// Write single: the rows whose CV text is exactly the CV as typed take the
+// value once the interface has answered.
 void TestReceive::writeSingleRowsByCvText()
 {
     Rig rig(false, 6);
@@ -315,15 +311,23 @@ void TestReceive::writeSingleRowsByCvText()
         rig.tw.ctx().grid.setCell(r, 1, QStringLiteral("1"), false);
     }
     s.CVNummer[6] = QStringLiteral("5"); // beyond the table's last row
-    s.SchreibCV = QStringLiteral("5");
-    s.SchreibWert = QStringLiteral("17");
-    rig.mode(ProgramState::WriteSingle);
-    rig.tw.port->receive(QByteArray(1, '\x10'));
+    rig.tw.window->controls().TxtCV->setText(QStringLiteral("5"));
+    rig.tw.window->controls().TxtWert->setText(QStringLiteral("17"));
+    QByteArray answer;
+    rig.tw.desktop->onIdle = [&](int) {
+        // Nothing before the whole answer.
+        QCOMPARE(rig.values(1, 5), (QStringList{"1", "1", "1", "1", "1"}));
+        rig.tw.port->receive(answer);
+    };
+    rig.tw.port->afterOutput = [&] { answer = rig.tw.port->written; };
+    writeSingleCv(rig.tw.ctx());
+    QCOMPARE(rig.tw.port->written, QByteArray::fromHex("100800188805119C"));
     QCOMPARE(rig.values(1, 6), (QStringList{"17", "1", "17", "1", "1", blank}));
     QCOMPARE(rig.gridColumn(6), (QStringList{"Value", "17", "1", "17", "1", "1"}));
     QVERIFY(rig.tw.window->grid().model()->centred(3, 1));
     QCOMPARE(rig.tw.window->controls().TxtCV->text(), QStringLiteral("5"));
     QCOMPARE(rig.wert(), QStringLiteral("17"));
+    QVERIFY(rig.tw.desktop->messages.isEmpty());
 }
 
 void TestReceive::writeAllOnlyHeader()
@@ -331,20 +335,54 @@ void TestReceive::writeAllOnlyHeader()
     Rig rig(true, 3);
     rig.tw.ctx().grid.setCell(0, 1, QStringLiteral("x"), false);
     rig.tw.ctx().grid.setCell(1, 1, QStringLiteral("9"), false);
-    rig.mode(ProgramState::WriteAll);
+    rig.awaits(ProgramState::WriteAll, {2, 1}, 12);
     rig.tw.port->receive(numbered(12));
     QCOMPARE(rig.gridColumn(3), (QStringList{"Wert", "9", ""}));
     QCOMPARE(rig.values(1, 2), (QStringList{blank, blank}));
 }
 
-void TestReceive::nothingBeforeAnOperation()
+// Bytes while nothing is owed, before any operation or after one has ended,
+// change nothing and are noted once, when the line falls quiet.
+void TestReceive::strayBytesChangeNothing_data()
 {
-    Rig rig(false, 4);
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<bool>("afterAnswer");
+    QTest::addColumn<QString>("message");
+    const QString en = QStringLiteral(
+        "Bytes from the interface that no request asked for: %1. They were ignored; no value was changed.");
+    const QString de = QStringLiteral(
+        "Bytes von der Schnittstelle ohne vorherige Anfrage: %1. Sie wurden nicht beachtet; "
+        "kein Wert wurde geändert.");
+    QTest::newRow("en, before any operation") << false << false << en.arg(16);
+    QTest::newRow("de, before any operation") << true << false << de.arg(16);
+    QTest::newRow("en, after a whole answer") << false << true << en.arg(16);
+    QTest::newRow("de, after a whole answer") << true << true << de.arg(16);
+}
+
+void TestReceive::strayBytesChangeNothing()
+{
+    QFETCH(bool, german);
+    QFETCH(bool, afterAnswer);
+    QFETCH(QString, message);
+    Rig rig(german, 4);
+    if (afterAnswer) {
+        rig.awaitsReadAll();
+        rig.tw.port->receive(numbered(16));
+    }
     const QStringList before = rig.gridColumn(4);
-    rig.tw.port->receive(numbered(16));
+    const QStringList values = rig.values(1, 3);
+    const QString wert = rig.wert();
+    const QByteArray buffer = rig.tw.state().Empfangspuffer;
+    rig.tw.port->receive(numbered(40).mid(20, 10));
+    rig.tw.port->receive(numbered(40).mid(30, 6));
     QCOMPARE(rig.gridColumn(4), before);
-    QCOMPARE(rig.wert(), QString());
-    QCOMPARE(rig.tw.state().Empfangspuffer, numbered(16));
+    QCOMPARE(rig.values(1, 3), values);
+    QCOMPARE(rig.wert(), wert);
+    QCOMPARE(rig.tw.state().Empfangspuffer, buffer);
+    QVERIFY(rig.tw.desktop->messages.isEmpty());
+    QTRY_COMPARE(rig.tw.desktop->messageTexts(), QStringList{message});
+    QTest::qWait(2 * SerialPort::LineSilenceMs);
+    QCOMPARE(rig.tw.desktop->messages.size(), 1);
 }
 
 void TestReceive::lineErrors_data()
@@ -368,7 +406,7 @@ void TestReceive::lineErrors()
     QFETCH(int, code);
     QFETCH(QString, text);
     Rig rig(german, 4);
-    rig.mode(ProgramState::ReadAll);
+    rig.awaitsReadAll();
     rig.tw.port->receive(numbered(8));
     rig.tw.port->event(code);
     QCOMPARE(rig.tw.desktop->messages.size(), 1);

@@ -198,10 +198,10 @@ void TestSingleCv::operations_data()
         *row("read, CV -5") << true << true << false << "-5" << "" << t.msgReadNoCv << QByteArray() << 1 << n << n << "" << "";
         *row("read, CV 1.5") << true << true << false << "1.5" << "" << t.msgReadNoCv << QByteArray() << 1 << n << n << "" << "";
         *row("read, CV letters") << true << true << false << "ab" << "" << t.msgReadNoCv << QByteArray() << 1 << n << n << "" << "";
-        *row("read CV 29") << true << true << false << "29" << "" << n << hex("8C1D0091") << 1 << n << n << "" << "";
-        *row("read CV 0") << true << true << false << "0" << "" << n << hex("8C00008C") << 1 << n << n << "" << "";
-        *row("read CV 1023") << true << true << false << "1023" << "" << n << hex("8FFF0070") << 1 << n << n << "" << "";
-        *row("read CV 0029") << true << true << false << "0029" << "" << n << hex("8C1D0091") << 1 << n << n << "" << "";
+        *row("read CV 29") << true << true << false << "29" << "" << n << hex("8C1D0091") << 1 << n << n << "29" << "00011101";
+        *row("read CV 0") << true << true << false << "0" << "" << n << hex("8C00008C") << 1 << n << n << "0" << "00000000";
+        *row("read CV 1023") << true << true << false << "1023" << "" << n << hex("8FFF0070") << 1 << n << n << "255" << "11111111";
+        *row("read CV 0029") << true << true << false << "0029" << "" << n << hex("8C1D0091") << 1 << n << n << "29" << "00011101";
         // Write single: the port test comes before mode 0.
         *row("write, no port") << false << false << false << "1" << "3" << t.msgWriteNoPort << QByteArray() << -1 << n << n << "3" << "";
         *row("write, no CV") << false << true << false << "" << "3" << t.msgWriteNoCv << QByteArray() << 0 << n << n << "3" << "";
@@ -244,6 +244,8 @@ void TestSingleCv::operations()
 
     TestWindow tw(editionTexts(german));
     tw.port->setOpen(portOpen);
+    tw.port->answerGroup = FakeSerialPort::interfaceAnswer;
+    tw.port->setRThreshold(1);
     ProgramState &s = tw.state();
     s.PortOffen = portOpen;
     s.Empfangspuffer = "old";
@@ -260,9 +262,10 @@ void TestSingleCv::operations()
     tw.find<QPushButton>(read ? "cmdLesenEinzel" : "cmdSchreibenEEinzeln")->click();
 
     if (message.isEmpty()) {
-        QVERIFY(tw.desktop->messages.isEmpty());
+        QCOMPARE(tw.desktop->messageTexts(), QStringList());
         QCOMPARE(tw.port->written.toHex(' '), (QByteArray::fromHex("10080018") + frame).toHex(' '));
-        QVERIFY(s.Empfangspuffer.isEmpty());
+        // The operation has waited for its answer: the 8 bytes, nothing else.
+        QCOMPARE(s.Empfangspuffer.size(), 8);
     } else {
         QCOMPARE(tw.desktop->messageTexts(), QStringList{message});
         QCOMPARE(tw.desktop->messages[0].title, QString());
@@ -300,21 +303,25 @@ void TestSingleCv::readAndWriteRoundTrip()
     tw.port->setOpen(true);
     tw.port->setRThreshold(1);
     tw.state().PortOffen = true;
+    // The interface answers while the operation waits.
+    QByteArray answer = QByteArray::fromHex("100800188C1D0683");
+    tw.desktop->onIdle = [&](int) { tw.port->receive(answer); };
     tw.find<QLineEdit>("TxtCV")->setText("29");
     tw.find<QPushButton>("cmdLesenEinzel")->click();
-    tw.port->receive(QByteArray::fromHex("100800188C1D0683"));
     QCOMPARE(tw.find<QLineEdit>("TxtWert")->text(), QStringLiteral("6"));
     QCOMPARE(tw.find<QLineEdit>("TxtBinär")->text(), QStringLiteral("00000110"));
 
-    // A write whose CV matches a table row puts the value there on the first answer byte.
+    // A write whose CV matches a table row puts the value there once answered.
+    tw.state().Zeilenzahl = 3;
     tw.state().CVNummer[2] = QStringLiteral("300");
     tw.find<QLineEdit>("TxtCV")->setText("300");
     tw.find<QLineEdit>("TxtWert")->setText("5");
+    answer = QByteArray::fromHex("10080018892C05A0");
     tw.find<QPushButton>("cmdSchreibenEEinzeln")->click();
     QCOMPARE(tw.port->written.mid(8), QByteArray::fromHex("10080018892C05A0"));
-    tw.port->receive(QByteArray::fromHex("10"));
     QCOMPARE(tw.state().CVWert[2], QStringLiteral("5"));
     QCOMPARE(tw.window->grid().model()->text(2, 1), QStringLiteral("5"));
+    QCOMPARE(tw.desktop->messages.size(), 0);
 }
 
 QUENROW_TEST_MAIN(TestSingleCv)

@@ -294,7 +294,7 @@ void TestValueMarks::readAllMarksRowByRow()
     rig.load();
     rig.onWait([&] { rowByRow(rig); });
     rig.click(QStringLiteral("cmdLesenAlle"));
-    QCOMPARE(rig.tw.state().marks.waiting(cvRows), false);
+    QCOMPARE(rig.marks().count(QStringLiteral("same")), cvRows - 1);
 }
 
 void TestValueMarks::rowByRow(Rig &rig)
@@ -323,7 +323,6 @@ void TestValueMarks::rowByRow(Rig &rig)
                                      : row == 2              ? QStringLiteral("different")
                                                              : QStringLiteral("same");
             QVERIFY2(m[row - 1] == expected, qPrintable(QStringLiteral("%1 bytes, row %2").arg(l).arg(row)));
-            QCOMPARE(rig.tw.state().marks.waiting(row), row > complete);
         }
     }
 }
@@ -360,127 +359,96 @@ void TestValueMarks::readAllCancelledHalfWay()
     Rig rig(german);
     rig.load();
     // A slow line (CTS off at 9 polls of 10, 10 ms a byte) shows progress every
-    // 4 bytes. Cancel while the 16th byte goes out: the preamble and rows 1 to 3 are sent.
+    // 4 bytes. The answers to rows 1 and 2 come while row 3 goes out; Cancel
+    // while the 16th byte goes out: the preamble and rows 1 to 3 are sent.
     int polls = 0;
     rig.tw.port->ctsFunction = [&polls] { return ++polls % 10 == 0; };
+    QByteArray a;
+    rig.tw.desktop->onProgress = [&](int sent) {
+        if (sent == 12) {
+            a = simulatorAnswer(rig.tw.port->written + QByteArray::fromHex("8C03008F"));
+            rig.deliver(a.left(12));
+        }
+    };
     rig.tw.desktop->cancelAt = 16;
     rig.click(QStringLiteral("cmdLesenAlle"));
     QCOMPARE(rig.tw.port->written.size(), 16);
     QCOMPARE(rig.tw.desktop->messageTexts(), QStringList{rig.t.msgTransmissionCancelled});
-    // Rows whose frame never went out can get no answer.
-    QCOMPARE(rig.marks(), (QStringList{"plain", "plain", "plain", "no answer", "no answer", "no answer",
+    // The rows answered keep their values; no other row can be trusted now.
+    QCOMPARE(rig.marks(), (QStringList{"same", "different", "no answer", "no answer", "no answer", "no answer",
                                        "no answer", "no answer"}));
-    QCOMPARE(rig.toolTips().mid(3), repeated(rig.t.markNoAnswer, 5));
-    // The rows sent take their answers as they come.
-    const QByteArray a = rig.nextAnswer();
+    QCOMPARE(rig.toolTips().mid(2), repeated(rig.t.markNoAnswer, 6));
+    // What the interface still answers after the Cancel reaches no row, and
+    // is no stray answer either.
     QCOMPARE(a.size(), 16);
-    rig.deliver(a.left(12));
-    QCOMPARE(rig.marks().mid(0, 3), (QStringList{"same", "different", "plain"}));
     rig.deliver(a.right(4));
-    QCOMPARE(rig.marks().mid(0, 3), (QStringList{"same", "different", "same"}));
-    // A surplus group answers none of the rows never sent.
-    rig.deliver(QByteArray::fromHex("8C04048C"));
-    wholeTableAnswerFinished(rig.tw.ctx());
-    QCOMPARE(rig.marks(), (QStringList{"same", "different", "same", "no answer", "no answer", "no answer",
-                                       "no answer", "no answer"}));
-    // The values of the rows without answer are the file's, as before.
+    QCOMPARE(rig.marks()[2], QStringLiteral("no answer"));
     QCOMPARE(rig.values(), (QStringList{"1", "2", "3", "4", "5", "17", "29", "44"}));
+    QCOMPARE(rig.tw.state().strayBytes, 0);
 }
 
-// The answer ends short: the rows without their group get "no answer" as
-// soon as the answer counts as finished: when the next operation takes over
-// the decoder, or when the hook for a finished answer runs (as a line that
-// falls silent will call it).
+// An answer that ends short of what was owed, after the line stays silent:
+// one lost byte anywhere moves every later byte to another row, so none of
+// its values is kept. Every row says "no answer" and shows the file's value,
+// and the length is reported, with both counts.
 void TestValueMarks::shortAnswer_data()
 {
     QTest::addColumn<bool>("german");
     QTest::addColumn<bool>("write");
-    QTest::addColumn<QStringList>("simOptions");
     QTest::addColumn<int>("leaveOut");
-    QTest::addColumn<bool>("byNextOperation");
-    QTest::addColumn<QStringList>("marks");
-    const QStringList readShort = {"same", "different", "same", "same", "same", "same", "no answer", "no answer"};
-    const QStringList writeShort = {"no answer", "no answer", "no answer", "written",
-                                    "written",   "written",   "written",   "written"};
     for (bool german : {false, true}) {
         const char *ed = german ? "de" : "en";
-        QTest::addRow("%s read, two groups short, next operation", ed)
-            << german << false << QStringList{} << 8 << true << readShort;
-        QTest::addRow("%s read, two groups short, answer finished", ed)
-            << german << false << QStringList{} << 8 << false << readShort;
-        QTest::addRow("%s write, three groups short, next operation", ed)
-            << german << true << QStringList{} << 12 << true << writeShort;
-        QTest::addRow("%s read, silent", ed)
-            << german << false << QStringList{} << 36 << false << repeated("no answer", cvRows);
-        QTest::addRow("%s write, silent", ed)
-            << german << true << QStringList{} << 36 << true << repeated("no answer", cvRows);
+        QTest::addRow("%s read, two groups short", ed) << german << false << 8;
+        QTest::addRow("%s read, one byte short", ed) << german << false << 1;
+        QTest::addRow("%s write, three groups short", ed) << german << true << 12;
+        QTest::addRow("%s read, silent", ed) << german << false << 36;
+        QTest::addRow("%s write, silent", ed) << german << true << 36;
     }
-    // One byte short: the decoder counts from the end, so every row shows the
-    // second byte of its group, here the CV's address (CV 4 holds 99, but
-    // row 4 shows 4). The marks judge what the table shows.
-    QTest::newRow("en read, one byte short")
-        << false << false << QStringList{"--set", "4=99"} << 1 << false
-        << QStringList{"same", "different", "same", "same", "same", "same", "same", "no answer"};
 }
 
 void TestValueMarks::shortAnswer()
 {
     QFETCH(bool, german);
     QFETCH(bool, write);
-    QFETCH(QStringList, simOptions);
     QFETCH(int, leaveOut);
-    QFETCH(bool, byNextOperation);
-    QFETCH(QStringList, marks);
     Rig rig(german);
     rig.load();
-    rig.onWait([&] { rig.answer(simOptions, 1, leaveOut); });
+    // The decoder differs from the file in every row.
+    QStringList options;
+    for (const char *set : {"1=91", "2=92", "3=93", "4=94", "5=95", "17=97", "29=99", "300=100"})
+        options << QStringLiteral("--set") << QString::fromLatin1(set);
+    rig.onWait([&] { rig.answer(options, 1, leaveOut); });
     rig.click(write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle"));
-    // The wait is over: rows whose whole group is missing say so at once.
-    if (leaveOut % 4 == 0)
-        QCOMPARE(rig.marks(), marks);
-    if (byNextOperation) {
-        rig.tw.find<QLineEdit>(QStringLiteral("TxtCV"))->setText(QStringLiteral("1023"));
-        rig.click(QStringLiteral("cmdLesenEinzel"));
-    } else {
-        wholeTableAnswerFinished(rig.tw.ctx());
-    }
-    QCOMPARE(rig.marks(), marks);
-    for (int row = 1; row <= cvRows; ++row) {
-        if (marks[row - 1] == QLatin1String("no answer"))
-            QCOMPARE(rig.toolTip(row), rig.t.markNoAnswer);
-        else if (!write)
-            QCOMPARE(rig.toolTip(row).contains(rig.tw.state().CVWert[row]), true);
-    }
+    QCOMPARE(rig.marks(), repeated("no answer", cvRows));
+    QCOMPARE(rig.toolTips(), repeated(rig.t.markNoAnswer, cvRows));
+    QCOMPARE(rig.values(), (QStringList{"1", "8", "3", "4", "5", "17", "29", "44"}));
+    QCOMPARE(rig.tw.desktop->messageTexts(), QStringList{rig.t.msgAnswerLength.arg(36).arg(36 - leaveOut)});
+    // The next operation changes none of it.
+    rig.tw.find<QLineEdit>(QStringLiteral("TxtCV"))->setText(QStringLiteral("1023"));
+    rig.onWait([&] { rig.answer(); });
+    rig.click(QStringLiteral("cmdLesenEinzel"));
+    QCOMPARE(rig.marks(), repeated("no answer", cvRows));
 }
 
-// A complete answer leaves nothing waiting: ending it, once or twice, turns
-// no row into "no answer". A surplus byte shifts what the decoder shows, and
-// once the answer ends the marks judge that.
+// A complete answer is taken as it is; a surplus byte after it changes no
+// value and no mark.
 void TestValueMarks::completeAnswerAndSurplus()
 {
     Rig rig(false);
     rig.load();
-    rig.onWait([&] { rig.answer(); });
+    rig.onWait([&] { rig.answer({QStringLiteral("--set"), QStringLiteral("1=11")}); });
     rig.click(QStringLiteral("cmdLesenAlle"));
     const QStringList complete = rig.marks();
-    QCOMPARE(complete.count(QStringLiteral("same")), cvRows - 1);
-    wholeTableAnswerFinished(rig.tw.ctx());
-    wholeTableAnswerFinished(rig.tw.ctx());
-    QCOMPARE(rig.marks(), complete);
-
-    rig.onWait([&] { rig.answer(); });
-    rig.click(QStringLiteral("cmdLesenAlle"));
+    QCOMPARE(complete, (QStringList{"different", "different", "same", "same", "same", "same", "same", "same"}));
     rig.deliver(QByteArray(1, '\x55'));
-    // Each row now shows the check byte of its group.
-    QCOMPARE(rig.values()[0], QString::number(0x8C ^ 1 ^ 1));
-    QCOMPARE(rig.marks(), complete); // the answer may not be over yet
-    wholeTableAnswerFinished(rig.tw.ctx());
-    QCOMPARE(rig.marks(), repeated("different", cvRows));
-    QCOMPARE(rig.toolTip(1), tip(rig.t.markReadDifferent, 0x8C, "1"));
+    QCOMPARE(rig.values(), (QStringList{"11", "2", "3", "4", "5", "17", "29", "44"}));
+    QCOMPARE(rig.marks(), complete);
+    QCOMPARE(rig.toolTip(1), tip(rig.t.markReadDifferent, 11, "1"));
     // Nothing awaited after a load.
     rig.load();
-    wholeTableAnswerFinished(rig.tw.ctx());
+    rig.deliver(QByteArray(4, '\x55'));
     QCOMPARE(rig.marks(), repeated("plain", cvRows));
+    QCOMPARE(rig.values(), (QStringList{"1", "8", "3", "4", "5", "17", "29", "44"}));
 }
 
 void TestValueMarks::save()
@@ -527,31 +495,34 @@ void TestValueMarks::singleOperations()
     auto *wert = rig.tw.find<QLineEdit>(QStringLiteral("TxtWert"));
     // Read single of CV 2: the decoder holds 2, the table shows the file's 8.
     cv->setText(QStringLiteral("2"));
+    rig.onWait([&] { rig.answer({}, 3); });
     rig.click(QStringLiteral("cmdLesenEinzel"));
-    rig.answer({}, 3);
     QCOMPARE(wert->text(), QStringLiteral("2"));
     QCOMPARE(rig.marks(), (QStringList{"plain", "different", "plain", "plain", "plain", "plain", "plain", "plain"}));
     QCOMPARE(rig.toolTip(2), tip(rig.t.markReadDifferent, 2, "8"));
     QCOMPARE(rig.values()[1], QStringLiteral("8")); // read single leaves the table alone
     // Read single of CV 29: as in the file.
     cv->setText(QStringLiteral("29"));
+    rig.onWait([&] { rig.answer(); });
     rig.click(QStringLiteral("cmdLesenEinzel"));
-    rig.answer();
     QCOMPARE(rig.marks()[6], QStringLiteral("same"));
     // Write single of CV 3 = 77: the row takes the value and is marked written.
     cv->setText(QStringLiteral("3"));
     wert->setText(QStringLiteral("77"));
+    rig.onWait([&] {
+        QCOMPARE(rig.marks()[2], QStringLiteral("plain")); // no answer yet
+        rig.answer();
+    });
     rig.click(QStringLiteral("cmdSchreibenEEinzeln"));
-    QCOMPARE(rig.marks()[2], QStringLiteral("plain")); // no answer yet
-    rig.answer();
     QCOMPARE(rig.values()[2], QStringLiteral("77"));
     QCOMPARE(rig.marks(), (QStringList{"plain", "different", "written", "plain", "plain", "plain", "same", "plain"}));
     QCOMPARE(rig.toolTip(3), tip(rig.t.markWritten, 77));
-    // Single operations leave no row waiting, so nothing turns "no answer".
+    QCOMPARE(rig.tw.desktop->messages.size(), 0);
+    // A single read that gets no answer: its row says so, the others keep theirs.
     cv->setText(QStringLiteral("4"));
     rig.click(QStringLiteral("cmdLesenEinzel"));
-    wholeTableAnswerFinished(rig.tw.ctx());
-    QVERIFY(!rig.marks().contains(QStringLiteral("no answer")));
+    QCOMPARE(rig.marks(), (QStringList{"plain", "different", "written", "no answer", "plain", "plain", "same", "plain"}));
+    QCOMPARE(rig.tw.desktop->messageTexts(), QStringList{rig.t.msgAnswerLength.arg(8).arg(0)});
 }
 
 // The tooltips as the user reads them, written out by hand for both editions.
@@ -591,12 +562,15 @@ void TestValueMarks::toolTipTexts()
         return;
     }
     // Rows 1 and 2 read, row 3 written, row 8 without answer.
-    rig.onWait([&] { rig.answer({}, 4, 4); });
+    rig.onWait([&] { rig.answer({}, 4); });
     rig.click(QStringLiteral("cmdLesenAlle"));
-    rig.tw.find<QLineEdit>(QStringLiteral("TxtCV"))->setText(QStringLiteral("3"));
+    auto *cv = rig.tw.find<QLineEdit>(QStringLiteral("TxtCV"));
+    cv->setText(QStringLiteral("3"));
     rig.tw.find<QLineEdit>(QStringLiteral("TxtWert"))->setText(QStringLiteral("3"));
+    rig.onWait([&] { rig.answer(); });
     rig.click(QStringLiteral("cmdSchreibenEEinzeln"));
-    rig.answer();
+    cv->setText(QStringLiteral("300"));
+    rig.click(QStringLiteral("cmdLesenEinzel"));
     QCOMPARE(rig.toolTip(row), expected);
 }
 
@@ -644,9 +618,11 @@ void TestValueMarks::markedGridOnScreen()
     QFETCH(bool, german);
     Rig rig(german);
     rig.load();
-    rig.onWait([&] { rig.answer({}, 3, 8); });
+    rig.onWait([&] { rig.answer({}, 3); });
     rig.click(QStringLiteral("cmdLesenAlle"));
-    wholeTableAnswerFinished(rig.tw.ctx());
+    // A single read of the last row's CV that gets no answer.
+    rig.tw.find<QLineEdit>(QStringLiteral("TxtCV"))->setText(QStringLiteral("300"));
+    rig.click(QStringLiteral("cmdLesenEinzel"));
     QCOMPARE(rig.marks().mid(0, 3), (QStringList{"same", "different", "same"}));
     QCOMPARE(rig.marks().last(), QStringLiteral("no answer"));
 

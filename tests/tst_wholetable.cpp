@@ -292,8 +292,10 @@ void TestWholeTable::cancel_data()
     for (bool german : {false, true}) {
         const Texts &t = editionTexts(german);
         const char *ed = german ? "de" : "en";
-        QTest::addRow("%s after 14 bytes", ed) << german << 14 << 14 << t.msgTransmissionCancelled;
-        QTest::addRow("%s after 42 bytes", ed) << german << 42 << 42 << t.msgTransmissionCancelled;
+        // Sending stops between frames: the frame begun goes out whole.
+        QTest::addRow("%s after 14 bytes", ed) << german << 14 << 16 << t.msgTransmissionCancelled;
+        QTest::addRow("%s after 28 bytes", ed) << german << 28 << 28 << t.msgTransmissionCancelled;
+        QTest::addRow("%s inside the last frame", ed) << german << 42 << 44 << t.msgCancelledAfterSending;
         QTest::addRow("%s during the last bytes", ed) << german << 44 << 44 << t.msgCancelledAfterSending;
         QTest::addRow("%s while waiting for the answer", ed) << german << -1 << 44 << t.msgCancelledAfterSending;
     }
@@ -328,7 +330,7 @@ void TestWholeTable::cancel()
     QCOMPARE(tw.port->written, tw.state().Sendepuffer.left(bytesSent));
     QCOMPARE(tw.desktop->messageTexts(), QStringList{message});
     QCOMPARE(tw.desktop->messages[0].progressOpen, 0); // told after the display closed
-    // Cancel while sending ends at once; Cancel while waiting ends the wait.
+    // Cancel while sending ends with the frame; Cancel while waiting ends the wait.
     QCOMPARE(tw.desktop->idleCalls.size(), cancelAt < 0 ? 1 : 0);
     QCOMPARE(tw.state().Betriebsart.value_or(-1), 2); // answers still decoded
 }
@@ -445,8 +447,8 @@ void TestWholeTable::loadPrompts()
 
 // After the last byte the operation waits for the answer, each receive
 // event waking it; it ends when 4 bytes per group are in or the line has
-// been silent for a while. An answer of another length is reported with
-// both counts; the decoder still shows what came.
+// been silent for 3 s. A short answer is reported with both counts and none
+// of it is kept; a byte beyond the answer is reported as stray.
 void TestWholeTable::answerWait_data()
 {
     QTest::addColumn<bool>("german");
@@ -467,14 +469,10 @@ void TestWholeTable::answerWait_data()
                 << german << write << QList<int>{5, 3, 8} << 0 << 3 << -1 << whole;
             QTest::addRow("%s %s, silent", ed, op)
                 << german << write << QList<int>{} << 0 << 1 << 0 << QStringList{"3", "6", "5"};
-            // The decoder counts from the end: every row shows a neighbouring
-            // byte (the address, the check byte) as its value.
             QTest::addRow("%s %s, short by a byte", ed, op)
-                << german << write << QList<int>{15} << 0 << 2 << 15
-                << (write ? whole : QStringList{"1", "29", "44"});
+                << german << write << QList<int>{15} << 0 << 2 << 15 << QStringList{"3", "6", "5"};
             QTest::addRow("%s %s, a surplus byte", ed, op)
-                << german << write << QList<int>{-1} << 1 << 1 << 17
-                << (write ? whole : QStringList{"138", "152", "123"});
+                << german << write << QList<int>{-1} << 1 << 1 << -1 << whole;
         }
     }
 }
@@ -506,19 +504,21 @@ void TestWholeTable::answerWait()
     QVERIFY(tw.click(write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle")));
 
     QCOMPARE(tw.port->written.size(), 16);
-    QCOMPARE(tw.desktop->idleCalls, QList<int>(waits, SerialPort::LineSilenceMs));
+    QCOMPARE(tw.desktop->idleCalls, QList<int>(waits, 3000));
     QCOMPARE(displaysUp, QList<int>(waits, 1)); // the display stays up while waiting
     QCOMPARE(values(tw), shown);
-    const QStringList expected =
+    QStringList expected =
         received < 0 ? QStringList{} : QStringList{t.msgAnswerLength.arg(16).arg(received)};
+    if (surplus > 0)
+        expected << t.msgStrayBytes.arg(surplus);
     QCOMPARE(tw.desktop->messageTexts(), expected);
     if (received >= 0)
         QCOMPARE(tw.desktop->messages[0].progressOpen, 0);
 }
 
-// The answer was whole when the operation ended; a byte that turns up later
-// moves every row of a read all, and is reported once. A later operation
-// starts afresh.
+// The answer was whole when the operation ended: bytes that turn up later
+// change no row and are reported once the line has fallen quiet, once per
+// burst. A later operation starts afresh.
 void TestWholeTable::lateSurplusReportedOnce_data()
 {
     QTest::addColumn<bool>("german");
@@ -540,18 +540,25 @@ void TestWholeTable::lateSurplusReportedOnce()
     const QString op = write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle");
     QVERIFY(tw.click(op));
     QCOMPARE(tw.desktop->messageTexts(), QStringList{});
+    const QStringList shown = values(tw);
+    QCOMPARE(shown, write ? QStringList({"3", "6", "5"}) : QStringList({"1", "29", "44"}));
     tw.port->receive("\xEE");
-    QCOMPARE(tw.desktop->messageTexts(), QStringList{t.msgAnswerLength.arg(16).arg(17)});
     tw.port->receive("\xEE");
-    QCOMPARE(tw.desktop->messages.size(), 1);
+    QCOMPARE(values(tw), shown);
+    QCOMPARE(tw.desktop->messageTexts(), QStringList{});
+    QTRY_COMPARE(tw.desktop->messageTexts(), QStringList{t.msgStrayBytes.arg(2)});
     // The next whole-table operation is judged on its own answer.
     QVERIFY(tw.click(op));
     QCOMPARE(tw.desktop->messages.size(), 1);
-    // A single operation is not judged by the whole-table length.
+    QCOMPARE(values(tw), shown);
+    // So is a single one; what follows it is stray again.
     tw.find<QLineEdit>(QStringLiteral("TxtCV"))->setText(QStringLiteral("29"));
     QVERIFY(tw.click(QStringLiteral("cmdLesenEinzel")));
-    tw.port->receive("\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE");
-    QCOMPARE(tw.desktop->messages.size(), 1);
+    QCOMPARE(tw.find<QLineEdit>(QStringLiteral("TxtWert"))->text(), QStringLiteral("29"));
+    tw.port->receive(QByteArray(17, '\xEE'));
+    QCOMPARE(tw.find<QLineEdit>(QStringLiteral("TxtWert"))->text(), QStringLiteral("29"));
+    QTRY_COMPARE(tw.desktop->messages.size(), 2);
+    QCOMPARE(tw.desktop->messages[1].text, t.msgStrayBytes.arg(17));
 }
 
 // A line error the device counted with the last byte of an answer (the byte
@@ -595,20 +602,13 @@ void TestWholeTable::lineErrorInTheLastByte()
     tw.find<QLineEdit>(QStringLiteral("TxtWert"))->setText(QStringLiteral("7"));
     QVERIFY(tw.click(op));
 
-    if (!wholeTable && byteLost) {
-        // The single operation's answer never completes: the box comes once
-        // the line has been silent.
-        QCOMPARE(tw.desktop->messages.size(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(tw.desktop->messageTexts(), QStringList{t.msgParity},
-                                  4 * SerialPort::LineSilenceMs);
-    }
     QStringList expected{t.msgParity};
-    if (wholeTable && byteLost)
-        expected << t.msgAnswerLength.arg(16).arg(15);
+    if (byteLost)
+        expected << t.msgAnswerLength.arg(wholeTable ? 16 : 8).arg(wholeTable ? 15 : 7);
     QCOMPARE(tw.desktop->messageTexts(), expected);
     QCOMPARE(tw.desktop->messages[0].title, t.programTitle);
-    // A whole-table operation shows it while its display is still up.
-    QCOMPARE(tw.desktop->messages[0].progressOpen, wholeTable ? 1 : 0);
+    // It shows while the operation's display is still up.
+    QCOMPARE(tw.desktop->messages[0].progressOpen, 1);
     QCOMPARE(tw.port->countedLineErrors, QList<int>{});
 }
 

@@ -144,7 +144,7 @@ public:
             if (m_d.realTimeWaits && !m_woken) {
                 QEventLoop loop;
                 m_loop = &loop;
-                QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+                QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
                 loop.exec();
                 m_loop = nullptr;
             }

@@ -134,6 +134,12 @@ public:
         m_inbox.clear();
         return b;
     }
+    int discardInput() override
+    {
+        const int n = int(m_inbox.size());
+        m_inbox.clear();
+        return n;
+    }
     QList<int> probes;
     bool probe(int number) override
     {

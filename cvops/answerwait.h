@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/desktop.h"
+
+struct Context;
+
+// Before an operation sends: what the previous one is still owed is awaited,
+// for at most the answer silence, and whatever it brings reaches no row; then
+// anything the port still holds is dropped. False when the user cancelled
+// that wait: the operation must not send.
+bool settleAnswer(Context &ctx);
+
+enum class AnswerEnd {
+    Complete,  // every byte owed has come
+    Short,     // the line stayed silent for the answer silence first
+    Cancelled, // the user cancelled the wait
+    PortGone,  // the port closed while waiting
+};
+
+// Keeps the progress display up and delivers events until the answer owed is
+// complete, the line stays silent for AnswerSilenceMs, the user cancels or
+// the port goes away. A slow answer is not a short one: every byte that comes
+// starts the silence anew.
+AnswerEnd awaitAnswer(Context &ctx, Desktop::Progress &progress);
+
+// The answer is over: a short one is taken back, the rows of a cut-off one
+// that were not answered get "no answer". Nothing more reaches its rows.
+void finishAnswer(Context &ctx, AnswerEnd end);
