@@ -1,18 +1,18 @@
 #include "app/frmtaliskor.h"
 
-#include "core/operation.h"
-#include "platform/desktop.h"
+#include "app/cvgrid.h"
+#include "app/engine.h"
+#include "app/entryboxes.h"
 #include "app/helpdocs.h"
-#include "platform/twips.h"
 #include "cvops/singlecv.h"
 #include "cvops/wholetable.h"
 #include "editions/texts.h"
-#include "link/portfile.h"
 #include "link/portops.h"
-#include "link/receive.h"
 #include "link/serialport.h"
+#include "platform/desktop.h"
+#include "platform/widgets/twips.h"
 #include "table/cvtable.h"
-#include "platform/grid.h"
+#include "table/grid.h"
 #include "table/locofile.h"
 
 #include <QComboBox>
@@ -28,6 +28,8 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QValidator>
+
+#include <utility>
 
 namespace {
 
@@ -157,23 +159,154 @@ public:
 FrmTaliskor::FrmTaliskor(const Texts &texts, std::unique_ptr<SerialPort> port,
                          std::unique_ptr<Desktop> desktop, const QString &programFolder,
                          const QString &portFolder, QWidget *parent)
-    : QMainWindow(parent), m_texts(texts), m_desktop(std::move(desktop)), m_port(std::move(port))
+    : QMainWindow(parent), m_texts(texts)
 {
     setObjectName(QStringLiteral("frmTaliskor"));
     setWindowTitle(texts.windowTitle);
-    m_desktop->setOwner(this);
+    desktop->setOwner(this);
     buildControls();
     buildMenus();
     setTabOrder();
-    m_context.reset(new Context{m_texts, m_state, *m_port, *m_desktop, *m_grid, m_ui});
-    m_grid->model()->setValueMarks(&m_state.marks, {QString(), texts.markFromFile, texts.markReadSame,
-                                                     texts.markReadDifferent, texts.markWritten,
-                                                     texts.markNoAnswer});
+    m_engine = std::make_unique<Engine>(texts, *this, std::move(port), std::move(desktop));
+    m_model = new CvGridModel(m_engine->grid(), m_engine->state().marks,
+                              {QString(), texts.markFromFile, texts.markReadSame, texts.markReadDifferent,
+                               texts.markWritten, texts.markNoAnswer},
+                              m_grdTabelle);
+    m_grdTabelle->setModel(m_model);
     wireEvents();
-    startUp(programFolder, portFolder.isEmpty() ? programFolder : portFolder);
+    // The decimal entry is chosen at start: the binary box shows it is not in use.
+    QPalette p = m_ui.TxtBinaer->palette();
+    p.setColor(QPalette::Base, inactiveBorderColour(m_ui.TxtBinaer));
+    m_ui.TxtBinaer->setPalette(p);
+    m_engine->startUp(programFolder, portFolder);
 }
 
-FrmTaliskor::~FrmTaliskor() = default;
+FrmTaliskor::~FrmTaliskor()
+{
+    // The model shows the engine's grid, which goes before the widgets do.
+    m_grdTabelle->setModel(nullptr);
+    delete std::exchange(m_model, nullptr);
+}
+
+ProgramState &FrmTaliskor::state()
+{
+    return m_engine->state();
+}
+
+Context &FrmTaliskor::context()
+{
+    return m_engine->context();
+}
+
+Grid &FrmTaliskor::grid()
+{
+    return m_engine->grid();
+}
+
+SerialPort &FrmTaliskor::port()
+{
+    return m_engine->port();
+}
+
+Desktop &FrmTaliskor::desktop()
+{
+    return m_engine->desktop();
+}
+
+QLineEdit *FrmTaliskor::box(Box box) const
+{
+    switch (box) {
+    case Box::Cv: return m_ui.TxtCV;
+    case Box::Value: return m_ui.TxtWert;
+    case Box::Binary: return m_ui.TxtBinaer;
+    }
+    return m_ui.TxtCV;
+}
+
+QString FrmTaliskor::boxText(Box b) const
+{
+    return box(b)->text();
+}
+
+void FrmTaliskor::setBoxText(Box b, const QString &text)
+{
+    box(b)->setText(text);
+}
+
+bool FrmTaliskor::binaryEntry() const
+{
+    return m_ui.Optbinaer->isChecked();
+}
+
+void FrmTaliskor::setPortList(const QStringList &entries)
+{
+    m_ui.Combo1->clear();
+    m_ui.Combo1->addItems(entries);
+    m_ui.Combo1->setCurrentIndex(0);
+}
+
+std::optional<QString> FrmTaliskor::chosenPort() const
+{
+    const int entry = m_ui.Combo1->findText(m_ui.Combo1->currentText(), Qt::MatchExactly);
+    if (entry < 0)
+        return std::nullopt;
+    return m_ui.Combo1->itemText(entry);
+}
+
+void FrmTaliskor::showPortButtons(const PortButtons &buttons)
+{
+    m_ui.comPortabfrage->setVisible(buttons.search);
+    m_ui.comPortoeffnen->setVisible(buttons.use);
+    m_ui.comReset->setVisible(buttons.reset);
+}
+
+void FrmTaliskor::setFileName(const QString &path)
+{
+    m_ui.txtfilenameanzeige->setText(path);
+}
+
+void FrmTaliskor::setLokName(const QString &name)
+{
+    m_ui.txtLokAnzeige->setText(name);
+}
+
+void FrmTaliskor::gridRowsAboutToChange(int rows, int newRows)
+{
+    if (m_model)
+        m_model->gridRowsAboutToChange(rows, newRows);
+}
+
+void FrmTaliskor::gridRowsChanged()
+{
+    if (m_model)
+        m_model->gridRowsChanged();
+}
+
+void FrmTaliskor::gridCellsChanged(int firstRow, int lastRow, int firstCol, int lastCol)
+{
+    if (m_model)
+        m_model->gridCellsChanged(firstRow, lastRow, firstCol, lastCol);
+}
+
+void FrmTaliskor::gridLayoutChanged()
+{
+    const Grid &grid = m_engine->grid();
+    for (int col = 0; col < Grid::Columns; ++col) {
+        if (grid.columnWidthTwips(col) > 0)
+            m_grdTabelle->setColumnWidth(col, Twips::toPixels(grid.columnWidthTwips(col)));
+    }
+    const int bars = grid.scrollBars();
+    m_grdTabelle->setHorizontalScrollBarPolicy(bars == 1 || bars == 3 ? Qt::ScrollBarAsNeeded
+                                                                       : Qt::ScrollBarAlwaysOff);
+    m_grdTabelle->setVerticalScrollBarPolicy(bars == 2 || bars == 3 ? Qt::ScrollBarAsNeeded
+                                                                     : Qt::ScrollBarAlwaysOff);
+}
+
+void FrmTaliskor::valueMarksChanged(int firstRow, int lastRow)
+{
+    if (m_model)
+        m_model->valueMarksChanged(firstRow, lastRow);
+}
 
 void FrmTaliskor::buildControls()
 {
@@ -205,7 +338,12 @@ void FrmTaliskor::buildControls()
     m_grdTabelle->setFont(sansSerif(8.25));
     // Rows as tight as the text, like a spreadsheet.
     m_grdTabelle->verticalHeader()->setDefaultSectionSize(QFontMetrics(sansSerif(8.25)).height() + 4);
-    m_grid = std::make_unique<Grid>(m_grdTabelle);
+    m_grdTabelle->verticalHeader()->hide();
+    m_grdTabelle->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One tab stop like every other control; the arrow keys move between cells.
+    m_grdTabelle->setTabKeyNavigation(false);
+    m_grdTabelle->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_grdTabelle->horizontalHeader()->setHighlightSections(false);
 
     m_cmdLesenAlle = place<QPushButton>(client, QStringLiteral("cmdLesenAlle"), 6840, 5880, 1575, 495);
     m_cmdLesenAlle->setText(t.cmdLesenAlle);
@@ -318,7 +456,7 @@ void FrmTaliskor::setTabOrder()
 
 void FrmTaliskor::wireEvents()
 {
-    Context &ctx = *m_context;
+    Context &ctx = m_engine->context();
     connect(m_cmdDateiLaden, &QPushButton::clicked, this, [&ctx] { LokDateiLaden(ctx); });
     connect(m_mnudateiOeffnen, &QAction::triggered, this, [&ctx] { LokDateiLaden(ctx); });
     connect(m_mnuDateispeichern, &QAction::triggered, this, [&ctx] { saveTable(ctx); });
@@ -327,11 +465,19 @@ void FrmTaliskor::wireEvents()
     connect(m_mnuHilfeText, &QAction::triggered, this, [&ctx] { openHelpDocument(ctx); });
     connect(m_mnuInfo, &QAction::triggered, this, [&ctx] { openInfoDocument(ctx); });
     connect(m_ui.txtLokAnzeige, &QLineEdit::textChanged, this,
-            [&ctx](const QString &text) { ctx.state.LokName = text; });
+            [&ctx](const QString &text) { lokNameEdited(ctx, text); });
 
-    installKeyFilters(ctx);
-    connect(m_ui.OptWert, &QRadioButton::clicked, this, [&ctx] { switchToDecimalEntry(ctx); });
-    connect(m_ui.Optbinaer, &QRadioButton::clicked, this, [&ctx] { switchToBinaryEntry(ctx); });
+    installKeyFilter(m_ui.TxtCV, Box::Cv);
+    installKeyFilter(m_ui.TxtWert, Box::Value);
+    installKeyFilter(m_ui.TxtBinaer, Box::Binary);
+    connect(m_ui.OptWert, &QRadioButton::clicked, this, [this] {
+        setEntryBox(m_ui.TxtBinaer, false);
+        setEntryBox(m_ui.TxtWert, true);
+    });
+    connect(m_ui.Optbinaer, &QRadioButton::clicked, this, [this] {
+        setEntryBox(m_ui.TxtWert, false);
+        setEntryBox(m_ui.TxtBinaer, true);
+    });
     connect(m_cmdLesenEinzel, &QPushButton::clicked, this, [&ctx] { readSingleCv(ctx); });
     connect(m_cmdSchreibenEEinzeln, &QPushButton::clicked, this, [&ctx] { writeSingleCv(ctx); });
     connect(m_cmdLesenAlle, &QPushButton::clicked, this, [&ctx] { readAllCvs(ctx); });
@@ -340,20 +486,4 @@ void FrmTaliskor::wireEvents()
     connect(m_ui.comPortabfrage, &QPushButton::clicked, this, [&ctx] { searchInterface(ctx); });
     connect(m_ui.comPortoeffnen, &QPushButton::clicked, this, [&ctx] { useInterface(ctx); });
     connect(m_ui.comReset, &QPushButton::clicked, this, [&ctx] { resetPort(ctx); });
-    connect(m_port.get(), &SerialPort::onComm, this, [&ctx] { MSComTest_OnComm(ctx); });
-    connect(m_port.get(), &SerialPort::lineQuiet, this, [&ctx] { reportStrayBytes(ctx); });
-}
-
-void FrmTaliskor::startUp(const QString &programFolder, const QString &portFolder)
-{
-    m_state.Programmpfad = QDir::cleanPath(programFolder);
-    m_state.ComDatei = QDir(QDir::cleanPath(portFolder)).filePath(QStringLiteral("Com.TXT"));
-    ComDateiLesen(*m_context);
-    m_state.Zeilenzahl = 20;
-    QPalette p = m_ui.TxtBinaer->palette();
-    p.setColor(QPalette::Base, inactiveBorderColour(m_ui.TxtBinaer));
-    m_ui.TxtBinaer->setPalette(p);
-    TabelleAnlegen(*m_context);
-    if (!m_state.PortOffen)
-        m_ui.comReset->hide();
 }

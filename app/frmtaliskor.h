@@ -1,25 +1,48 @@
 #pragma once
 
-#include "core/context.h"
-#include "core/programstate.h"
+#include "core/view.h"
 
 #include <QMainWindow>
 
 #include <memory>
 
+class CvGridModel;
 class Desktop;
+class Engine;
 class Grid;
 class QAction;
+class QComboBox;
 class QGroupBox;
 class QLabel;
-class QMenu;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
 class QTableView;
 class SerialPort;
+struct Context;
+struct ProgramState;
 struct Texts;
 
-// The one window. It owns the controls, the port, the desktop and the state
-// record, runs the start-up sequence and wires each event to its operation.
-class FrmTaliskor : public QMainWindow
+// The controls the user reads and fills, by their window names.
+struct Controls
+{
+    QLineEdit *txtLokAnzeige = nullptr;
+    QLineEdit *txtfilenameanzeige = nullptr;
+    QLineEdit *TxtCV = nullptr;
+    QLineEdit *TxtWert = nullptr;
+    QLineEdit *TxtBinaer = nullptr;
+    QRadioButton *OptWert = nullptr;
+    QRadioButton *Optbinaer = nullptr;
+    QPushButton *comPortabfrage = nullptr;
+    QPushButton *comPortoeffnen = nullptr;
+    QPushButton *comReset = nullptr;
+    QComboBox *Combo1 = nullptr;
+};
+
+// The one window. It owns the controls and the engine, runs the start-up
+// sequence and wires each event to its operation; the engine tells it what
+// to show through the View it implements.
+class FrmTaliskor : public QMainWindow, public View
 {
     Q_OBJECT
 public:
@@ -28,29 +51,42 @@ public:
                 const QString &programFolder, const QString &portFolder = QString(), QWidget *parent = nullptr);
     ~FrmTaliskor() override;
 
-    ProgramState &state() { return m_state; }
-    Context &context() { return *m_context; }
-    Grid &grid() { return *m_grid; }
-    SerialPort &port() { return *m_port; }
-    Desktop &desktop() { return *m_desktop; }
+    Engine &engine() { return *m_engine; }
+    ProgramState &state();
+    Context &context();
+    Grid &grid();
+    CvGridModel *gridModel() const { return m_model; }
+    SerialPort &port();
+    Desktop &desktop();
     const Controls &controls() const { return m_ui; }
+
+    // View
+    QString boxText(Box box) const override;
+    void setBoxText(Box box, const QString &text) override;
+    bool binaryEntry() const override;
+    void setPortList(const QStringList &entries) override;
+    std::optional<QString> chosenPort() const override;
+    void showPortButtons(const PortButtons &buttons) override;
+    void setFileName(const QString &path) override;
+    void setLokName(const QString &name) override;
+    void gridRowsAboutToChange(int rows, int newRows) override;
+    void gridRowsChanged() override;
+    void gridCellsChanged(int firstRow, int lastRow, int firstCol, int lastCol) override;
+    void gridLayoutChanged() override;
+    void valueMarksChanged(int firstRow, int lastRow) override;
 
 private:
     void buildControls();
     void buildMenus();
     void setTabOrder();
     void wireEvents();
-    void startUp(const QString &programFolder, const QString &portFolder);
+    QLineEdit *box(Box box) const;
 
     const Texts &m_texts;
-    ProgramState m_state;
-    std::unique_ptr<Desktop> m_desktop;
-    std::unique_ptr<Grid> m_grid;
     Controls m_ui;
-    std::unique_ptr<Context> m_context;
-    // The port's one owner. Declared last, so destroyed first: a port that
-    // reports while it closes still finds the context and the controls.
-    std::unique_ptr<SerialPort> m_port;
+    CvGridModel *m_model = nullptr;
+    // Made after the controls it shows its state in, destroyed before them.
+    std::unique_ptr<Engine> m_engine;
 
     QLabel *m_Label1 = nullptr;
     QLabel *m_LblFilename = nullptr;
@@ -60,11 +96,11 @@ private:
     QTableView *m_grdTabelle = nullptr;
     QGroupBox *m_FrmCVBearbeiten = nullptr;
     QGroupBox *m_frameC = nullptr;
-    class QPushButton *m_cmdDateiLaden = nullptr;
-    class QPushButton *m_cmdLesenAlle = nullptr;
-    class QPushButton *m_cmdSchreibenAlle = nullptr;
-    class QPushButton *m_cmdLesenEinzel = nullptr;
-    class QPushButton *m_cmdSchreibenEEinzeln = nullptr;
+    QPushButton *m_cmdDateiLaden = nullptr;
+    QPushButton *m_cmdLesenAlle = nullptr;
+    QPushButton *m_cmdSchreibenAlle = nullptr;
+    QPushButton *m_cmdLesenEinzel = nullptr;
+    QPushButton *m_cmdSchreibenEEinzeln = nullptr;
 
     QAction *m_mnudateiOeffnen = nullptr;
     QAction *m_mnuDateispeichern = nullptr;

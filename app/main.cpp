@@ -1,8 +1,8 @@
-#include "platform/desktop.h"
 #include "app/frmtaliskor.h"
 #include "editions/texts.h"
 #include "link/portpaths.h"
 #include "link/qtserialport.h"
+#include "platform/widgets/qtdesktop.h"
 
 #include <QApplication>
 

@@ -4,11 +4,13 @@
 // wall time, and the thread's CPU time, which other programs on a busy
 // machine disturb less.
 
+#include "app/engine.h"
 #include "app/frmtaliskor.h"
 #include "core/valuemarks.h"
 #include "editions/texts.h"
 #include "link/answer.h"
-#include "platform/grid.h"
+#include "app/cvgrid.h"
+#include "table/grid.h"
 #include "tests/support/fakedesktop.h"
 #include "tests/support/fakeserialport.h"
 
@@ -87,7 +89,7 @@ int main(int argc, char *argv[])
         // Untimed: every run starts from the loaded table and marks every row afresh.
         for (int r = 1; r < rows; ++r)
             s.CVWert[r] = loaded[r - 1];
-        ctx.grid.model()->setColumnTexts(1, 1, loaded);
+        ctx.grid.setColumnTexts(1, 1, loaded);
         resetValueMarks(ctx);
         s.Betriebsart = ProgramState::ReadAll;
         answerStarted(s, frameRows);
@@ -106,7 +108,7 @@ int main(int argc, char *argv[])
         QStringList shown;
         bool marksFollow = true;
         for (int r = 1; r < rows; ++r) {
-            shown << ctx.grid.model()->text(r, 1);
+            shown << ctx.grid.text(r, 1);
             if (s.marks.valueMark(r) != expectedMarks[r - 1])
                 marksFollow = false;
         }

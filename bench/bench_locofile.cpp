@@ -1,9 +1,11 @@
 // Load and save of a full loco file (1026 lines) through the real code, the
 // window and its grid, with fake port and desktop. Prints figures.
+#include "app/engine.h"
 #include "app/frmtaliskor.h"
 #include "platform/textfile.h"
 #include "editions/texts.h"
-#include "platform/grid.h"
+#include "app/cvgrid.h"
+#include "table/grid.h"
 #include "table/locofile.h"
 #include "tests/support/fakedesktop.h"
 #include "tests/support/fakeserialport.h"

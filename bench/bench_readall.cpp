@@ -8,11 +8,13 @@
 //
 // Usage: bench_readall|bench_writeall [SIMULATOR [RUNS [CANCELS]]]
 // Exits non-zero when an answer is incomplete or wrong, or a message appeared.
-#include "platform/desktop.h"
+#include "platform/widgets/qtdesktop.h"
+#include "app/engine.h"
 #include "app/frmtaliskor.h"
 #include "editions/texts.h"
 #include "link/qtserialport.h"
-#include "platform/grid.h"
+#include "app/cvgrid.h"
+#include "table/grid.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>

@@ -2,6 +2,16 @@
 
 struct Context;
 
+// How an operation ended, for a front end that reports it.
+enum class Outcome {
+    Done,        // sent, and every byte of the answer came
+    Refused,     // nothing sent: a check failed, or another operation runs; a message says which
+    NotReady,    // the interface held CTS off
+    PortGone,    // the port failed or went away
+    Cancelled,   // the user cancelled
+    ShortAnswer, // the answer stayed short of what was owed, and was taken back
+};
+
 // An operation that a user's event starts holds the event thread, also while
 // it waits in a nested event loop for an answer or a dialog. Another one must
 // not start meanwhile: ok() is false then, and the caller does nothing.

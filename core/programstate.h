@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/limits.h"
 #include "core/valuemarks.h"
+#include "core/view.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,9 +14,8 @@
 // instance, owned by the window.
 struct ProgramState
 {
-    static constexpr int Slots = 1025;          // header row + at most 1024 CV rows
-    static constexpr int MaxCvRows = Slots - 1;
-    static_assert(ValueMarks::Rows == Slots);
+    static constexpr int Slots = Limits::Slots;
+    static constexpr int MaxCvRows = Limits::MaxCvRows;
 
     enum Mode { WriteSingle = 0, ReadSingle = 1, ReadAll = 2, WriteAll = 3 };
 
@@ -72,6 +73,8 @@ struct ProgramState
     bool busy = false;
 
     bool PortOffen = false;
+    // Which port buttons show; changed only through showPortButtons().
+    View::PortButtons portButtons;
     int PortNummer = 0;
     int PortAnzahl = 0;
     // Reset forgot the port choice and no use has chosen again since: quit

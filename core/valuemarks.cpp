@@ -2,14 +2,14 @@
 
 #include "core/context.h"
 #include "core/numbers.h"
-#include "platform/grid.h"
+#include "core/view.h"
 
 int valueNumber(const QString &text)
 {
     NumberRules rules;
     rules.blanks = NumberRules::Blanks::Around;
     rules.maxDigits = 3;
-    rules.max = 255;
+    rules.max = Limits::MaxValue;
     return readNumber(text, rules).value_or(-1);
 }
 
@@ -17,7 +17,7 @@ void showValueMarks(Context &ctx)
 {
     const auto [first, last] = ctx.state.marks.takeChanged();
     if (first <= last)
-        ctx.grid.model()->valueMarksChanged(first, last);
+        ctx.view.valueMarksChanged(first, last);
 }
 
 ValueMarks::ValueMarks() : m_rows(Rows), m_fileValues(Rows)

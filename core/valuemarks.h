@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/grid.h"
+#include "core/limits.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,18 +10,24 @@
 
 struct Context;
 
+// Where the value in a CV row's value cell came from. None: the row belongs
+// to no loaded table (start-up, rows past the table).
+enum class ValueMark : quint8 { None, FromFile, ReadSame, ReadDifferent, Written, NoAnswer };
+constexpr int ValueMarkCount = 6;
+
 // The mark of every CV row's value cell, kept beside the table and never in
 // its text columns: where the value shown came from, and the file's value.
-class ValueMarks : public ValueMarkSource
+class ValueMarks
 {
 public:
-    static constexpr int Rows = 1025; // the table's slots, header included
+    static constexpr int Rows = Limits::Slots;
 
     ValueMarks();
 
-    ValueMark valueMark(int row) const override;
-    int decoderValue(int row) const override;
-    QString fileValue(int row) const override;
+    ValueMark valueMark(int row) const;
+    // The value the decoder answered or took (-1: none) and the file's value text.
+    int decoderValue(int row) const;
+    QString fileValue(int row) const;
 
     // Rows 1..cvRows come from the file with these values; all others are unmarked.
     void reset(const QStringList &values, int cvRows);

@@ -63,3 +63,14 @@ void finishAnswer(Context &ctx, AnswerEnd end)
         break;
     }
 }
+
+Outcome answerOutcome(AnswerEnd end, bool allSent, Outcome stopped)
+{
+    switch (end) {
+    case AnswerEnd::Short: return Outcome::ShortAnswer;
+    case AnswerEnd::Cancelled: return Outcome::Cancelled;
+    case AnswerEnd::PortGone: return Outcome::PortGone;
+    case AnswerEnd::Complete: break;
+    }
+    return allSent ? Outcome::Done : stopped;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/operation.h"
 #include "platform/desktop.h"
 
 struct Context;
@@ -26,3 +27,7 @@ AnswerEnd awaitAnswer(Context &ctx, Desktop::Progress &progress);
 // The answer is over: a short one is taken back, the rows of a cut-off one
 // that were not answered get "no answer". Nothing more reaches its rows.
 void finishAnswer(Context &ctx, AnswerEnd end);
+
+// What an operation's end means for its front end: how the answer ended,
+// whether every byte went out, and, when not, why sending stopped.
+Outcome answerOutcome(AnswerEnd end, bool allSent, Outcome stopped);

@@ -1,19 +1,15 @@
 #pragma once
 
-#include <QColor>
+#include "core/operation.h"
+#include "core/view.h"
 
 struct Context;
-class QWidget;
 
-// The colour a value box gets while it is not in use, and while it is.
-QColor inactiveBorderColour(const QWidget *widget);
-QColor windowBackgroundColour(const QWidget *widget);
+// The key filters of the three boxes: whether a typed character goes in.
+// TxtCV and TxtWert take all but the codes 58 to 127, so the digits pass;
+// TxtBinär all but 50 to 127, so of the digits only 0 and 1.
+bool keyPasses(View::Box box, char32_t code);
 
-// The key filters of TxtCV, TxtWert (digits pass) and TxtBinär (0 and 1 pass).
-void installKeyFilters(Context &ctx);
-
-void switchToDecimalEntry(Context &ctx);
-void switchToBinaryEntry(Context &ctx);
-
-void readSingleCv(Context &ctx);
-void writeSingleCv(Context &ctx);
+// The panel's two operations, on the texts of its boxes.
+Outcome readSingleCv(Context &ctx);
+Outcome writeSingleCv(Context &ctx);

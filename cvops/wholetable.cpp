@@ -12,7 +12,6 @@
 #include "link/serialport.h"
 #include "table/locofile.h"
 
-
 namespace {
 
 // The first row whose CV (or, for writing, value) is not a whole number in
@@ -22,11 +21,11 @@ bool rowsAreValid(Context &ctx, bool withValues)
 {
     const ProgramState &s = ctx.state;
     for (int r = 1; r <= s.cvRowCount(); ++r) {
-        if (!cellNumber(s.CVNummer[r], 1023)) {
+        if (!cellNumber(s.CVNummer[r], Limits::MaxCv)) {
             ctx.desktop.message(ctx.texts.msgBadRowCv.arg(r).arg(s.CVNummer[r]), QString());
             return false;
         }
-        if (withValues && !cellNumber(s.CVWert[r], 255)) {
+        if (withValues && !cellNumber(s.CVWert[r], Limits::MaxValue)) {
             ctx.desktop.message(ctx.texts.msgBadRowValue.arg(r).arg(s.CVWert[r]), QString());
             return false;
         }
@@ -36,7 +35,7 @@ bool rowsAreValid(Context &ctx, bool withValues)
 
 // Sends Sendepuffer with the pause, behind a progress display with Cancel,
 // and waits for the answer. rows[k - 1] is the row frame k is sent for.
-void sendTable(Context &ctx, const QList<int> &rows)
+Outcome sendTable(Context &ctx, const QList<int> &rows)
 {
     ProgramState &s = ctx.state;
     const Texts &t = ctx.texts;
@@ -68,6 +67,8 @@ void sendTable(Context &ctx, const QList<int> &rows)
     });
     // Cancel at the last update can come when every byte is already out.
     const bool allSent = sent == bytes.size();
+    const Outcome stopped = cancelled ? Outcome::Cancelled
+                            : ctx.port.isOpen() ? Outcome::NotReady : Outcome::PortGone;
     const AnswerEnd end = cancelled ? AnswerEnd::Cancelled : awaitAnswer(ctx, *progress);
     // An error in the final bytes shows now, while this operation is on screen.
     if (end == AnswerEnd::Complete || end == AnswerEnd::Short)
@@ -81,6 +82,7 @@ void sendTable(Context &ctx, const QList<int> &rows)
     // A transmission cut short has had its message.
     if (end == AnswerEnd::Short && allSent)
         ctx.desktop.message(t.msgAnswerLength.arg(owed).arg(s.Empfangspuffer.size()), QString());
+    return answerOutcome(end, allSent, stopped);
 }
 
 bool lastValueEmpty(const ProgramState &s)
@@ -99,15 +101,15 @@ std::optional<int> cellNumber(const QString &cell, int max)
     return readNumber(cell, rules);
 }
 
-void readAllCvs(Context &ctx)
+Outcome readAllCvs(Context &ctx)
 {
     const Operation op(ctx);
     if (!op.ok())
-        return;
+        return Outcome::Refused;
     ProgramState &s = ctx.state;
     if (!s.PortOffen) {
         ctx.desktop.message(ctx.texts.msgReadAllNoPort, QString());
-        return;
+        return Outcome::Refused;
     }
     if (s.CVBereich[1].isEmpty()) {
         ctx.desktop.message(ctx.texts.msgLoadFileFirst, QString());
@@ -117,29 +119,36 @@ void readAllCvs(Context &ctx)
             loadLocoFile(ctx);
         }
     }
-    if (!rowsAreValid(ctx, false) || !settleAnswer(ctx))
-        return;
+    return readAllRows(ctx);
+}
 
+Outcome readAllRows(Context &ctx)
+{
+    ProgramState &s = ctx.state;
+    if (!rowsAreValid(ctx, false))
+        return Outcome::Refused;
+    if (!settleAnswer(ctx))
+        return Outcome::Cancelled;
     s.Betriebsart = ProgramState::ReadAll;
     s.Anzahl = s.Zeilenzahl;
     s.Sendepuffer = Vorspann();
     QList<int> rows;
     for (int r = 1; r <= s.cvRowCount(); ++r) {
-        s.Sendepuffer += RahmenBilden(Direction::Read, *cellNumber(s.CVNummer[r], 1023));
+        s.Sendepuffer += RahmenBilden(Direction::Read, *cellNumber(s.CVNummer[r], Limits::MaxCv));
         rows << r;
     }
-    sendTable(ctx, rows);
+    return sendTable(ctx, rows);
 }
 
-void writeAllCvs(Context &ctx)
+Outcome writeAllCvs(Context &ctx)
 {
     const Operation op(ctx);
     if (!op.ok())
-        return;
+        return Outcome::Refused;
     ProgramState &s = ctx.state;
     if (!s.PortOffen) {
         ctx.desktop.message(ctx.texts.msgWriteAllNoPort, QString());
-        return;
+        return Outcome::Refused;
     }
     // Only a file actually loaded is judged by its last value: a cancelled
     // dialog goes on with the table as it is, and the row check decides.
@@ -148,21 +157,28 @@ void writeAllCvs(Context &ctx)
             ctx.desktop.message(ctx.texts.msgLoadFileWithValues, QString());
             if (loadLocoFile(ctx) && lastValueEmpty(s)) {
                 quitProgram(ctx);
-                return;
+                return Outcome::Refused;
             }
         }
     }
-    if (!rowsAreValid(ctx, true) || !settleAnswer(ctx))
-        return;
+    return writeAllRows(ctx);
+}
 
+Outcome writeAllRows(Context &ctx)
+{
+    ProgramState &s = ctx.state;
+    if (!rowsAreValid(ctx, true))
+        return Outcome::Refused;
+    if (!settleAnswer(ctx))
+        return Outcome::Cancelled;
     s.Betriebsart = ProgramState::WriteAll;
     s.Anzahl = s.Zeilenzahl - 1;
     s.Sendepuffer = Vorspann();
     QList<int> rows;
     for (int r = s.cvRowCount(); r >= 1; --r) {
-        s.Sendepuffer += RahmenBilden(Direction::Write, *cellNumber(s.CVNummer[r], 1023),
-                                      *cellNumber(s.CVWert[r], 255));
+        s.Sendepuffer += RahmenBilden(Direction::Write, *cellNumber(s.CVNummer[r], Limits::MaxCv),
+                                      *cellNumber(s.CVWert[r], Limits::MaxValue));
         rows << r;
     }
-    sendTable(ctx, rows);
+    return sendTable(ctx, rows);
 }

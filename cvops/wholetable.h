@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/operation.h"
+
 #include <QString>
 
 #include <optional>
@@ -10,8 +12,12 @@ struct Context;
 // by the port's clock.
 constexpr int DeliverEventsEveryMs = 40;
 
-void readAllCvs(Context &ctx);
-void writeAllCvs(Context &ctx);
+// The buttons' operations: the port test and the load prompts, then the rows.
+Outcome readAllCvs(Context &ctx);
+Outcome writeAllCvs(Context &ctx);
+// The rows of the table as it is: checked, then sent and answered.
+Outcome readAllRows(Context &ctx);
+Outcome writeAllRows(Context &ctx);
 
 // A table cell as a whole number from 0 to max: decimal digits, blanks
 // around them allowed; anything else has no number.

@@ -1,6 +1,7 @@
 #include "link/frames.h"
 
 #include "core/context.h"
+#include "core/limits.h"
 #include "platform/desktop.h"
 #include "editions/texts.h"
 #include "link/answer.h"
@@ -14,7 +15,7 @@ QByteArray Vorspann()
 
 QByteArray RahmenBilden(Direction direction, int cv, int value)
 {
-    if (cv < 0 || cv > 1023 || value < 0 || value > 255)
+    if (cv < 0 || cv > Limits::MaxCv || value < 0 || value > Limits::MaxValue)
         return {};
     const int page = cv / 256;
     const int command = 136 + (direction == Direction::Read ? 4 : 0) + page;

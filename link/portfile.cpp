@@ -7,15 +7,12 @@
 #include "editions/texts.h"
 #include "link/serialport.h"
 
-#include <QComboBox>
+#include "link/portops.h"
+
 #include <QFile>
-#include <QPushButton>
 #include <QSaveFile>
 
 namespace {
-
-constexpr int MaxPortCount = 16;
-constexpr int MaxPortNumber = 255;
 
 // A field of plain decimal digits, at most nine, or -1.
 int digitsValue(const QByteArray &field)
@@ -46,7 +43,7 @@ RememberedPort parsePortFile(const QByteArray &bytes)
         return {};
     const int count = digitsValue(line.left(k1));
     const int port = digitsValue(line.mid(k1 + 1, k2 - k1 - 1));
-    if (count <= 0 || count > MaxPortCount || port <= 0 || port > MaxPortNumber)
+    if (count <= 0 || count > Limits::MaxPorts || port <= 0 || port > Limits::MaxPortNumber)
         return {};
     return {count, port};
 }
@@ -81,24 +78,23 @@ void ComDateiLesen(Context &ctx)
     const RememberedPort remembered = parsePortFile(bytes);
 
     s.PortAnzahl = remembered.count;
-    ctx.ui.Combo1->clear();
     if (remembered.count == 0) {
-        ctx.ui.Combo1->addItem(ctx.texts.portPlaceholder);
-        ctx.ui.Combo1->setCurrentIndex(0);
+        ctx.view.setPortList({ctx.texts.portPlaceholder});
         return;
     }
 
-    ctx.ui.Combo1->addItem(QStringLiteral("COM %1").arg(remembered.port));
+    QStringList entries{QStringLiteral("COM %1").arg(remembered.port)};
     for (int n = 1; n <= remembered.count; ++n)
-        ctx.ui.Combo1->addItem(QStringLiteral("COM %1").arg(n));
-    ctx.ui.Combo1->setCurrentIndex(0);
+        entries << QStringLiteral("COM %1").arg(n);
+    ctx.view.setPortList(entries);
 
     s.PortNummer = remembered.port;
     ctx.port.setCommPort(remembered.port);
     if (ctx.port.open()) {
         s.PortOffen = true;
-        ctx.ui.comPortabfrage->hide();
-        ctx.ui.comPortoeffnen->hide();
+        View::PortButtons buttons = s.portButtons;
+        buttons.search = buttons.use = false;
+        showPortButtons(ctx, buttons);
     } else {
         // Search and use stay, so the user can try again or choose another
         // port without restarting.

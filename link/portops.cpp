@@ -10,8 +10,6 @@
 #include "link/portpaths.h"
 #include "link/serialport.h"
 
-#include <QComboBox>
-#include <QPushButton>
 
 namespace {
 
@@ -23,7 +21,7 @@ int portNumberOf(const QString &entry)
     NumberRules rules;
     rules.blanks = NumberRules::Blanks::Leading;
     rules.digitsThenAnything = true;
-    rules.max = 255;
+    rules.max = Limits::MaxPortNumber;
     return readNumber(QStringView(entry).mid(3), rules).value_or(0);
 }
 
@@ -40,6 +38,12 @@ void writePortFile(Context &ctx, int count, int port)
 
 } // namespace
 
+void showPortButtons(Context &ctx, const View::PortButtons &buttons)
+{
+    ctx.state.portButtons = buttons;
+    ctx.view.showPortButtons(buttons);
+}
+
 bool PortTest(Context &ctx, int ComPortNummer)
 {
     SerialPort &port = ctx.port;
@@ -55,19 +59,18 @@ void searchInterface(Context &ctx)
     const Operation op(ctx);
     if (!op.ok())
         return;
-    QComboBox *list = ctx.ui.Combo1;
-    list->clear();
-    for (int n = 1; n <= 16; ++n) {
+    QStringList entries;
+    for (int n = 1; n <= Limits::MaxPorts; ++n) {
         if (PortTest(ctx, n))
-            list->addItem(QStringLiteral("COM %1").arg(n));
+            entries << QStringLiteral("COM %1").arg(n);
     }
-    if (list->count() > 0) {
-        ctx.state.PortAnzahl = list->count();
+    if (!entries.isEmpty()) {
+        ctx.state.PortAnzahl = int(entries.size());
     } else {
-        list->addItem(ctx.texts.noPortAvailable);
+        entries << ctx.texts.noPortAvailable;
         ctx.state.PortAnzahl = 1;
     }
-    list->setCurrentIndex(0);
+    ctx.view.setPortList(entries);
 }
 
 void useInterface(Context &ctx)
@@ -81,9 +84,8 @@ void useInterface(Context &ctx)
         return;
     }
     // Typed text counts only when it is one of the entries.
-    QComboBox *list = ctx.ui.Combo1;
-    const int entry = list->findText(list->currentText(), Qt::MatchExactly);
-    s.PortNummer = entry >= 0 ? portNumberOf(list->itemText(entry)) : 0;
+    const std::optional<QString> entry = ctx.view.chosenPort();
+    s.PortNummer = entry ? portNumberOf(*entry) : 0;
     if (s.PortNummer == 0) {
         ctx.desktop.message(ctx.texts.msgUseNoPortNumber, QString());
         return;
@@ -98,7 +100,9 @@ void useInterface(Context &ctx)
     if (ctx.port.open()) {
         s.PortOffen = true;
         // Without it an open port could only be left by quitting.
-        ctx.ui.comReset->show();
+        View::PortButtons buttons = s.portButtons;
+        buttons.reset = true;
+        showPortButtons(ctx, buttons);
     } else {
         ctx.desktop.message(ctx.texts.msgNoComPortPresent, QString());
     }
@@ -116,8 +120,9 @@ void resetPort(Context &ctx)
     ctx.state.closeAnswer();
     ctx.state.PortOffen = false;
     ctx.state.portForgotten = true;
-    ctx.ui.comPortabfrage->show();
-    ctx.ui.comPortoeffnen->show();
+    View::PortButtons buttons = ctx.state.portButtons;
+    buttons.search = buttons.use = true;
+    showPortButtons(ctx, buttons);
     writePortFile(ctx, 0, 0);
 }
 

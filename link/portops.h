@@ -1,6 +1,11 @@
 #pragma once
 
+#include "core/view.h"
+
 struct Context;
+
+// Shows these port buttons and keeps them in the state record.
+void showPortButtons(Context &ctx, const View::PortButtons &buttons);
 
 // Whether COM n could be opened just now; leaves it closed.
 bool PortTest(Context &ctx, int ComPortNummer);

@@ -6,10 +6,9 @@
 #include "editions/texts.h"
 #include "link/answer.h"
 #include "link/serialport.h"
-#include "platform/grid.h"
+#include "link/portops.h"
+#include "table/grid.h"
 
-#include <QLineEdit>
-#include <QPushButton>
 #include <QStringList>
 
 
@@ -56,8 +55,9 @@ void portLost(Context &ctx)
     ctx.port.close();
     ctx.state.closeAnswer();
     // The port can be chosen again once the device is back.
-    ctx.ui.comPortabfrage->show();
-    ctx.ui.comPortoeffnen->show();
+    View::PortButtons buttons = ctx.state.portButtons;
+    buttons.search = buttons.use = true;
+    showPortButtons(ctx, buttons);
     ctx.desktop.message(ctx.texts.msgDeviceLost, QString());
 }
 
@@ -70,14 +70,14 @@ void Bildschirmausgabe(Context &ctx, const AnswerTaken &taken)
         ctx.grid.setCell(0, 1, ctx.texts.headerValue, false);
     if (taken.panel && mode == ProgramState::ReadSingle) {
         const int value = uchar(s.Empfangspuffer[6]);
-        ctx.ui.TxtWert->setText(valueText(value));
-        ctx.ui.TxtBinaer->setText(binaryText(value));
+        ctx.view.setBoxText(View::Box::Value, valueText(value));
+        ctx.view.setBoxText(View::Box::Binary, binaryText(value));
     } else if (taken.panel && mode == ProgramState::WriteSingle) {
-        ctx.ui.TxtCV->setText(s.SchreibCV);
-        ctx.ui.TxtWert->setText(s.SchreibWert);
+        ctx.view.setBoxText(View::Box::Cv, s.SchreibCV);
+        ctx.view.setBoxText(View::Box::Value, s.SchreibWert);
     }
     const int last = qMin(taken.lastRow, s.cvRowCount());
     if (taken.values && taken.firstRow <= last)
-        ctx.grid.model()->setColumnTexts(1, taken.firstRow, s.CVWert.mid(taken.firstRow, last - taken.firstRow + 1));
+        ctx.grid.setColumnTexts(1, taken.firstRow, s.CVWert.mid(taken.firstRow, last - taken.firstRow + 1));
     showValueMarks(ctx);
 }

@@ -5,8 +5,7 @@
 #include <memory>
 #include <optional>
 
-class QPrinter;
-class QWidget;
+class QObject;
 
 // Everything the operations ask of the desktop: message boxes, file dialogs,
 // the shell, ending the program. Tests put a fake in its place.
@@ -17,7 +16,7 @@ public:
 
     // The window the dialogs belong to; it hands itself over before its
     // start-up runs, so even the first box knows it.
-    virtual void setOwner(QWidget *window) = 0;
+    virtual void setOwner(QObject *window) = 0;
 
     // Modal box, OK button only, no icon. An empty title shows the owner
     // window's caption.
@@ -76,38 +75,3 @@ public:
     virtual QString userConfigFolder() = 0;
 };
 
-// Qt's own dialogs (file, printer, progress) speak the edition's language;
-// false when its catalogue is not installed.
-bool installQtTranslations(const QString &catalogue);
-
-// "Text (*.TXT)_|*.TXT|All (*.*)|*.*" -> Qt's "Text (*.TXT)_ (*.TXT *.txt);;All (*.*) (*)".
-QString qtFileFilter(const QString &pipeFilter);
-
-// The real desktop, through Qt's dialogs and QDesktopServices.
-class QtDesktop : public Desktop
-{
-public:
-    explicit QtDesktop(QWidget *parent);
-    ~QtDesktop() override;
-    void setOwner(QWidget *window) override { m_parent = window; }
-
-    void message(const QString &text, const QString &title) override;
-    std::optional<QString> openFileName(const QString &filter) override;
-    std::optional<QString> saveFileName(const QString &filter) override;
-    std::optional<PrintSettings> showPrinter() override;
-    QString printDocument(const QString &text, const PrintSettings &settings) override;
-    std::unique_ptr<Progress> startProgress(const QString &label, const QString &cancelText,
-                                            int maximum) override;
-    bool openWithLinkedApp(const QString &file, const QString &verb) override;
-    void endProgram() override;
-    bool canWriteFolder(const QString &folder) override;
-    QString userConfigFolder() override;
-
-protected:
-    // The printer the dialog chose; every copy of a printout goes to it.
-    QPrinter &printer();
-
-private:
-    QWidget *m_parent;
-    std::unique_ptr<QPrinter> m_printer;
-};

@@ -2,7 +2,7 @@
 
 #include "core/context.h"
 #include "editions/texts.h"
-#include "platform/grid.h"
+#include "table/grid.h"
 
 void SetColWidth(Grid &grid)
 {
@@ -42,4 +42,9 @@ void TabelleAnlegen(Context &ctx)
     SetColWidth(grid);
     grid.setRows(n);
     grid.setScrollBars(2);
+}
+
+void lokNameEdited(Context &ctx, const QString &text)
+{
+    ctx.state.LokName = text;
 }

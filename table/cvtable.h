@@ -16,5 +16,8 @@ inline const QString &blankCell()
 // cells, column widths, row count and scroll bars.
 void TabelleAnlegen(Context &ctx);
 
+// The loco name box was edited: its whole text is the loco name.
+void lokNameEdited(Context &ctx, const QString &text);
+
 // Column widths in twips: 530, 530, 1150, 7516.
 void SetColWidth(Grid &grid);

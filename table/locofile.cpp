@@ -7,12 +7,12 @@
 #include "platform/textfile.h"
 #include "editions/texts.h"
 #include "table/cvtable.h"
-#include "platform/grid.h"
+#include "table/grid.h"
+#include "core/view.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QSaveFile>
 
 namespace LocoFile {
@@ -191,7 +191,7 @@ void clearGrid(Grid &grid, const Texts &t)
 {
     // Rows the grid does not have are skipped by setCell.
     const QString labels[] = {t.headerCV, t.headerValue, t.headerRange, t.headerDescription};
-    for (int col = 0; col < CvGridModel::Columns; ++col) {
+    for (int col = 0; col < Grid::Columns; ++col) {
         grid.setCell(0, col, labels[col], false);
         for (int r = 1; r <= ProgramState::MaxCvRows; ++r)
             grid.setCell(r, col, blankCell(), col < 3);
@@ -247,13 +247,19 @@ bool LokDateiLaden(Context &ctx)
 
 bool loadLocoFile(Context &ctx)
 {
-    ProgramState &s = ctx.state;
-    const Texts &t = ctx.texts;
-
     // Cancel must not cost the table: it may hold the values of a long read all.
-    const std::optional<QString> name = ctx.desktop.openFileName(t.openFilter);
+    const std::optional<QString> name = ctx.desktop.openFileName(ctx.texts.openFilter);
     if (!name || name->isEmpty())
         return false;
+    loadLocoFileFrom(ctx, *name);
+    return true;
+}
+
+bool loadLocoFileFrom(Context &ctx, const QString &path)
+{
+    ProgramState &s = ctx.state;
+    const Texts &t = ctx.texts;
+    const std::optional<QString> name = path;
 
     // An answer still owed belongs to the old table: it must not reach the new one.
     s.abandonAnswer();
@@ -263,8 +269,9 @@ bool loadLocoFile(Context &ctx)
 
     LocoFile::Content content; // nothing read: N = -1
     QStringList messages;
-    ctx.ui.txtfilenameanzeige->setText(*name);
-    if (const std::optional<QByteArray> bytes = readWholeFile(*name))
+    ctx.view.setFileName(*name);
+    const std::optional<QByteArray> bytes = readWholeFile(*name);
+    if (bytes)
         content = LocoFile::parse(*bytes);
     else
         messages << t.msgFileUnreadable.arg(nativePath(*name));
@@ -274,7 +281,7 @@ bool loadLocoFile(Context &ctx)
         content.rows.isEmpty() ? t.headerValue : content.rows[0].value.value_or(t.headerValue);
     showTable(ctx.grid, t, s, headerValue);
     resetValueMarks(ctx);
-    ctx.ui.txtLokAnzeige->setText(s.LokName);
+    ctx.view.setLokName(s.LokName);
 
     if (content.linesLeftOut > 0)
         messages << t.msgFileTooLong.arg(QString::number(ProgramState::MaxCvRows),
@@ -283,7 +290,7 @@ bool loadLocoFile(Context &ctx)
         messages << t.msgLastLineDropped.arg(shortened(*content.droppedLine));
     for (const QString &m : messages)
         ctx.desktop.message(m, QString());
-    return true;
+    return bytes.has_value();
 }
 
 void saveTable(Context &ctx)

@@ -8,7 +8,6 @@
 
 #include <optional>
 
-class Grid;
 struct Context;
 struct Texts;
 
@@ -72,6 +71,9 @@ QString printText(const ProgramState &state);
 bool LokDateiLaden(Context &ctx);
 // The same, for an operation that is already running.
 bool loadLocoFile(Context &ctx);
+// Replaces the table with this loco file, no dialog asked; false when it
+// could not be read (the table is then empty, and the user told).
+bool loadLocoFileFrom(Context &ctx, const QString &path);
 // Writes the table to a loco file the user names.
 void saveTable(Context &ctx);
 // Prints the table as TAB-separated text.

@@ -1,5 +1,7 @@
 #include "tests/support/testsupport.h"
 
+#include "platform/widgets/qtdesktop.h"
+
 #include "app/helpdocs.h"
 
 #include <QAction>

@@ -9,7 +9,8 @@
 #include "cvops/wholetable.h"
 #include "link/qtserialport.h"
 #include "table/cvtable.h"
-#include "platform/grid.h"
+#include "app/cvgrid.h"
+#include "table/grid.h"
 #include "table/locofile.h"
 
 #include <QComboBox>
@@ -156,8 +157,8 @@ void TestFaults::answerFaults()
     QVERIFY(tw.click(QStringLiteral("cmdLesenAlle")));
     QCOMPARE(tw.port->written, QByteArray::fromHex("10080018" "8C01008D" "8C1D0091"));
     QCOMPARE(values(tw.state()), expected);
-    QCOMPARE(tw.window->grid().model()->text(1, 1), expected[0]);
-    QCOMPARE(tw.window->grid().model()->text(2, 1), expected[1]);
+    QCOMPARE(tw.window->grid().text(1, 1), expected[0]);
+    QCOMPARE(tw.window->grid().text(2, 1), expected[1]);
     QCOMPARE(tw.window->grid().rows(), 3);
     QCOMPARE(tw.state().CVWert[3], blankCell());
     QCOMPARE(tw.desktop->messageTexts(), messages);

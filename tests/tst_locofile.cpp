@@ -1,10 +1,13 @@
 #include "tests/support/testsupport.h"
+
+#include "platform/widgets/qtdesktop.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/locofixtures.h"
 
 #include "platform/textfile.h"
 #include "table/cvtable.h"
-#include "platform/grid.h"
+#include "app/cvgrid.h"
+#include "table/grid.h"
 #include "table/locofile.h"
 
 #include <QAbstractItemModelTester>
@@ -47,8 +50,8 @@ QStringList gridRows(const Grid &g)
     QStringList rows;
     for (int r = 0; r < g.rows(); ++r) {
         QStringList cells;
-        for (int c = 0; c < CvGridModel::Columns; ++c)
-            cells << g.model()->text(r, c);
+        for (int c = 0; c < Grid::Columns; ++c)
+            cells << g.text(r, c);
         rows << cells.join(u'|');
     }
     return rows;
@@ -276,7 +279,7 @@ void TestLocoFile::load()
 
     // Through the window, from the file.
     TestWindow tw(t);
-    QAbstractItemModelTester tester(tw.window->grid().model(),
+    QAbstractItemModelTester tester(tw.window->gridModel(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     loadInWindow(tw, path);
     const ProgramState &s = tw.state();
@@ -296,11 +299,11 @@ void TestLocoFile::load()
         n >= 1 ? gridHeader + table.mid(1) : gridHeader + blankGridRows(19);
     QCOMPARE(gridRows(g), expectedGrid);
     for (int r = 1; r < g.rows(); ++r) {
-        for (int c = 0; c < CvGridModel::Columns; ++c)
-            QCOMPARE(g.model()->centred(r, c), c < 3);
+        for (int c = 0; c < Grid::Columns; ++c)
+            QCOMPARE(g.centred(r, c), c < 3);
     }
-    for (int c = 0; c < CvGridModel::Columns; ++c)
-        QCOMPARE(g.model()->centred(0, c), n >= 1 && c < 3);
+    for (int c = 0; c < Grid::Columns; ++c)
+        QCOMPARE(g.centred(0, c), n >= 1 && c < 3);
     QCOMPARE(g.scrollBars(), 2);
 }
 
@@ -447,7 +450,7 @@ void TestLocoFile::tooManyLines()
     QCOMPARE(row(s, 1), QStringLiteral("1|1|0-255|row 1"));
     const int last = n - 1;
     QCOMPARE(row(s, last), QStringLiteral("%1|%2|0-255|row %1").arg(last).arg(last % 256));
-    QCOMPARE(tw.window->grid().model()->text(last, 3), QStringLiteral("row %1").arg(last));
+    QCOMPARE(tw.window->grid().text(last, 3), QStringLiteral("row %1").arg(last));
     QCOMPARE(s.LokName, QStringLiteral("Big"));
     QCOMPARE(tw.desktop->messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
 
@@ -465,7 +468,7 @@ void TestLocoFile::gridFollowsRowCount()
 {
     TestWindow tw(englishTexts());
     const Grid &g = tw.window->grid();
-    QAbstractItemModelTester tester(g.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(tw.window->gridModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     const QString big = tw.path(QStringLiteral("big.txt"));
     QVERIFY(writeBytes(big, bigFile(40, true)));
     loadInWindow(tw, big);
@@ -475,7 +478,7 @@ void TestLocoFile::gridFollowsRowCount()
                                        "29|6|0-255|Configuration, part 1"}));
     loadInWindow(tw, big);
     QCOMPARE(g.rows(), 41);
-    QCOMPARE(g.model()->text(40, 3), QStringLiteral("row 40"));
+    QCOMPARE(g.text(40, 3), QStringLiteral("row 40"));
     // A file without CV rows blanks the rows but keeps their number.
     loadInWindow(tw, locoFixture(QStringLiteral("one_line.txt")));
     QCOMPARE(gridRows(g), QStringList{"CV|Value|Range|Description"} + blankGridRows(40));

@@ -4,7 +4,8 @@
 // decoder holds, or say that they cannot.
 #include "tests/support/simwindow.h"
 
-#include "platform/grid.h"
+#include "app/cvgrid.h"
+#include "table/grid.h"
 
 #include <QLineEdit>
 
@@ -29,7 +30,7 @@ QStringList shown(SimWindow &w, int rows = 3)
 {
     QStringList s;
     for (int r = 1; r <= rows; ++r)
-        s << w.window->grid().model()->text(r, 1);
+        s << w.window->grid().text(r, 1);
     return s;
 }
 

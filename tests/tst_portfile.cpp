@@ -1,7 +1,7 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/testsupport.h"
 
-#include "platform/desktop.h"
+#include "platform/widgets/qtdesktop.h"
 #include "link/portfile.h"
 #include "link/portops.h"
 #include "link/portpaths.h"

@@ -1,8 +1,8 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/locofixtures.h"
 
-#include "platform/desktop.h"
-#include "platform/printing.h"
+#include "platform/widgets/qtdesktop.h"
+#include "platform/widgets/printing.h"
 #include "table/locofile.h"
 
 #include <QAction>

@@ -3,7 +3,8 @@
 #include "cvops/singlecv.h"
 #include "link/answer.h"
 #include "link/receive.h"
-#include "platform/grid.h"
+#include "app/cvgrid.h"
+#include "table/grid.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -75,7 +76,7 @@ struct Rig
     {
         QStringList c;
         for (int r = 0; r < n; ++r)
-            c << tw.window->grid().model()->text(r, 1);
+            c << tw.window->grid().text(r, 1);
         return c;
     }
     QStringList values(int from, int to) const
@@ -193,7 +194,7 @@ void TestReceive::readAllPrefix()
         QCOMPARE(rig.gridColumn(4), QStringList{editionTexts(german).headerValue} + shown);
         QCOMPARE(rig.values(1, 3), rows);
         if (length >= 12)
-            QVERIFY(rig.tw.window->grid().model()->centred(2, 1));
+            QVERIFY(rig.tw.window->grid().centred(2, 1));
     }
 }
 
@@ -234,7 +235,7 @@ void TestReceive::readAllSurplus()
     for (int slot = n + 1; slot < ProgramState::Slots; ++slot)
         QCOMPARE(rig.tw.state().CVWert[slot], blank);
     QCOMPARE(rig.tw.window->grid().rows(), gridRows);
-    QCOMPARE(rig.tw.window->grid().model()->text(0, 1), QStringLiteral("Value"));
+    QCOMPARE(rig.tw.window->grid().text(0, 1), QStringLiteral("Value"));
     QCOMPARE(rig.tw.state().strayBytes, stray);
     if (zeilenzahl == 1025) // last row: byte 4 * 1024 + 3
         QCOMPARE(rig.tw.state().CVWert[1024], QString::number((4 * 1024 + 3) & 0xFF));
@@ -250,7 +251,7 @@ void TestReceive::readAllRepaintsOnlyWhatChanged()
     rig.tw.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(rig.tw.window.get()));
     auto *view = rig.tw.find<QTableView>(QStringLiteral("grdTabelle"));
-    CvGridModel *model = rig.tw.window->grid().model();
+    CvGridModel *model = rig.tw.window->gridModel();
     QVERIFY(view->rowAt(view->viewport()->height() - 1) >= 0); // rows run past the bottom
     QTest::qWait(2 * CvGridView::RepaintEveryMs);
     PaintLog log(view->viewport());
@@ -288,8 +289,8 @@ void TestReceive::readAllRepaintsOnlyWhatChanged()
         QCoreApplication::processEvents();
         QTest::qSleep(5);
     }
-    QCOMPARE(model->text(1, 1), QStringLiteral("7"));
-    QCOMPARE(model->text(lastShown, 1), QString::number(4 * lastShown + 3));
+    QCOMPARE(rig.tw.window->grid().text(1, 1), QStringLiteral("7"));
+    QCOMPARE(rig.tw.window->grid().text(lastShown, 1), QString::number(4 * lastShown + 3));
     // The last change reaches the screen too.
     QTRY_VERIFY(!log.times.isEmpty() && log.times.last() >= lastChange);
     QVERIFY2(log.times.size() >= 2, qPrintable(QString::number(log.times.size())));
@@ -324,7 +325,7 @@ void TestReceive::writeSingleRowsByCvText()
     QCOMPARE(rig.tw.port->written, QByteArray::fromHex("100800188805119C"));
     QCOMPARE(rig.values(1, 6), (QStringList{"17", "1", "17", "1", "1", blank}));
     QCOMPARE(rig.gridColumn(6), (QStringList{"Value", "17", "1", "17", "1", "1"}));
-    QVERIFY(rig.tw.window->grid().model()->centred(3, 1));
+    QVERIFY(rig.tw.window->grid().centred(3, 1));
     QCOMPARE(rig.tw.window->controls().TxtCV->text(), QStringLiteral("5"));
     QCOMPARE(rig.wert(), QStringLiteral("17"));
     QVERIFY(rig.tw.desktop->messages.isEmpty());

@@ -1,8 +1,10 @@
 #include "tests/support/input.h"
 #include "tests/support/testsupport.h"
 
+#include "app/entryboxes.h"
 #include "cvops/singlecv.h"
-#include "platform/grid.h"
+#include "app/cvgrid.h"
+#include "table/grid.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -320,7 +322,7 @@ void TestSingleCv::readAndWriteRoundTrip()
     tw.find<QPushButton>("cmdSchreibenEEinzeln")->click();
     QCOMPARE(tw.port->written.mid(8), QByteArray::fromHex("10080018892C05A0"));
     QCOMPARE(tw.state().CVWert[2], QStringLiteral("5"));
-    QCOMPARE(tw.window->grid().model()->text(2, 1), QStringLiteral("5"));
+    QCOMPARE(tw.window->grid().text(2, 1), QStringLiteral("5"));
     QCOMPARE(tw.desktop->messages.size(), 0);
 }
 

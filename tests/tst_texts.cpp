@@ -1,6 +1,6 @@
 #include "tests/support/testsupport.h"
 
-#include "platform/twips.h"
+#include "platform/widgets/twips.h"
 
 #include <QLabel>
 #include <QLineEdit>

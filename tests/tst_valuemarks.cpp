@@ -6,7 +6,8 @@
 #include "tests/support/testsupport.h"
 
 #include "core/valuemarks.h"
-#include "platform/grid.h"
+#include "app/cvgrid.h"
+#include "table/grid.h"
 
 #include <functional>
 #include <utility>
@@ -85,7 +86,7 @@ struct Rig
     // What the interface does during the next wait for an answer.
     void onWait(std::function<void()> f) { whileWaiting = std::move(f); }
 
-    CvGridModel *model() const { return tw.window->grid().model(); }
+    CvGridModel *model() const { return tw.window->gridModel(); }
 
     void click(const QString &name)
     {

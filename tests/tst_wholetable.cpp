@@ -1,8 +1,11 @@
 #include "tests/support/locofixtures.h"
 #include "tests/support/testsupport.h"
 
+#include "platform/widgets/qtdesktop.h"
+
 #include "cvops/wholetable.h"
-#include "platform/grid.h"
+#include "app/cvgrid.h"
+#include "table/grid.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -78,7 +81,7 @@ private:
         QStringList v;
         for (int r = 1; r <= 3; ++r) {
             v << tw.state().CVWert[r];
-            if (tw.window->grid().model()->text(r, 1) != tw.state().CVWert[r])
+            if (tw.window->grid().text(r, 1) != tw.state().CVWert[r])
                 v << QStringLiteral("(grid differs)");
         }
         return v;

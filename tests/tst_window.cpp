@@ -1,8 +1,9 @@
 #include "tests/support/input.h"
 #include "tests/support/testsupport.h"
 
-#include "platform/desktop.h"
-#include "platform/grid.h"
+#include "platform/widgets/qtdesktop.h"
+#include "app/cvgrid.h"
+#include "table/grid.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -293,7 +294,7 @@ void TestWindowLayout::afterStartUp()
     }
 
     // The grid: labelled header and 19 rows whose CV cells hold four blanks.
-    CvGridModel *m = tw.window->grid().model();
+    CvGridModel *m = tw.window->gridModel();
     QCOMPARE(tw.window->grid().rows(), 20);
     QCOMPARE(m->rowCount(), 19);
     QStringList header;
@@ -301,15 +302,15 @@ void TestWindowLayout::afterStartUp()
         header << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     QCOMPARE(header, (QStringList{"CV", t.headerValue, t.headerRange, t.headerDescription}));
     for (int r = 1; r < 20; ++r) {
-        QCOMPARE(m->text(r, 0), QStringLiteral("    "));
-        QVERIFY(m->centred(r, 0));
-        QCOMPARE(m->text(r, 1), QString());
-        QCOMPARE(m->text(r, 2), QString());
-        QVERIFY(m->centred(r, 2));
-        QCOMPARE(m->text(r, 3), QString());
-        QVERIFY(!m->centred(r, 3));
+        QCOMPARE(tw.window->grid().text(r, 0), QStringLiteral("    "));
+        QVERIFY(tw.window->grid().centred(r, 0));
+        QCOMPARE(tw.window->grid().text(r, 1), QString());
+        QCOMPARE(tw.window->grid().text(r, 2), QString());
+        QVERIFY(tw.window->grid().centred(r, 2));
+        QCOMPARE(tw.window->grid().text(r, 3), QString());
+        QVERIFY(!tw.window->grid().centred(r, 3));
     }
-    QCOMPARE(m->text(20, 0), QString()); // row 20 was dropped
+    QCOMPARE(tw.window->grid().text(20, 0), QString()); // row 20 was dropped
     QList<int> widths;
     for (int c = 0; c < 4; ++c)
         widths << tw.window->grid().columnWidthTwips(c);

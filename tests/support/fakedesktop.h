@@ -18,10 +18,10 @@ public:
         QString text;
         QString title;
         int progressOpen = 0; // displays up while it was shown
-        const QWidget *owner = nullptr; // the owner window when it was shown
+        const QObject *owner = nullptr; // the owner window when it was shown
     };
     QList<Message> messages;
-    QWidget *owner = nullptr;
+    QObject *owner = nullptr;
 
     // Answers of the coming dialogs; an empty text or an empty queue is Cancel.
     QStringList openAnswers;
@@ -71,7 +71,7 @@ public:
     // Runs at each message, e.g. to act while a box would be open.
     std::function<void(const QString &)> onMessage;
 
-    void setOwner(QWidget *window) override { owner = window; }
+    void setOwner(QObject *window) override { owner = window; }
     void message(const QString &text, const QString &title) override
     {
         messages.append({text, title, progressOpen, owner});

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/engine.h"
 #include "app/frmtaliskor.h"
+#include "table/grid.h"
 #include "editions/texts.h"
 #include "tests/support/fakedesktop.h"
 #include "tests/support/fakeserialport.h"

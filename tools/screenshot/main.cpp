@@ -5,6 +5,7 @@
 //   quenrow-screenshot --sim build/tools/quenrow-sim --loco docs/examples/BR50.TXT
 //       --out docs/screenshot.png [--german] [-- simulator options such as --set 5=180]
 
+#include "app/engine.h"
 #include "app/frmtaliskor.h"
 #include "cvops/singlecv.h"
 #include "cvops/wholetable.h"
@@ -95,16 +96,16 @@ int main(int argc, char *argv[])
         return !a.isEmpty();
     };
 
+    // The interface answers while an operation waits for it.
+    fakeDesktop.onIdle = [&](int) { answer(); };
     fakeDesktop.openAnswers << loco;
     LokDateiLaden(ctx);
-    readAllCvs(ctx);
-    if (!answer()) {
+    if (readAllCvs(ctx) != Outcome::Done) {
         std::fprintf(stderr, "no answer from %s\n", qPrintable(sim));
         return 1;
     }
-    ctx.ui.TxtCV->setText(QStringLiteral("29"));
+    ctx.view.setBoxText(View::Box::Cv, QStringLiteral("29"));
     readSingleCv(ctx);
-    answer();
     if (!fakeDesktop.messages.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(fakeDesktop.messages.first().text));
         return 1;

@@ -1,6 +1,6 @@
-#include "platform/desktop.h"
+#include "platform/widgets/qtdesktop.h"
 
-#include "platform/printing.h"
+#include "platform/widgets/printing.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -58,6 +58,11 @@ QString qtFileFilter(const QString &pipeFilter)
 QtDesktop::QtDesktop(QWidget *parent) : m_parent(parent) { }
 
 QtDesktop::~QtDesktop() = default;
+
+void QtDesktop::setOwner(QObject *window)
+{
+    m_parent = qobject_cast<QWidget *>(window);
+}
 
 QPrinter &QtDesktop::printer()
 {

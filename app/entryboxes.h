@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/view.h"
+
+#include <QColor>
+
+class QLineEdit;
+class QWidget;
+
+// The colour a value box gets while it is not in use, and while it is.
+QColor inactiveBorderColour(const QWidget *widget);
+QColor windowBackgroundColour(const QWidget *widget);
+
+// The box's key filter (keyPasses): a typed character it does not take is swallowed.
+void installKeyFilter(QLineEdit *edit, View::Box box);
+
+// A value box in use is editable with the window background; one not in
+// use is locked with the inactive-border colour.
+void setEntryBox(QLineEdit *box, bool inUse);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/desktop.h"
+
+#include <QString>
+
+#include <memory>
+
+class QPrinter;
+class QWidget;
+
+// Qt's own dialogs (file, printer, progress) speak the edition's language;
+// false when its catalogue is not installed.
+bool installQtTranslations(const QString &catalogue);
+
+// "Text (*.TXT)_|*.TXT|All (*.*)|*.*" -> Qt's "Text (*.TXT)_ (*.TXT *.txt);;All (*.*) (*)".
+QString qtFileFilter(const QString &pipeFilter);
+
+// The real desktop, through Qt's dialogs and QDesktopServices.
+class QtDesktop : public Desktop
+{
+public:
+    explicit QtDesktop(QWidget *parent);
+    ~QtDesktop() override;
+    void setOwner(QObject *window) override;
+
+    void message(const QString &text, const QString &title) override;
+    std::optional<QString> openFileName(const QString &filter) override;
+    std::optional<QString> saveFileName(const QString &filter) override;
+    std::optional<PrintSettings> showPrinter() override;
+    QString printDocument(const QString &text, const PrintSettings &settings) override;
+    std::unique_ptr<Progress> startProgress(const QString &label, const QString &cancelText,
+                                            int maximum) override;
+    bool openWithLinkedApp(const QString &file, const QString &verb) override;
+    void endProgram() override;
+    bool canWriteFolder(const QString &folder) override;
+    QString userConfigFolder() override;
+
+protected:
+    // The printer the dialog chose; every copy of a printout goes to it.
+    QPrinter &printer();
+
+private:
+    QWidget *m_parent;
+    std::unique_ptr<QPrinter> m_printer;
+};
