@@ -15,6 +15,7 @@
 #include "link/qtserialport.h"
 #include "app/cvgrid.h"
 #include "table/grid.h"
+#include "bench/pacing.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -48,9 +49,7 @@
 namespace {
 
 constexpr bool WriteAll = BENCH_WRITE_ALL;
-constexpr int Rows = 1024;
-constexpr int AnswerBytes = 4 + 4 * Rows;
-constexpr double WireSeconds = AnswerBytes * 10.0 / 9600; // 8N1: 10 bits a byte
+using namespace bench;
 
 // The real desktop, but the open dialog answers with our file and messages go to stderr.
 class BenchDesktop : public QtDesktop
@@ -68,128 +67,6 @@ public:
 private:
     QString m_file;
 };
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// The program's own monotonic clock, which its pacing sleeps on too.
-qint64 monotonicNs()
-{
-    return PortClock::system().nowNs();
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray locoFile(int (*value)(int cv))
-{
-    QByteArray text("\"CV,Value,Range,Description,Bench\r\n");
-    for (int r = 0; r < Rows; ++r)
-        text += QByteArray::number(r) + ',' + QByteArray::number(value(r)) + ",0-255,row\r\n";
-    return text + "\"\r\n";
-}
-
-// What the table holds after loading, and what the simulator answers a read with:
-// different, so a row the decoder missed shows.
-int tableValue(int cv) { return cv % 256; }
-int deviceValue(int cv) { return (cv * 37 + 11) % 256; }
-
-struct Simulator {
-    QProcess process;
-    bool start(const QString &program, const QString &dir, int com, const QString &loco)
-    {
-        // The simulator reports every group on its output; nobody reads it here.
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(program, {QStringLiteral("--dir"), dir, QStringLiteral("--com"), QString::number(com),
-                                QStringLiteral("--loco"), loco, QStringLiteral("--pace")});
-        const QString link = dir + QStringLiteral("/COM%1").arg(com);
-        for (int i = 0; i < 100 && !QFileInfo(link).isSymLink(); ++i)
-            QThread::msleep(50);
-        return QFileInfo(link).isSymLink();
-    }
-    ~Simulator()
-    {
-        process.terminate();
-        process.waitForFinished(2000);
-    }
-};
-
-struct LoopResult {
-    double seconds = 0;
-    double cpu = 0;
-    bool complete = false;
-};
-
-// Only the pacing, in the same shape as the program's: a sleep on an absolute
-// schedule of one byte time, the CTS read, the byte written on its own, and a
-// read of what came back; then waiting for the rest of the answer.
-LoopResult barePacingLoop(const QString &device, const QByteArray &bytes)
-{
-    LoopResult result;
-    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return result;
-    termios tio{};
-    ::tcgetattr(fd, &tio);
-    ::cfmakeraw(&tio);
-    ::cfsetispeed(&tio, B9600);
-    ::cfsetospeed(&tio, B9600);
-    tio.c_cflag |= CRTSCTS | CLOCAL | CREAD;
-    ::tcsetattr(fd, TCSANOW, &tio);
-    ::tcflush(fd, TCIOFLUSH);
-
-    constexpr qint64 ByteTimeNs = 1'041'667;
-    char buf[512];
-    int received = 0;
-    const auto drain = [&] {
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            received += int(n);
-        }
-    };
-    const double cpu0 = cpuSeconds();
-    const qint64 start = monotonicNs();
-    qint64 next = start;
-    for (int i = 0; i < bytes.size(); ++i) {
-        next += ByteTimeNs;
-        PortClock::system().sleepUntilNs(next);
-        int lines = 0;
-        ::ioctl(fd, TIOCMGET, &lines);
-        if (::write(fd, bytes.constData() + i, 1) != 1)
-            break;
-        drain();
-    }
-    // The rest of the answer, for at most two seconds after the last byte.
-    const qint64 sentAt = monotonicNs();
-    while (received < bytes.size() && monotonicNs() - sentAt < 2'000'000'000) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 100) > 0)
-            drain();
-    }
-    result.cpu = cpuSeconds() - cpu0;
-    result.seconds = (monotonicNs() - start) / 1e9;
-    result.complete = received == bytes.size();
-    ::close(fd);
-    return result;
-}
 
 // How the grid fills: when the decoder changed the value column, and how long
 // a change to cells on screen waited for its repaint.

@@ -4,6 +4,8 @@
 #include "core/numbers.h"
 #include "core/view.h"
 
+#include <algorithm>
+
 int valueNumber(const QString &text)
 {
     NumberRules rules;
@@ -66,12 +68,13 @@ void ValueMarks::setRow(int row, ValueMark mark, int decoder)
 void ValueMarks::reset(const QStringList &values, int cvRows)
 {
     cvRows = qBound(0, cvRows, Rows - 1);
-    for (int row = 1; row < Rows; ++row) {
-        const bool inTable = row <= cvRows;
-        m_fileValues[row] = inTable ? values.value(row) : QString();
-        m_rows[size_t(row)] = Row{inTable ? ValueMark::FromFile : ValueMark::None, -1,
-                                  qint16(inTable ? valueNumber(m_fileValues[row]) : -1)};
+    for (int row = 1; row <= cvRows; ++row) {
+        m_fileValues[row] = values.value(row);
+        m_rows[size_t(row)] = Row{ValueMark::FromFile, -1, qint16(valueNumber(m_fileValues[row]))};
     }
+    // The rows past the table, in one go: a load does this for every file.
+    std::fill(m_fileValues.begin() + cvRows + 1, m_fileValues.end(), QString());
+    std::fill(m_rows.begin() + cvRows + 1, m_rows.end(), Row());
     changed(1);
     changed(Rows - 1);
 }

@@ -24,12 +24,13 @@ NumberRules decimalEntry()
     return rules;
 }
 
-// The binary box: binary digits only, at most 30 of them.
+// The binary box: binary digits only; a number too long for int reads as
+// INT_MAX, which the range check refuses, as in the decimal boxes.
 NumberRules binaryEntry()
 {
     NumberRules rules;
     rules.base = 2;
-    rules.maxDigits = 30;
+    rules.largerReadAsMax = true;
     return rules;
 }
 

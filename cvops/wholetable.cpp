@@ -12,12 +12,10 @@
 #include "link/serialport.h"
 #include "table/locofile.h"
 
-namespace {
-
 // The first row whose CV (or, for writing, value) is not a whole number in
 // range refuses the whole operation: skipping it would move every later
 // answer onto the wrong row.
-bool rowsAreValid(Context &ctx, bool withValues)
+bool tableRowsValid(Context &ctx, bool withValues)
 {
     const ProgramState &s = ctx.state;
     for (int r = 1; r <= s.cvRowCount(); ++r) {
@@ -32,6 +30,8 @@ bool rowsAreValid(Context &ctx, bool withValues)
     }
     return true;
 }
+
+namespace {
 
 // Sends Sendepuffer with the pause, behind a progress display with Cancel,
 // and waits for the answer. rows[k - 1] is the row frame k is sent for.
@@ -125,7 +125,7 @@ Outcome readAllCvs(Context &ctx)
 Outcome readAllRows(Context &ctx)
 {
     ProgramState &s = ctx.state;
-    if (!rowsAreValid(ctx, false))
+    if (!tableRowsValid(ctx, false))
         return Outcome::Refused;
     if (!settleAnswer(ctx))
         return Outcome::Cancelled;
@@ -167,7 +167,7 @@ Outcome writeAllCvs(Context &ctx)
 Outcome writeAllRows(Context &ctx)
 {
     ProgramState &s = ctx.state;
-    if (!rowsAreValid(ctx, true))
+    if (!tableRowsValid(ctx, true))
         return Outcome::Refused;
     if (!settleAnswer(ctx))
         return Outcome::Cancelled;

@@ -15,6 +15,9 @@ constexpr int DeliverEventsEveryMs = 40;
 // The buttons' operations: the port test and the load prompts, then the rows.
 Outcome readAllCvs(Context &ctx);
 Outcome writeAllCvs(Context &ctx);
+// Every CV row holds a CV number 0..1023 and, withValues, a value 0..255;
+// the first that does not is named in a message.
+bool tableRowsValid(Context &ctx, bool withValues);
 // The rows of the table as it is: checked, then sent and answered.
 Outcome readAllRows(Context &ctx);
 Outcome writeAllRows(Context &ctx);

@@ -15,9 +15,28 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QString untouched = QStringLiteral("~");
+
+// The table every input starts from, built once: CV r % 7 in each slot and
+// every value untouched; a copy shares its texts until it writes.
+const ProgramState &startingTable()
+{
+    static const ProgramState s = [] {
+        ProgramState t;
+        t.SchreibCV = QStringLiteral("5");
+        t.SchreibWert = QStringLiteral("77");
+        for (int r = 1; r < ProgramState::Slots; ++r)
+            t.CVNummer[r] = QString::number(r % 7);
+        std::fill(t.CVWert.begin() + 1, t.CVWert.end(), untouched);
+        return t;
+    }();
+    return s;
+}
 
 } // namespace
 
@@ -31,18 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool done = in.take(1) & 1;
     const unsigned end = in.take(1) % 3; // 0: goes on, 1: short, 2: cut off
 
-    ProgramState s;
+    ProgramState s = startingTable();
     s.Zeilenzahl = n;
-    s.SchreibCV = QStringLiteral("5");
-    s.SchreibWert = QStringLiteral("77");
-    for (int r = 1; r < ProgramState::Slots; ++r) {
-        s.CVNummer[r] = QString::number(r % 7);
-        s.CVWert[r] = untouched;
-    }
     s.marks.reset(s.CVWert, cvRows);
 
     // The rows the operation asks for, in the order of its frames.
     QList<int> rows;
+    rows.reserve(cvRows);
     if (mode == ProgramState::ReadAll) {
         for (int r = 1; r <= cvRows; ++r)
             rows << r;
@@ -77,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(s.Empfangspuffer == owned);
     FUZZ_CHECK(stray == answer.size() - owned.size());
 
-    QStringList expected(ProgramState::Slots, untouched);
-    expected[0] = QString();
+    // The values the answer gives, by row; every other row stays untouched.
+    std::vector<QString> expected(size_t(cvRows) + 1, untouched);
     const int groups = int(owned.size()) / 4; // whole groups, the preamble's the first
     if (mode == ProgramState::ReadAll) {
         for (int k = 1; k < groups && k <= cvRows; ++k)
@@ -91,20 +105,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (end == 1) {
         // Short: none of it kept, every row of the operation without answer.
         withdrawAnswer(s);
-        if (mode == ProgramState::ReadAll) {
-            for (int r : rows)
-                expected[r] = untouched;
-        }
+        if (mode == ProgramState::ReadAll)
+            std::fill(expected.begin(), expected.end(), untouched);
         for (int r : rows)
             FUZZ_CHECK(s.marks.valueMark(r) == ValueMark::NoAnswer);
     } else if (end == 2) {
         markUnanswered(s);
     }
-    for (int r = 1; r < ProgramState::Slots; ++r) {
-        FUZZ_CHECK(s.CVWert[r] == expected[r]);
-        if (r > cvRows)
-            FUZZ_CHECK(s.marks.valueMark(r) == ValueMark::None);
+    int r = 0;
+    for (auto value = s.CVWert.cbegin() + 1; value != s.CVWert.cend(); ++value) {
+        ++r;
+        FUZZ_CHECK(*value == (r <= cvRows ? expected[size_t(r)] : untouched));
     }
+    for (r = cvRows + 1; r < ProgramState::Slots; ++r)
+        FUZZ_CHECK(s.marks.valueMark(r) == ValueMark::None);
     if (end == 0 && mode == ProgramState::ReadAll) {
         for (int k = 1; k <= cvRows; ++k) {
             const bool answered = k < groups;

@@ -1,21 +1,35 @@
 // Loco file reader: any bytes load without harm, and loading, saving and
 // loading again gives the same table, whose save is byte for byte the same.
-#include "fuzz/fuzzsupport.h"
+#include "editions/texts.h"
+#include "fuzz/fuzzinput.h"
 
 #include "platform/textfile.h"
+#include "table/cvtable.h"
 #include "table/locofile.h"
+
+#include <algorithm>
 
 namespace {
 
-ProgramState load(const QByteArray &bytes, LocoFile::Content *content = nullptr)
+// Loads into s, which any earlier load may have filled.
+void load(ProgramState &s, const QByteArray &bytes, LocoFile::Content *content = nullptr)
 {
-    ProgramState s;
     const LocoFile::Content c = LocoFile::parse(bytes);
     LocoFile::clearTable(s, englishTexts());
     LocoFile::fillTable(s, englishTexts(), c);
     if (content)
         *content = c;
-    return s;
+}
+
+// The rows of both tables alike, and the slots past them the blank cell itself.
+bool sameColumn(const QStringList &a, const QStringList &b, int rows)
+{
+    const auto end = a.begin() + qMax(rows, 1);
+    if (!std::equal(a.begin() + 1, end, b.begin() + 1))
+        return false;
+    const QString &blank = blankCell();
+    const auto isBlank = [&blank](const QString &cell) { return cell.constData() == blank.constData(); };
+    return std::all_of(end, a.end(), isBlank) && std::all_of(b.begin() + qMax(rows, 1), b.end(), isBlank);
 }
 
 // The file's lines by a reading of their own: a CR ends a line and swallows
@@ -83,8 +97,10 @@ QByteArray save(ProgramState &s)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    // Built once: a load clears every slot of the table anyway.
+    static ProgramState first, second;
     LocoFile::Content content;
-    ProgramState first = load(bytes, &content);
+    load(first, bytes, &content);
 
     // Every line but the last is a row, the first 1025 at most; the rest are reported.
     const QList<QByteArray> fileLines = lines(bytes);
@@ -112,19 +128,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QByteArray saved = save(first);
     LocoFile::Content savedContent;
-    ProgramState second = load(saved, &savedContent);
+    load(second, saved, &savedContent);
     // What the program writes always ends with its closing line.
     FUZZ_CHECK(!savedContent.droppedLine);
     // A file without CV rows comes back as a header and a closing line.
     FUZZ_CHECK(second.Zeilenzahl == qMax(first.Zeilenzahl, 1));
     FUZZ_CHECK(second.LokName == first.LokName);
     FUZZ_CHECK(second.CVBereich[0] == first.CVBereich[0]);
-    for (int r = 1; r < ProgramState::Slots; ++r) {
-        FUZZ_CHECK(second.CVNummer[r] == first.CVNummer[r]);
-        FUZZ_CHECK(second.CVWert[r] == first.CVWert[r]);
-        FUZZ_CHECK(second.CVBereich[r] == first.CVBereich[r]);
-        FUZZ_CHECK(second.CVBeschreibung[r] == first.CVBeschreibung[r]);
-    }
+    const int rows = second.Zeilenzahl;
+    FUZZ_CHECK(sameColumn(second.CVNummer, first.CVNummer, rows));
+    FUZZ_CHECK(sameColumn(second.CVWert, first.CVWert, rows));
+    FUZZ_CHECK(sameColumn(second.CVBereich, first.CVBereich, rows));
+    FUZZ_CHECK(sameColumn(second.CVBeschreibung, first.CVBeschreibung, rows));
     FUZZ_CHECK(save(second) == saved);
     FUZZ_CHECK(LocoFile::printText(second) == LocoFile::printText(first));
     return 0;

@@ -6,13 +6,11 @@
 // Input: a flag byte (bit 0 write, bit 1 binary entry), then the texts of
 // TxtCV, TxtWert and TxtBinär as UTF-8, separated by newlines. Every input
 // runs in both editions.
-#include "fuzz/fuzzsupport.h"
+#include "fuzz/fuzzengine.h"
 
 #include "cvops/singlecv.h"
 #include "cvops/wholetable.h"
 
-#include <QLineEdit>
-#include <QRadioButton>
 #include <QRegularExpression>
 
 #include <optional>
@@ -57,33 +55,30 @@ void checkCellNumber(const QString &text)
     }
 }
 
-// One operation in one edition's window: the message of the first failing
-// check, or the frame.
-void runPanel(bool german, bool write, bool binaryEntry, const QString &cvField, const QString &wertField,
-              const QString &binaerField)
+// One operation in one edition's engine: the message of the first failing
+// check, or the frame. The boxes hold any text, as the command line may give
+// them; the window's boxes only limit their length.
+void runPanel(bool german, bool write, bool binaryEntry, const QString &cvText, const QString &wertText,
+              const QString &binaerText)
 {
-    TestWindow &tw = fuzzWindow(german);
-    const Texts &t = editionTexts(german);
-    Controls &ui = const_cast<Controls &>(tw.window->controls());
+    FuzzEngine &e = fuzzEngine(german);
+    const Texts &t = german ? germanTexts() : englishTexts();
+    FakeView &view = e.view;
 
-    tw.port->setOpen(true);
-    tw.state().PortOffen = true;
+    e.port->setOpen(true);
+    e.state().PortOffen = true;
     // The interface answers at once, so an operation that sends ends quietly.
-    tw.port->setRThreshold(1);
-    tw.port->answerGroup = FakeSerialPort::interfaceAnswer;
-    tw.port->written.clear();
-    tw.port->writes.clear();
-    tw.port->outputAtNs.clear();
-    tw.port->trace.clear();
-    tw.desktop->messages.clear();
-    (binaryEntry ? ui.Optbinaer : ui.OptWert)->setChecked(true);
-    // The boxes keep what their length limits let through, as pasting would.
-    ui.TxtCV->setText(cvField);
-    ui.TxtWert->setText(wertField);
-    ui.TxtBinaer->setText(binaerField);
-    const QString cvText = ui.TxtCV->text();
-    const QString wertText = ui.TxtWert->text();
-    const QString binaerText = ui.TxtBinaer->text();
+    e.port->setRThreshold(1);
+    e.port->answerGroup = FakeSerialPort::interfaceAnswer;
+    e.port->written.clear();
+    e.port->writes.clear();
+    e.port->outputAtNs.clear();
+    e.port->trace.clear();
+    e.desktop->messages.clear();
+    view.binaryChosen = binaryEntry;
+    view.cv = cvText;
+    view.value = wertText;
+    view.binary = binaerText;
 
     QString message;
     QByteArray frame;
@@ -95,7 +90,7 @@ void runPanel(bool german, bool write, bool binaryEntry, const QString &cvField,
             message = t.msgReadCvTooHigh;
         else
             frame = expectedFrame(false, int(*cv), 0);
-        readSingleCv(tw.ctx());
+        readSingleCv(e.ctx());
     } else {
         const std::optional<qulonglong> value = binaryEntry ? digitsOnly(binaerText, QStringLiteral("01"))
                                                             : digitsOnly(wertText, QStringLiteral("0123456789"));
@@ -109,20 +104,20 @@ void runPanel(bool german, bool write, bool binaryEntry, const QString &cvField,
             message = binaryEntry ? t.msgValueTooHighBinary : t.msgValueTooHighDecimal;
         else
             frame = expectedFrame(true, int(*cv), int(*value));
-        writeSingleCv(tw.ctx());
+        writeSingleCv(e.ctx());
         if (message.isEmpty()) {
             const int v = frame.at(6) & 0xFF;
-            FUZZ_CHECK(tw.state().SchreibCV == cvText);
-            FUZZ_CHECK(ui.TxtWert->text() == (binaryEntry ? QString::number(v) : wertText));
-            FUZZ_CHECK(ui.TxtBinaer->text() == (binaryEntry ? binaerText : QStringLiteral("%1").arg(v, 8, 2, QLatin1Char('0'))));
+            FUZZ_CHECK(e.state().SchreibCV == cvText);
+            FUZZ_CHECK(view.value == (binaryEntry ? QString::number(v) : wertText));
+            FUZZ_CHECK(view.binary == (binaryEntry ? binaerText : QStringLiteral("%1").arg(v, 8, 2, QLatin1Char('0'))));
         }
     }
 
-    FUZZ_CHECK(tw.port->written == frame);
+    FUZZ_CHECK(e.port->written == frame);
     if (message.isEmpty())
-        FUZZ_CHECK(tw.desktop->messages.isEmpty());
+        FUZZ_CHECK(e.desktop->messages.isEmpty());
     else
-        FUZZ_CHECK(tw.desktop->messages.size() == 1 && tw.desktop->messages[0].text == message);
+        FUZZ_CHECK(e.desktop->messages.size() == 1 && e.desktop->messages[0].text == message);
 }
 
 } // namespace

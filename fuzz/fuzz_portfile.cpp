@@ -1,11 +1,8 @@
 // Port file reader: any bytes give no port or a port the program can name,
 // and the start-up's port step fills the list and opens the port to match.
-#include "fuzz/fuzzsupport.h"
+#include "fuzz/fuzzengine.h"
 
 #include "link/portfile.h"
-
-#include <QComboBox>
-#include <QFile>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -18,31 +15,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(again.count == p.count && again.port == p.port);
     }
 
-    TestWindow &tw = fuzzWindow();
-    ProgramState &s = tw.state();
-    tw.port->setOpen(false);
-    tw.port->openedPorts.clear();
+    FuzzEngine &e = fuzzEngine();
+    ProgramState &s = e.state();
+    e.port->setOpen(false);
+    e.port->openedPorts.clear();
     s.PortOffen = false;
     s.PortNummer = 0;
-    tw.desktop->messages.clear();
-    {
-        QFile f(s.ComDatei);
-        FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        FUZZ_CHECK(f.write(bytes) == bytes.size());
-    }
-    ComDateiLesen(tw.ctx());
+    e.desktop->messages.clear();
+    portFileRead(e.ctx(), bytes);
 
-    QComboBox *combo = tw.ctx().ui.Combo1;
+    const QStringList &list = e.view.portList;
     FUZZ_CHECK(s.PortAnzahl == p.count);
-    FUZZ_CHECK(tw.desktop->messages.isEmpty());
+    FUZZ_CHECK(e.desktop->messages.isEmpty());
     if (none) {
-        FUZZ_CHECK(combo->count() == 1 && combo->itemText(0) == englishTexts().portPlaceholder);
-        FUZZ_CHECK(!s.PortOffen && tw.port->openedPorts.isEmpty());
+        FUZZ_CHECK(list == QStringList{englishTexts().portPlaceholder});
+        FUZZ_CHECK(!s.PortOffen && e.port->openedPorts.isEmpty());
     } else {
-        FUZZ_CHECK(combo->count() == p.count + 1);
-        FUZZ_CHECK(combo->itemText(0) == QStringLiteral("COM %1").arg(p.port));
+        FUZZ_CHECK(list.size() == p.count + 1);
+        FUZZ_CHECK(list[0] == QStringLiteral("COM %1").arg(p.port));
+        FUZZ_CHECK(list.last() == QStringLiteral("COM %1").arg(p.count));
         FUZZ_CHECK(s.PortOffen && s.PortNummer == p.port);
-        FUZZ_CHECK(tw.port->openedPorts == QList<int>{p.port});
+        FUZZ_CHECK(e.port->openedPorts == QList<int>{p.port});
     }
     return 0;
 }

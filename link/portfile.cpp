@@ -70,11 +70,16 @@ void configurePort(Context &ctx, bool withBufferSizes)
 
 void ComDateiLesen(Context &ctx)
 {
-    ProgramState &s = ctx.state;
     QByteArray bytes;
-    QFile file(s.ComDatei);
+    QFile file(ctx.state.ComDatei);
     if (file.open(QIODevice::ReadOnly))
         bytes = file.read(64 * 1024); // a real port file has 8 bytes
+    portFileRead(ctx, bytes);
+}
+
+void portFileRead(Context &ctx, const QByteArray &bytes)
+{
+    ProgramState &s = ctx.state;
     const RememberedPort remembered = parsePortFile(bytes);
 
     s.PortAnzahl = remembered.count;

@@ -26,6 +26,8 @@ bool ComDateiSchreiben(const QString &path, int count, int port);
 // The port step of the start-up: reads the file, fills the port list, sets
 // the port state and opens the remembered port.
 void ComDateiLesen(Context &ctx);
+// The same for the file's bytes, read already.
+void portFileRead(Context &ctx, const QByteArray &bytes);
 
 // Applies the line settings and thresholds to the port; the start-up also
 // sets the buffer sizes.

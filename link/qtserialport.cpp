@@ -28,7 +28,7 @@ QtSerialPort::~QtSerialPort()
 
 QString QtSerialPort::devicePathFor(int number) const
 {
-    const QString entry = PortPaths::resolve(m_portFolder, number);
+    const QString entry = m_device.isEmpty() ? PortPaths::resolve(m_portFolder, number) : m_device;
     if (entry.isEmpty())
         return {};
     // The device itself, so two names for one device share one lock.

@@ -24,6 +24,10 @@ public:
     bool probe(int number) override;
     void checkLineErrors() override;
 
+    // Every port number names this device from now on: the command line's
+    // --device.
+    void setDevice(const QString &path) { m_device = path; }
+
 private:
     QString devicePathFor(int number) const;
     void onReadyRead();
@@ -31,6 +35,7 @@ private:
     void reportLineErrors();
 
     QString m_portFolder;
+    QString m_device;
     QSerialPort m_port;
     // Last seen kernel error counters.
     LineCounters m_counters;

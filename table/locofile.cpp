@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace LocoFile {
 
 namespace {
@@ -87,11 +89,14 @@ void clearTable(ProgramState &state, const Texts &texts)
     state.CVWert[0] = texts.headerValue;
     state.CVBereich[0] = texts.headerRange;
     state.CVBeschreibung[0] = texts.headerDescription;
-    for (int r = 1; r < ProgramState::Slots; ++r) {
-        state.CVNummer[r] = blankCell();
-        state.CVWert[r] = blankCell();
-        state.CVBereich[r] = blankCell();
-        state.CVBeschreibung[r] = blankCell();
+    // Most slots hold the blank cell itself already: every load clears all
+    // 4 x 1024 of them, and a copy costs more than a look.
+    const QString &blank = blankCell();
+    for (QStringList *column : {&state.CVNummer, &state.CVWert, &state.CVBereich, &state.CVBeschreibung}) {
+        for (auto cell = column->begin() + 1; cell != column->end(); ++cell) {
+            if (cell->constData() != blank.constData())
+                *cell = blank;
+        }
     }
     state.LokName = texts.defaultLocoName;
 }

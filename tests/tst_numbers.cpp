@@ -59,7 +59,7 @@ void TestNumbers::read_data()
     QTest::newRow("panel INT_MAX + 1") << panel << "2147483648" << INT_MAX;
     QTest::newRow("panel 40 digits") << panel << QString(40, u'9') << INT_MAX;
 
-    // The single CV panel's binary box: at most 30 binary digits.
+    // A binary reader that takes at most 30 digits.
     const NumberRules binary = rules(2, B::None, false, 30, INT_MAX, false);
     QTest::newRow("binary 11111111") << binary << "11111111" << 255;
     QTest::newRow("binary 00011101") << binary << "00011101" << 29;

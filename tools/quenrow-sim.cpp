@@ -6,6 +6,7 @@
 
 #include <pty.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -57,6 +58,7 @@ const char usageText[] =
     "  --loco FILE    CV values from a loco file (lines \"cv,value,range,description\");\n"
     "                 without it every CV reads as its number modulo 256\n"
     "  --set CV=VALUE the CV reads as VALUE, whatever the loco file says; repeatable\n"
+    "  --stuck CV     writes to the CV are answered but do not take; repeatable\n"
     "  --stdio        no terminal: answer standard input on standard output until\n"
     "                 end of input\n"
     "  --pieces N     deliver each answer in pieces of N bytes\n"
@@ -95,6 +97,7 @@ struct Options {
     std::vector<unsigned char> stray{0x5A, 0x5A, 0x5A, 0x5A};
     int strayAfterMs = -1;
     std::vector<std::pair<int, int>> set; // CV, value
+    std::vector<int> stuck;
     std::string log;
 };
 
@@ -228,12 +231,17 @@ void writeAll(int fd, const unsigned char *bytes, size_t count)
     }
 }
 
+// CVs whose writes do not take, as on a decoder that refuses them.
+std::vector<int> stuckCvs;
+
 // The answer to one received group.
 std::array<unsigned char, 4> answer(const std::array<unsigned char, 4> &g, std::array<int, 1024> &values)
 {
     const int command = g[0];
     if (command >= 0x88 && command <= 0x8B) {
-        values[(command - 0x88) * 256 + g[1]] = g[2];
+        const int cv = (command - 0x88) * 256 + g[1];
+        if (std::find(stuckCvs.begin(), stuckCvs.end(), cv) == stuckCvs.end())
+            values[cv] = g[2];
         return g;
     }
     if (command >= 0x8C && command <= 0x8F) {
@@ -284,6 +292,11 @@ int main(int argc, char *argv[])
                  && cv >= 0 && cv < 1024 && value >= 0 && value < 256;
             if (ok)
                 o.set.emplace_back(cv, value);
+        } else if (a == "--stuck") {
+            int cv = 0;
+            ok = next(v) && parseInt(v, cv) && cv >= 0 && cv < 1024;
+            if (ok)
+                o.stuck.push_back(cv);
         } else if (a == "--stdio") {
             o.stdio = true;
         } else if (a == "--delay-ms") {
@@ -324,6 +337,7 @@ int main(int argc, char *argv[])
     }
     for (const auto &[cv, value] : o.set)
         values[size_t(cv)] = value;
+    stuckCvs = o.stuck;
 
     if (o.stdio) {
         // The same answers without a terminal, for tests that feed a fake port.

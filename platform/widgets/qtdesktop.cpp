@@ -1,5 +1,6 @@
 #include "platform/widgets/qtdesktop.h"
 
+#include "platform/folders.h"
 #include "platform/widgets/printing.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -238,12 +238,10 @@ void QtDesktop::endProgram()
 
 bool QtDesktop::canWriteFolder(const QString &folder)
 {
-    // Asks the system for this user (access(2)), so a read-only mount counts too.
-    const QFileInfo info(folder);
-    return info.isDir() && info.isWritable();
+    return Folders::writable(folder);
 }
 
 QString QtDesktop::userConfigFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return Folders::userConfig();
 }

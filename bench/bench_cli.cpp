@@ -1,0 +1,126 @@
+// quenrow-cli read of a 1024-row table against quenrow-sim paced at 9600
+// baud, alternating with the bare pacing loop of bench_readall on a second
+// simulator: the command line's CPU over the loop's, as bench_readall
+// measures the window.
+//
+// Usage: bench_cli [QUENROW-CLI [SIMULATOR [RUNS]]]
+// Exits non-zero when a run fails or its file is not the decoder's values.
+#include "bench/pacing.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
+using namespace bench;
+
+namespace {
+
+struct ChildRun {
+    bool ok = false;
+    double seconds = 0;
+    double cpu = 0;
+};
+
+// Runs the program to its end; its own CPU time, from the kernel.
+ChildRun runChild(const QStringList &args)
+{
+    std::vector<QByteArray> bytes;
+    for (const QString &a : args)
+        bytes.push_back(QFile::encodeName(a));
+    std::vector<char *> argv;
+    for (QByteArray &b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    ChildRun r;
+    const qint64 start = monotonicNs();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return r;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return r;
+    r.seconds = (monotonicNs() - start) / 1e9;
+    r.cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString here = QCoreApplication::applicationDirPath();
+    const QString cli = argc > 1 ? QString::fromLocal8Bit(argv[1]) : here + QStringLiteral("/../cli/quenrow-cli");
+    const QString simProgram = argc > 2 ? QString::fromLocal8Bit(argv[2]) : here + QStringLiteral("/../tools/quenrow-sim");
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+
+    QTemporaryDir dir;
+    const QString tableFile = dir.filePath(QStringLiteral("table.txt"));
+    const QString deviceFile = dir.filePath(QStringLiteral("device.txt"));
+    if (!writeFile(tableFile, locoFile(tableValue)) || !writeFile(deviceFile, locoFile(deviceValue))) {
+        std::fprintf(stderr, "cannot write to %s\n", qPrintable(dir.path()));
+        return 1;
+    }
+    Simulator program, bare;
+    if (!program.start(simProgram, dir.path(), 1, deviceFile) || !bare.start(simProgram, dir.path(), 2, deviceFile)) {
+        std::fprintf(stderr, "simulator %s did not start\n", qPrintable(simProgram));
+        return 1;
+    }
+    const QString bareDevice = QFileInfo(dir.filePath(QStringLiteral("COM2"))).symLinkTarget();
+    QByteArray readAll = QByteArray::fromHex("10080018");
+    for (int cv = 0; cv < Rows; ++cv) {
+        const int command = 0x8C + cv / 256, address = cv % 256;
+        readAll += char(command);
+        readAll += char(address);
+        readAll += char(0);
+        readAll += char(command ^ address);
+    }
+    // What read must write: the table with the decoder's values.
+    const QByteArray expected = locoFile(deviceValue);
+
+    std::printf("quenrow-cli read, %d rows, %d bytes each way, wire time at 9600 baud %.3f s; %d runs\n", Rows,
+                AnswerBytes, WireSeconds, runs);
+    std::vector<double> ratios, cliCpu, loopCpu, walls;
+    int failures = 0;
+    for (int run = 1; run <= runs; ++run) {
+        const QString out = dir.filePath(QStringLiteral("out%1.txt").arg(run));
+        const ChildRun c = runChild({cli, QStringLiteral("read"), tableFile, QStringLiteral("-o"), out,
+                                     QStringLiteral("--device"), dir.filePath(QStringLiteral("COM1"))});
+        QFile f(out);
+        const bool right = c.ok && f.open(QIODevice::ReadOnly) && f.readAll() == expected;
+        if (!right) {
+            std::fprintf(stderr, "run %d: quenrow-cli failed or wrote other values\n", run);
+            ++failures;
+            continue;
+        }
+        const LoopResult loop = barePacingLoop(bareDevice, readAll);
+        if (!loop.complete) {
+            std::fprintf(stderr, "run %d: the bare loop's answer was incomplete\n", run);
+            ++failures;
+            continue;
+        }
+        std::printf("run %d: %.3f s = %.3f x wire, CPU %.3f s; loop %.3f s, CPU %.3f s; ratio %.2f\n", run,
+                    c.seconds, c.seconds / WireSeconds, c.cpu, loop.seconds, loop.cpu, c.cpu / loop.cpu);
+        ratios.push_back(c.cpu / loop.cpu);
+        cliCpu.push_back(c.cpu);
+        loopCpu.push_back(loop.cpu);
+        walls.push_back(c.seconds / WireSeconds);
+    }
+    if (!ratios.empty())
+        std::printf("median of %zu: quenrow-cli CPU %.3f s, loop CPU %.3f s, ratio %.2f (min %.2f, max %.2f); "
+                    "wall %.3f x wire\n",
+                    ratios.size(), median(cliCpu), median(loopCpu), median(ratios),
+                    *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                    median(walls));
+    return failures ? 1 : 0;
+}
