@@ -8,8 +8,9 @@
 
 #include <utility>
 
-CvGridModel::CvGridModel(const Grid &grid, const ValueMarks &marks, const MarkToolTips &toolTips, QObject *parent)
-    : QAbstractTableModel(parent), m_grid(grid), m_marks(marks), m_markToolTips(toolTips)
+CvGridModel::CvGridModel(const Grid &grid, const ValueMarks &marks, const MarkToolTips &toolTips,
+                         const QString &notWritten, QObject *parent)
+    : QAbstractTableModel(parent), m_grid(grid), m_marks(marks), m_markToolTips(toolTips), m_notWritten(notWritten)
 {
 }
 
@@ -35,11 +36,11 @@ static QVariant cellRole(const QString &text, bool centred, int role)
 QString CvGridModel::markText(int row) const
 {
     QString tip = m_markToolTips[size_t(m_marks.valueMark(row))];
-    if (tip.isEmpty())
-        return {};
     const int value = m_marks.decoderValue(row);
     tip.replace(QLatin1String("%1"), value >= 0 ? QString::number(value) : QString());
     tip.replace(QLatin1String("%2"), m_marks.fileValue(row));
+    if (m_marks.notWritten(row))
+        tip = tip.isEmpty() ? m_notWritten : tip + QLatin1Char('\n') + m_notWritten;
     return tip;
 }
 

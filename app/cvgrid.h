@@ -25,7 +25,9 @@ public:
     // %2 = the file's value; an empty text shows no tooltip.
     using MarkToolTips = std::array<QString, ValueMarkCount>;
 
-    CvGridModel(const Grid &grid, const ValueMarks &marks, const MarkToolTips &toolTips, QObject *parent = nullptr);
+    // notWritten: added to the tooltip of a row write all left out.
+    CvGridModel(const Grid &grid, const ValueMarks &marks, const MarkToolTips &toolTips, const QString &notWritten,
+                QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -48,6 +50,7 @@ private:
     const Grid &m_grid;
     const ValueMarks &m_marks;
     MarkToolTips m_markToolTips;
+    QString m_notWritten;
     enum class RowChange { None, Removing, Inserting };
     RowChange m_change = RowChange::None; // between the grid's two calls
 };

@@ -31,9 +31,10 @@ bool typesCharacter(const QKeyEvent &e)
         if (e.matches(k))
             return false;
     }
-    // Ctrl alone (or with Shift) is a command; Ctrl+Alt is AltGr and types.
+    // Ctrl alone (or with Shift) is a command the box inserts nothing for;
+    // Ctrl+Alt is AltGr, and Meta inserts its text like a plain key: judged.
     const Qt::KeyboardModifiers mods = e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (mods == Qt::ControlModifier || mods == Qt::MetaModifier)
+    if (mods == Qt::ControlModifier)
         return false;
     const QString text = e.text();
     return !text.isEmpty() && text.front().isPrint();

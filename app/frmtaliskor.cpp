@@ -171,7 +171,7 @@ FrmTaliskor::FrmTaliskor(const Texts &texts, std::unique_ptr<SerialPort> port,
     m_model = new CvGridModel(m_engine->grid(), m_engine->state().marks,
                               {QString(), texts.markFromFile, texts.markReadSame, texts.markReadDifferent,
                                texts.markWritten, texts.markNoAnswer},
-                              m_grdTabelle);
+                              texts.markNotWritten, m_grdTabelle);
     m_grdTabelle->setModel(m_model);
     wireEvents();
     // The decimal entry is chosen at start: the binary box shows it is not in use.
@@ -267,7 +267,12 @@ void FrmTaliskor::setFileName(const QString &path)
 
 void FrmTaliskor::setLokName(const QString &name)
 {
+    // A lone LF loaded from a file stays, so the file saves as it was; line
+    // breaks typed or pasted become blanks.
+    const QValidator *oneLine = m_ui.txtLokAnzeige->validator();
+    m_ui.txtLokAnzeige->setValidator(nullptr);
     m_ui.txtLokAnzeige->setText(name);
+    m_ui.txtLokAnzeige->setValidator(oneLine);
 }
 
 void FrmTaliskor::gridRowsAboutToChange(int rows, int newRows)

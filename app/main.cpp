@@ -1,4 +1,5 @@
 #include "app/frmtaliskor.h"
+#include "app/helpdocs.h"
 #include "editions/texts.h"
 #include "link/portpaths.h"
 #include "link/qtserialport.h"
@@ -19,6 +20,9 @@ int main(int argc, char *argv[])
     // bin/ is followed), whatever the current folder.
     const QString programFolder = QCoreApplication::applicationDirPath();
     auto desktop = std::make_unique<QtDesktop>(nullptr);
+    const QString starters = starterFolder(programFolder);
+    if (!starters.isEmpty())
+        desktop->setPlaces({starters});
     const QString portFolder = PortPaths::portFolder(*desktop, programFolder, texts.programName);
     FrmTaliskor window(texts, std::make_unique<QtSerialPort>(portFolder), std::move(desktop), programFolder,
                        portFolder);

@@ -124,7 +124,7 @@ int listPorts(const Texts &edition)
     const QStringList system = PortPaths::systemSerialPorts();
     for (int n = 1; n <= Limits::MaxPorts; ++n) {
         const QString entry = PortPaths::resolve(folder, n, system);
-        if (entry.isEmpty())
+        if (entry.isEmpty() || PortPaths::listedNumber(folder, n, system) != n)
             continue;
         const QString device = QFileInfo(entry).canonicalFilePath();
         std::printf("COM %d\t%s\n", n,
@@ -291,6 +291,8 @@ int writeTable(Bench &bench, bool verify)
                                                     "the values read back cannot be trusted."));
     int wrong = 0;
     for (int r = 1; r <= s.cvRowCount(); ++r) {
+        if (leftOutOfWriteAll(*cellNumber(s.CVNummer[r], Limits::MaxCv)))
+            continue; // not written, so not compared
         const std::optional<int> want = cellNumber(wanted[r], Limits::MaxValue);
         const std::optional<int> has = cellNumber(s.CVWert[r], Limits::MaxValue);
         if (want != has) {

@@ -5,6 +5,7 @@
 #include "core/view.h"
 
 #include <algorithm>
+#include <utility>
 
 int valueNumber(const QString &text)
 {
@@ -58,7 +59,8 @@ std::pair<int, int> ValueMarks::takeChanged()
 void ValueMarks::setRow(int row, ValueMark mark, int decoder)
 {
     Row &r = m_rows[size_t(row)];
-    if (r.mark == mark && r.decoder == decoder)
+    const bool wasNotWritten = std::exchange(r.notWritten, false);
+    if (r.mark == mark && r.decoder == decoder && !wasNotWritten)
         return;
     r.mark = mark;
     r.decoder = qint16(decoder);
@@ -70,7 +72,7 @@ void ValueMarks::reset(const QStringList &values, int cvRows)
     cvRows = qBound(0, cvRows, Rows - 1);
     for (int row = 1; row <= cvRows; ++row) {
         m_fileValues[row] = values.value(row);
-        m_rows[size_t(row)] = Row{ValueMark::FromFile, -1, qint16(valueNumber(m_fileValues[row]))};
+        m_rows[size_t(row)] = Row{ValueMark::FromFile, false, -1, qint16(valueNumber(m_fileValues[row]))};
     }
     // The rows past the table, in one go: a load does this for every file.
     std::fill(m_fileValues.begin() + cvRows + 1, m_fileValues.end(), QString());
@@ -110,6 +112,19 @@ void ValueMarks::markWritten(int row, int value)
 {
     if (row > 0 && row < Rows)
         setRow(row, ValueMark::Written, value);
+}
+
+void ValueMarks::markNotWritten(int row)
+{
+    if (row <= 0 || row >= Rows || m_rows[size_t(row)].notWritten)
+        return;
+    m_rows[size_t(row)].notWritten = true;
+    changed(row);
+}
+
+bool ValueMarks::notWritten(int row) const
+{
+    return row > 0 && row < Rows && m_rows[size_t(row)].notWritten;
 }
 
 void ValueMarks::markNoAnswer(int row)

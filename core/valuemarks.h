@@ -37,6 +37,10 @@ public:
     void markWritten(int row, int value);
     // The decoder did not confirm the value shown.
     void markNoAnswer(int row);
+    // Write all left the row out on purpose; its mark stays, and says why
+    // until the row is read, written or loaded again.
+    void markNotWritten(int row);
+    bool notWritten(int row) const;
 
     // Rows changed since the last call, as a range; first > last when none.
     std::pair<int, int> takeChanged();
@@ -44,6 +48,7 @@ public:
 private:
     struct Row {
         ValueMark mark = ValueMark::None;
+        bool notWritten = false;
         qint16 decoder = -1;    // the value the decoder answered or took
         qint16 fileNumber = -1; // the file's value as a number, -1 when it is none
     };

@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/numbers.h"
 #include "core/operation.h"
+#include "core/valuemarks.h"
 #include "cvops/answerwait.h"
 #include "link/answer.h"
 #include "platform/desktop.h"
@@ -11,6 +12,11 @@
 #include "link/portops.h"
 #include "link/serialport.h"
 #include "table/locofile.h"
+
+bool leftOutOfWriteAll(int cv)
+{
+    return cv == 7 || cv == 8;
+}
 
 // The first row whose CV (or, for writing, value) is not a whole number in
 // range refuses the whole operation: skipping it would move every later
@@ -90,6 +96,16 @@ bool lastValueEmpty(const ProgramState &s)
     return s.cvRowCount() > 0 && s.CVWert[s.Zeilenzahl - 1].isEmpty();
 }
 
+// The table as start-up leaves it: the user cancelled every file prompt.
+bool noTableLoaded(const ProgramState &s)
+{
+    for (int r = 1; r <= s.cvRowCount(); ++r) {
+        if (!s.CVNummer[r].trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<int> cellNumber(const QString &cell, int max)
@@ -118,6 +134,9 @@ Outcome readAllCvs(Context &ctx)
             ctx.desktop.message(ctx.texts.msgLoadFileFirst, QString());
             loadLocoFile(ctx);
         }
+        // Cancelled on purpose: nothing to read, nothing to say.
+        if (noTableLoaded(s))
+            return Outcome::Refused;
     }
     return readAllRows(ctx);
 }
@@ -160,6 +179,8 @@ Outcome writeAllCvs(Context &ctx)
                 return Outcome::Refused;
             }
         }
+        if (noTableLoaded(s))
+            return Outcome::Refused;
     }
     return writeAllRows(ctx);
 }
@@ -176,9 +197,14 @@ Outcome writeAllRows(Context &ctx)
     s.Sendepuffer = Vorspann();
     QList<int> rows;
     for (int r = s.cvRowCount(); r >= 1; --r) {
-        s.Sendepuffer += RahmenBilden(Direction::Write, *cellNumber(s.CVNummer[r], Limits::MaxCv),
-                                      *cellNumber(s.CVWert[r], Limits::MaxValue));
+        const int cv = *cellNumber(s.CVNummer[r], Limits::MaxCv);
+        if (leftOutOfWriteAll(cv)) {
+            s.marks.markNotWritten(r);
+            continue;
+        }
+        s.Sendepuffer += RahmenBilden(Direction::Write, cv, *cellNumber(s.CVWert[r], Limits::MaxValue));
         rows << r;
     }
+    showValueMarks(ctx);
     return sendTable(ctx, rows);
 }

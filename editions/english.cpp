@@ -91,6 +91,10 @@ const Texts &englishTexts()
             "The file has more CV rows than the table can hold (%1). "
             "The first %1 rows were loaded. Lines left out at the end: %2.");
         t.msgSaveFailed = QStringLiteral("The file %1 could not be saved: %2. The previous file is unchanged.");
+        t.msgSaveFailedCopyKept = QStringLiteral(
+            "The file %1 could not be saved: %2. Its folder takes no new file, so the file was rewritten in "
+            "place, and that stopped part-way: the file may now be incomplete. The complete table is saved in "
+            "%3; copy it over the file once the problem is fixed.");
         t.msgUnencodable = QStringLiteral(
             "The character \"%1\" cannot be stored in a loco file. Please remove it. Nothing was saved.");
         t.lineBreak = QStringLiteral("line break");
@@ -127,6 +131,9 @@ const Texts &englishTexts()
         t.markNoAnswer = QStringLiteral(
             "No answer from the decoder: the value shown is not confirmed. "
             "Check the interface and the loco on the programming track, then try again.");
+        t.markNotWritten = QStringLiteral(
+            "Not written by write all: CV 7 and CV 8 are read-only, and many decoders reset every CV to its "
+            "factory setting when CV 8 is written. Write single CV writes them on purpose.");
         return t;
     }();
     return t;

@@ -96,6 +96,11 @@ const Texts &germanTexts()
             "Die ersten %1 Zeilen wurden geladen. Am Ende weggelassene Zeilen: %2.");
         t.msgSaveFailed = QStringLiteral(
             "Die Datei %1 konnte nicht gespeichert werden: %2. Die bisherige Datei ist unverändert.");
+        t.msgSaveFailedCopyKept = QStringLiteral(
+            "Die Datei %1 konnte nicht gespeichert werden: %2. Ihr Ordner nimmt keine neue Datei auf, deshalb "
+            "wurde die Datei an Ort und Stelle überschrieben, und das brach mittendrin ab: Die Datei kann jetzt "
+            "unvollständig sein. Die vollständige Tabelle ist in %3 gespeichert; kopieren Sie sie über die "
+            "Datei, sobald die Ursache behoben ist.");
         t.msgUnencodable = QStringLiteral(
             "Das Zeichen \"%1\" kann in einer Lokdatei nicht gespeichert werden. "
             "Bitte entfernen Sie es. Es wurde nichts gespeichert.");
@@ -138,6 +143,10 @@ const Texts &germanTexts()
             "Keine Antwort vom Decoder: Der angezeigte Wert ist nicht bestätigt. "
             "Prüfen Sie die Schnittstelle und die Lok auf dem Programmiergleis "
             "und versuchen Sie es dann noch einmal.");
+        t.markNotWritten = QStringLiteral(
+            "Nicht mit „Schreiben aller CV“ geschrieben: CV 7 und CV 8 können nur gelesen werden, und viele "
+            "Decoder setzen alle CVs auf die Werkseinstellung zurück, wenn CV 8 geschrieben wird. Mit "
+            "„Schreiben Einer CV“ schreiben Sie sie bewusst.");
         return t;
     }();
     return t;

@@ -54,6 +54,7 @@ struct Texts
     QString msgFileUnreadable;      // %1 = path
     QString msgFileTooLong;         // %1 = CV rows a table holds, %2 = lines left out
     QString msgSaveFailed;          // %1 = path, %2 = reason
+    QString msgSaveFailedCopyKept;  // %1 = path, %2 = reason, %3 = the complete copy
     QString msgUnencodable;         // %1 = the character
     QString lineBreak;              // names CR or LF as that character
     QString msgPrintFailed;
@@ -72,6 +73,7 @@ struct Texts
 
     // Tooltips of the marked value cells: %1 = the decoder's value, %2 = the file's.
     QString markFromFile, markReadSame, markReadDifferent, markWritten, markNoAnswer;
+    QString markNotWritten; // a row write all left out (CV 7, CV 8), after its mark
 };
 
 const Texts &englishTexts();

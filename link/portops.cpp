@@ -61,7 +61,8 @@ void searchInterface(Context &ctx)
         return;
     QStringList entries;
     for (int n = 1; n <= Limits::MaxPorts; ++n) {
-        if (PortTest(ctx, n))
+        // An adapter that an entry names and the system numbers too is listed once, under the entry's number.
+        if (ctx.port.listedNumber(n) == n && PortTest(ctx, n))
             entries << QStringLiteral("COM %1").arg(n);
     }
     if (!entries.isEmpty()) {

@@ -1,6 +1,8 @@
 #include "link/portpaths.h"
 
+#include "core/limits.h"
 #include "platform/desktop.h"
+#include "platform/folders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -103,9 +105,22 @@ QString resolve(const QString &folder, int number)
     return entry.isEmpty() ? resolve(folder, number, systemSerialPorts()) : entry;
 }
 
+int listedNumber(const QString &folder, int number, const QStringList &systemPorts)
+{
+    const QString device = QFileInfo(resolve(folder, number, systemPorts)).canonicalFilePath();
+    if (device.isEmpty())
+        return number;
+    for (int m = 1; m <= Limits::MaxPorts; ++m) {
+        const QString entry = folderEntry(folder, m);
+        if (!entry.isEmpty() && QFileInfo(entry).canonicalFilePath() == device)
+            return m;
+    }
+    return number;
+}
+
 QString userFolder(Desktop &desktop, const QString &programName)
 {
-    return QDir::cleanPath(desktop.userConfigFolder() + QStringLiteral("/quenrow/") + programName);
+    return Folders::userProgramFolder(desktop.userConfigFolder(), programName);
 }
 
 QString portFolder(Desktop &desktop, const QString &programFolder, const QString &programName)

@@ -22,6 +22,10 @@ void sortPorts(QStringList &paths);
 QString resolve(const QString &folder, int number, const QStringList &systemPorts);
 QString resolve(const QString &folder, int number);
 
+// The number a list shows the device of COM n under: the lowest COMm entry
+// of the folder that names the same device, or n itself.
+int listedNumber(const QString &folder, int number, const QStringList &systemPorts);
+
 // Where Com.TXT and the COMn entries live. The program folder when this user
 // may write there, so a copied folder stays self-contained; otherwise (an
 // installed folder belongs to root) userFolder(), made if missing.

@@ -35,6 +35,11 @@ QString QtSerialPort::devicePathFor(int number) const
     return QFileInfo(entry).canonicalFilePath();
 }
 
+int QtSerialPort::listedNumber(int number) const
+{
+    return m_device.isEmpty() ? PortPaths::listedNumber(m_portFolder, number, PortPaths::systemSerialPorts()) : number;
+}
+
 bool QtSerialPort::probe(int number)
 {
     const QString device = devicePathFor(number);

@@ -22,6 +22,7 @@ public:
     int discardInput() override;
     bool output(const QByteArray &bytes) override;
     bool probe(int number) override;
+    int listedNumber(int number) const override;
     void checkLineErrors() override;
 
     // Every port number names this device from now on: the command line's

@@ -86,6 +86,9 @@ public:
     // Whether COM `number` could be opened just now, through a handle of its
     // own: an open port stays open and keeps its number.
     virtual bool probe(int number) = 0;
+    // The number the port list shows the device of COM `number` under: that
+    // of an entry in the port folder naming the same device, if one does.
+    virtual int listedNumber(int number) const { return number; }
 
     // Buffer sizes and thresholds are remembered; the device keeps its own buffers.
     void setInBufferSize(int size) { m_inBufferSize = size; }

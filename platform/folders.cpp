@@ -1,5 +1,6 @@
 #include "platform/folders.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -15,6 +16,11 @@ bool writable(const QString &folder)
 QString userConfig()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+QString userProgramFolder(const QString &configFolder, const QString &programName)
+{
+    return QDir::cleanPath(configFolder + QStringLiteral("/quenrow/") + programName);
 }
 
 } // namespace Folders

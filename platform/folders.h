@@ -9,5 +9,7 @@ namespace Folders {
 bool writable(const QString &folder);
 // This user's folder for settings: $XDG_CONFIG_HOME, else ~/.config.
 QString userConfig();
+// The program's own folder in it, one per edition: <config>/quenrow/<programName>.
+QString userProgramFolder(const QString &configFolder, const QString &programName);
 
 } // namespace Folders

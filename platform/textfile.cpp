@@ -1,5 +1,6 @@
 #include "platform/textfile.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 #include <array>
@@ -34,11 +35,13 @@ QList<QByteArray> splitLines(const QByteArray &bytes)
     QList<QByteArray> lines;
     qsizetype start = 0;
     const qsizetype n = bytes.size();
+    // A file without a single CR LF was written on Linux: its LFs end lines.
+    const bool lfEndsLines = !bytes.contains("\r\n");
     for (qsizetype i = 0; i < n; ++i) {
-        if (bytes[i] != '\r')
+        if (bytes[i] != '\r' && !(lfEndsLines && bytes[i] == '\n'))
             continue;
         lines.append(bytes.mid(start, i - start));
-        if (i + 1 < n && bytes[i + 1] == '\n')
+        if (bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
@@ -77,23 +80,67 @@ QByteArray toCp1252(const QString &text)
     return bytes;
 }
 
+namespace {
+
+// Writes everything through an open unbuffered device; a short write is no
+// error yet, the next one tells why it stopped.
+QString writeAll(QFileDevice &file, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return file.errorString();
+        done += n;
+    }
+    return {};
+}
+
+} // namespace
+
+namespace {
+
+FileForPath &inPlaceFile()
+{
+    static FileForPath make;
+    return make;
+}
+
+} // namespace
+
+void setInPlaceFile(FileForPath make)
+{
+    inPlaceFile() = std::move(make);
+}
+
+QString writeInPlace(const QString &path, const QByteArray &bytes)
+{
+    const std::unique_ptr<QFileDevice> file = inPlaceFile() ? inPlaceFile()(path) : std::make_unique<QFile>(path);
+    return writeInPlace(*file, bytes);
+}
+
+QString writeInPlace(QFileDevice &file, const QByteArray &bytes)
+{
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return file.errorString();
+    QString reason = writeAll(file, bytes);
+    if (reason.isEmpty() && !file.flush())
+        reason = file.errorString();
+    file.close();
+    return reason;
+}
+
 QString writeAtomically(QSaveFile &file, const QByteArray &bytes)
 {
     // Unbuffered, so a failing write shows here: a buffered one would fail
     // only inside commit(), which then puts the cut-off file in place.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        // A short write is no error yet; the next one tells why it stopped.
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            file.commit(); // drops the temporary file; the old one is untouched
-            return reason;
-        }
-        done += n;
+    const QString reason = writeAll(file, bytes);
+    if (!reason.isEmpty()) {
+        file.cancelWriting();
+        file.commit(); // drops the temporary file; the old one is untouched
+        return reason;
     }
     if (!file.commit())
         return file.errorString();

@@ -4,13 +4,19 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
+class QFileDevice;
 class QSaveFile;
 
 // 8-bit text files as Windows programs write them.
 namespace TextFile {
 
 // Lines as a Windows program reads them: CR LF or a lone CR ends a line, a
-// lone LF does not. A line end at the very end starts no further line.
+// lone LF does not, unless the text holds no CR LF at all, as a file written
+// on Linux: then LF ends lines too. A line end at the very end starts no
+// further line.
 QList<QByteArray> splitLines(const QByteArray &bytes);
 
 // Windows-1252, both ways. The five bytes it leaves undefined map to the C1
@@ -25,5 +31,14 @@ QByteArray toCp1252(const QString &text);
 // replaced whole or not at all: on any failure the former file stays as it
 // was and no temporary file is left. Empty result = success, otherwise the reason.
 QString writeAtomically(QSaveFile &file, const QByteArray &bytes);
+
+// Rewrites the file in place, for a folder that takes no new file: if it
+// fails part-way the file is cut off. Empty result = success, otherwise the reason.
+QString writeInPlace(const QString &path, const QByteArray &bytes);
+QString writeInPlace(QFileDevice &file, const QByteArray &bytes);
+// What writeInPlace(path) writes through: a QFile unless a test, to make the
+// disk fill part-way, puts another device in its place; empty restores it.
+using FileForPath = std::function<std::unique_ptr<QFileDevice>(const QString &path)>;
+void setInPlaceFile(FileForPath make);
 
 } // namespace TextFile

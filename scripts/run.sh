@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds what is needed and starts one edition.
 # Usage: scripts/run.sh [--demo] [--german]
-#   --demo    without an interface: the simulator as COM 1 with the values of
-#             docs/examples/BR50.TXT, for a temporary copy of the program
-#             folder (scripts/demo.sh); stopped and removed on exit
+#   --demo    without an interface: the simulator as COM 1, a decoder with a
+#             few values, for a temporary copy of the program folder
+#             (scripts/demo.sh); stopped and removed on exit
 #   --german  the German edition (default: English)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -4,6 +4,7 @@
 #include "core/valuemarks.h"
 #include "core/operation.h"
 #include "platform/desktop.h"
+#include "platform/folders.h"
 #include "platform/textfile.h"
 #include "editions/texts.h"
 #include "table/cvtable.h"
@@ -148,7 +149,9 @@ QString unstorableCharacter(const ProgramState &state)
     for (const QString *field : fields) {
         qsizetype bad = TextFile::firstUnencodable(*field);
         for (qsizetype i = 0; i < field->size() && (bad < 0 || i < bad); ++i) {
-            if (field->at(i) == QLatin1Char('\r') || field->at(i) == QLatin1Char('\n')) {
+            // A CR ends a line wherever it stands; a lone LF ends none in a
+            // file with CR LF line ends, which is what saving writes.
+            if (field->at(i) == QLatin1Char('\r')) {
                 bad = i;
                 break;
             }
@@ -242,6 +245,34 @@ QString shortened(const QString &line)
     return line.left(cut) + QChar(0x2026);
 }
 
+// The folder takes no new file, so the file cannot be replaced whole, but it
+// may be rewritten. A complete copy of the new content goes to this user's
+// own folder first: if the rewrite fails part-way, nothing is lost.
+bool saveInPlace(Context &ctx, const QString &name, const QByteArray &bytes)
+{
+    const Texts &t = ctx.texts;
+    const QString folder = Folders::userProgramFolder(ctx.desktop.userConfigFolder(), t.programName)
+                           + QStringLiteral("/copies");
+    const QString copy = QDir(folder).filePath(QFileInfo(name).fileName());
+    QString reason = QDir().mkpath(folder) ? QString() : QStringLiteral("%1 cannot be made").arg(nativePath(folder));
+    if (reason.isEmpty()) {
+        QSaveFile copyFile(copy);
+        reason = TextFile::writeAtomically(copyFile, bytes);
+    }
+    if (!reason.isEmpty()) {
+        // The file itself is untouched.
+        ctx.desktop.message(t.msgSaveFailed.arg(nativePath(name), reason), QString());
+        return false;
+    }
+    reason = TextFile::writeInPlace(name, bytes);
+    if (!reason.isEmpty()) {
+        ctx.desktop.message(t.msgSaveFailedCopyKept.arg(nativePath(name), reason, nativePath(copy)), QString());
+        return false;
+    }
+    QFile::remove(copy);
+    return true;
+}
+
 } // namespace
 
 bool LokDateiLaden(Context &ctx)
@@ -316,15 +347,20 @@ void saveTable(Context &ctx)
     if (!bad.isEmpty()) {
         // Writing '?' instead would lose the text without telling anyone, and
         // a line break inside a field would shift every row after it.
-        const bool lineBreak = bad == QLatin1String("\r") || bad == QLatin1String("\n");
+        const bool lineBreak = bad == QLatin1String("\r");
         ctx.desktop.message(t.msgUnencodable.arg(lineBreak ? t.lineBreak : bad), QString());
         return;
     }
-    const QString text = LocoFile::saveText(s);
-    QSaveFile file(*name);
-    const QString reason = TextFile::writeAtomically(file, TextFile::toCp1252(text));
-    if (!reason.isEmpty()) {
-        ctx.desktop.message(t.msgSaveFailed.arg(nativePath(*name), reason), QString());
+    const QByteArray bytes = TextFile::toCp1252(LocoFile::saveText(s));
+    const QFileInfo target(*name);
+    if (ctx.desktop.canWriteFolder(target.absolutePath()) || !target.isFile()) {
+        QSaveFile file(*name);
+        const QString reason = TextFile::writeAtomically(file, bytes);
+        if (!reason.isEmpty()) {
+            ctx.desktop.message(t.msgSaveFailed.arg(nativePath(*name), reason), QString());
+            return;
+        }
+    } else if (!saveInPlace(ctx, *name, bytes)) {
         return;
     }
     valueMarksSaved(ctx);

@@ -58,8 +58,8 @@ void fillTable(ProgramState &state, const Texts &texts, const Content &content);
 // The whole file for the table; the header's CV text is always "CV".
 QString saveText(const ProgramState &state);
 // The first character, in file order, of a field saveText() would write that
-// a loco file cannot hold: one outside Windows-1252, or CR or LF, which would
-// cut its line. Empty when the whole table can be written.
+// a loco file cannot hold: one outside Windows-1252, or a CR, which would cut
+// its line. Empty when the whole table can be written.
 QString unstorableCharacter(const ProgramState &state);
 // What gets printed: loco name, empty line, header and CV rows, TAB-separated.
 QString printText(const ProgramState &state);

@@ -219,10 +219,11 @@ void TestLocoFile::load_data()
         << en << QString();
     QTest::newRow("lone CR ends lines") << "lone_cr.txt" << false << 3 << "Class 50"
                                         << QStringList{"\"CV|Value|Range|Description"} + example << en << QString();
-    // A long line is quoted in part.
-    QTest::newRow("LF only is one line")
-        << "lf_only.txt" << false << 0 << "Lok" << en << en
-        << QStringLiteral("\"CV,Value,Range,Description,Class 50\n1,3,1-127,Address\n29,6,") + QChar(0x2026);
+    // Written on Linux: its LFs end the lines.
+    QTest::newRow("LF only, a Linux file") << "lf_only.txt" << false << 3 << "Class 50"
+                                           << QStringList{"\"CV|Value|Range|Description"} + example << en << QString();
+    QTest::newRow("LF only, German edition") << "lf_only.txt" << true << 3 << "Class 50"
+                                             << QStringList{"\"CV|Wert|Range|Beschreibung"} + example << de << QString();
     QTest::newRow("no closing line loses the last row")
         << "no_closing_line.txt" << false << 2 << "Class 50"
         << QStringList{"\"CV|Value|Range|Description", example[0]} << en
@@ -622,7 +623,8 @@ void TestLocoFile::saveIsStable_data()
                       "29,6,0-255,Konfiguration, Teil 1\r\n\"\r\n");
     QTest::newRow("too few commas")
         << "too_few_commas.txt" << QByteArray("\"CV,Value,Range,Description\r\n1,3,,\r\n7,,,\r\n\"\r\n");
-    QTest::newRow("LF only") << "lf_only.txt" << QByteArray("\"CV,Value,Range,Description,Lok\r\n\"\r\n");
+    // Saved with CR LF, as always.
+    QTest::newRow("LF only") << "lf_only.txt" << readBytes(locoFixture(QStringLiteral("worked_example.txt")));
     QTest::newRow("two lines") << "two_lines.txt" << QByteArray("\"CV,Value,Bereich,Description,Class 50\r\n\"\r\n");
 }
 
@@ -715,42 +717,43 @@ void TestLocoFile::saveUnencodable()
     }
 }
 
-// A CR or LF inside a field would cut its line and shift every row after it:
-// saving refuses it like a character the file cannot hold. A lone LF can come
-// from a loaded file; the loco name box turns line breaks into blanks.
+// A CR inside a field would cut its line and shift every row after it:
+// saving refuses it like a character the file cannot hold. A lone LF ends no
+// line of a file with CR LF line ends: loaded from one, it is saved back byte
+// for byte, in any field and in the loco name.
 void TestLocoFile::saveRefusesLineBreaks_data()
 {
     QTest::addColumn<bool>("german");
     QTest::addColumn<QByteArray>("file");      // loaded first
     QTest::addColumn<QString>("stateName");    // null: LokName as loaded
-    QTest::addColumn<QByteArray>("header");    // the saved header line; empty: nothing saved
+    QTest::addColumn<QByteArray>("saved");     // the file saved; empty: nothing saved
     const QByteArray ok = "\"CV,Value,Range,Description,BR 50\r\n1,3,1-127,Adresse\r\n\"\r\n";
     for (bool german : {false, true}) {
         const char *e = german ? "de" : "en";
         const QByteArray labels = german ? "\"CV,Wert,Range,Beschreibung" : "\"CV,Value,Range,Description";
+        const QByteArray rows = "1,3,1-127,Adresse\r\n\"\r\n";
+        // The header's value and description are the edition's labels; all else comes back as it was.
+        const auto same = [&](const QByteArray &headerTail, const QByteArray &cvLine) {
+            return labels + headerTail + "\r\n" + cvLine + "\r\n\"\r\n";
+        };
         QTest::addRow("%s description with LF", e)
             << german << QByteArray("\"CV,Value,Range,Description,BR 50\r\n1,3,1-127,Adr\nesse\r\n\"\r\n")
-            << QString() << QByteArray();
+            << QString() << same(",BR 50", "1,3,1-127,Adr\nesse");
         QTest::addRow("%s range with LF", e)
             << german << QByteArray("\"CV,Value,Range,Description,BR 50\r\n1,3,1-\n127,Adresse\r\n\"\r\n")
-            << QString() << QByteArray();
-        QTest::addRow("%s CV with LF", e)
-            << german << QByteArray("\"CV,Value,Range,Description,BR 50\r\n1\n,3,1-127,Adresse\r\n\"\r\n")
-            << QString() << QByteArray();
-        QTest::addRow("%s value with LF", e)
-            << german << QByteArray("\"CV,Value,Range,Description,BR 50\r\n1,3\n,1-127,Adresse\r\n\"\r\n")
-            << QString() << QByteArray();
+            << QString() << same(",BR 50", "1,3,1-\n127,Adresse");
+        QTest::addRow("%s CV and value with LF", e)
+            << german << QByteArray("\"CV,Value,Range,Description,BR 50\r\n1\n,3\n,1-127,Adresse\r\n\"\r\n")
+            << QString() << same(",BR 50", "1\n,3\n,1-127,Adresse");
         QTest::addRow("%s header range with LF", e)
             << german << QByteArray("\"CV,Value,Ran\nge,Description,BR 50\r\n1,3,1-127,Adresse\r\n\"\r\n")
-            << QString() << QByteArray();
-        QTest::addRow("%s loco name with CR", e) << german << ok << "BR\r50" << QByteArray();
-        QTest::addRow("%s loco name with LF", e) << german << ok << "BR 50\n" << QByteArray();
-        QTest::addRow("%s loco name with CR LF", e) << german << ok << "\r\n" << QByteArray();
-        // The box shows a loaded name on one line, and LokName follows the box.
+            << QString() << QByteArray(labels).replace("Range", "Ran\nge") + ",BR 50\r\n" + rows;
         QTest::addRow("%s loaded loco name with LF", e)
             << german << QByteArray("\"CV,Value,Range,Description,BR\n50\r\n1,3,1-127,Adresse\r\n\"\r\n")
-            << QString() << labels + ",BR 50\r\n";
-        QTest::addRow("%s no line break", e) << german << ok << QString() << labels + ",BR 50\r\n";
+            << QString() << labels + ",BR\n50\r\n" + rows;
+        QTest::addRow("%s loco name with CR", e) << german << ok << "BR\r50" << QByteArray();
+        QTest::addRow("%s loco name with CR LF", e) << german << ok << "\r\n" << QByteArray();
+        QTest::addRow("%s no line break", e) << german << ok << QString() << labels + ",BR 50\r\n" + rows;
     }
 }
 
@@ -759,7 +762,7 @@ void TestLocoFile::saveRefusesLineBreaks()
     QFETCH(bool, german);
     QFETCH(QByteArray, file);
     QFETCH(QString, stateName);
-    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, saved);
     const Texts &t = editionTexts(german);
     TestWindow tw(t);
     const QString loco = tw.path(QStringLiteral("loco.txt"));
@@ -773,16 +776,13 @@ void TestLocoFile::saveRefusesLineBreaks()
     const QByteArray old = readBytes(locoFixture(QStringLiteral("worked_example.txt")));
     QVERIFY(writeBytes(path, old));
     saveInWindow(tw, path);
-    if (header.isEmpty()) {
+    if (saved.isEmpty()) {
         QCOMPARE(tw.desktop->messageTexts(), QStringList{t.msgUnencodable.arg(t.lineBreak)});
         QCOMPARE(tw.desktop->messages[0].title, QString());
         QCOMPARE(readBytes(path), old);
     } else {
         QCOMPARE(tw.desktop->messageTexts(), QStringList());
-        const QByteArray saved = readBytes(path);
-        QCOMPARE(saved.left(saved.indexOf('\n') + 1), header);
-        QCOMPARE(saved.count('\r'), 3);
-        QCOMPARE(saved.count('\n'), 3);
+        QCOMPARE(readBytes(path), saved);
     }
 }
 

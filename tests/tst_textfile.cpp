@@ -77,10 +77,14 @@ void TestTextFile::splitLines_data()
     QTest::newRow("empty") << QByteArray() << QList<QByteArray>{};
     QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QList<QByteArray>{"a", "b"};
     QTest::newRow("lone CR") << QByteArray("a\rb\r") << QList<QByteArray>{"a", "b"};
-    QTest::newRow("lone LF stays") << QByteArray("a\nb\n") << QList<QByteArray>{"a\nb\n"};
+    QTest::newRow("lone LF in a CR LF text stays") << QByteArray("a\nb\r\nc\r\n") << QList<QByteArray>{"a\nb", "c"};
+    QTest::newRow("LF only: Linux lines") << QByteArray("a\nb\n") << QList<QByteArray>{"a", "b"};
+    QTest::newRow("LF only, no end, an empty line") << QByteArray("a\n\nb") << QList<QByteArray>{"a", "", "b"};
+    QTest::newRow("LF and lone CR, no CR LF") << QByteArray("a\rb\nc") << QList<QByteArray>{"a", "b", "c"};
     QTest::newRow("no end") << QByteArray("a\r\nb") << QList<QByteArray>{"a", "b"};
     QTest::newRow("empty lines") << QByteArray("\r\n\r\n") << QList<QByteArray>{"", ""};
-    QTest::newRow("LF CR") << QByteArray("a\n\rb") << QList<QByteArray>{"a\n", "b"};
+    QTest::newRow("LF CR, no CR LF") << QByteArray("a\n\rb") << QList<QByteArray>{"a", "", "b"};
+    QTest::newRow("LF CR beside a CR LF") << QByteArray("a\n\rb\r\n") << QList<QByteArray>{"a\n", "b"};
 }
 
 void TestTextFile::splitLines()

@@ -87,10 +87,18 @@ void QtDesktop::message(const QString &text, const QString &title)
 
 std::optional<QString> QtDesktop::openFileName(const QString &filter)
 {
-    const QString name = QFileDialog::getOpenFileName(m_parent, QString(), QString(), qtFileFilter(filter));
-    if (name.isEmpty())
+    QFileDialog dialog(m_parent, QString(), QString(), qtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!m_places.isEmpty()) {
+        QList<QUrl> places = dialog.sidebarUrls();
+        for (const QString &folder : m_places)
+            places << QUrl::fromLocalFile(folder);
+        dialog.setSidebarUrls(places);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty())
         return std::nullopt;
-    return name;
+    return dialog.selectedFiles().value(0);
 }
 
 std::optional<QString> QtDesktop::saveFileName(const QString &filter)

@@ -3,6 +3,7 @@
 #include "platform/desktop.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -23,6 +24,8 @@ public:
     explicit QtDesktop(QWidget *parent);
     ~QtDesktop() override;
     void setOwner(QObject *window) override;
+    // Folders the open dialog offers in its side bar, after the usual ones.
+    void setPlaces(const QStringList &folders) { m_places = folders; }
 
     void message(const QString &text, const QString &title) override;
     std::optional<QString> openFileName(const QString &filter) override;
@@ -42,5 +45,6 @@ protected:
 
 private:
     QWidget *m_parent;
+    QStringList m_places;
     std::unique_ptr<QPrinter> m_printer;
 };

@@ -4,7 +4,8 @@
 # started through its launcher by a user who cannot write the program folder:
 # it starts offscreen; under X its window comes up, the help document opens
 # from the program folder, Quit leaves the port file in the user's own folder,
-# and COM 1 there is the installed simulator.
+# and COM 1 there is the installed simulator; the installed command line reads
+# each starter loco file through it, which it loads with no message.
 # Usage: check-installed.sh PREFIX [ROOT]
 #   PREFIX  the prefix as the installed system sees it (/usr for the package)
 #   ROOT    the installed system's root folder, a chroot; default /
@@ -89,10 +90,13 @@ for f in "$share/metainfo/org.quenrow.Quenrow.metainfo.xml" "$share/doc/quenrow/
          "$share/doc/quenrow/changelog.gz" "$share/icons/hicolor/scalable/apps/quenrow.svg"; do
     [ -s "$f" ] || fail "missing $f"
 done
-for page in quenrow-en quenrow-de quenrow-interface-simulator; do
+for page in quenrow-en quenrow-de quenrow-interface-simulator quenrow-cli; do
     [ -s "$share/man/man1/$page.1.gz" ] || fail "no manual page $page(1)"
 done
 [ -x "$R$prefix/bin/quenrow-interface-simulator" ] || fail "no simulator in $prefix/bin"
+[ -x "$R$prefix/bin/quenrow-cli" ] || fail "no quenrow-cli in $prefix/bin"
+starters=$prefix/share/quenrow/examples
+for f in new-decoder.TXT Neuer-Decoder.TXT; do [ -s "$R$starters/$f" ] || fail "no starter loco file $starters/$f"; done
 appstreamcli validate --no-net "$share/metainfo/org.quenrow.Quenrow.metainfo.xml" > "$R$work/appstream.out" 2>&1 \
     || fail "AppStream metadata does not validate"
 
@@ -196,9 +200,19 @@ for e in "${editions[@]}"; do
     simpid=$!
     pids+=("$simpid")
     wait_for 10 grep -q "COM1 -> /dev/pts/" "$R$work/sim-$lang.out" || fail "the simulator did not start"
+    # Each starter file loads with no message (the command line refuses a
+    # file the window would load with one) and reads every CV through COM 1.
+    for f in new-decoder.TXT Neuer-Decoder.TXT; do
+        as_user quenrow-cli read "$starters/$f" --port 1 --edition "$lang"
+        "${ucmd[@]}" > "$R$work/cli-$lang.out" 2> "$R$work/cli-$lang.err" || fail "quenrow-cli read $f failed"
+        [ ! -s "$R$work/cli-$lang.err" ] || fail "quenrow-cli read $f said: $(cat "$R$work/cli-$lang.err")"
+        # The simulator reads CV n as n modulo 256: CV 29 holds 29.
+        grep -q $'^29,29,0-255,' "$R$work/cli-$lang.out" || fail "quenrow-cli read $f did not fill CV 29"
+    done
+    seen=$(wc -l < "$R$home/sim-$lang.log")
     start "$lang"
     quit
-    wait_for 5 grep -qx "10 08 00 18" "$R$home/sim-$lang.log" \
+    wait_for 5 bash -c "tail -n +$((seen + 1)) '$R$home/sim-$lang.log' | grep -qx '10 08 00 18'" \
         || fail "quenrow-$lang did not open COM 1 of $own (no closing bytes at the simulator)"
     holds "$R$own/Com.TXT" '"1,1,"' || fail "quenrow-$lang did not keep COM 1 in its port file"
     kill "$simpid"

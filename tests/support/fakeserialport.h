@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -140,6 +141,9 @@ public:
         m_inbox.clear();
         return n;
     }
+    // COM numbers whose device an entry of the port folder names under another number.
+    QMap<int, int> listedAs;
+    int listedNumber(int number) const override { return listedAs.value(number, number); }
     QList<int> probes;
     bool probe(int number) override
     {
