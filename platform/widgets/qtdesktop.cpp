@@ -13,6 +13,7 @@
 #include <QTranslator>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTimer>
@@ -137,6 +138,11 @@ public:
         m_dialog.setAutoClose(false);
         m_dialog.setAutoReset(false);
         m_dialog.setValue(0);
+        // The dialog has no title; a screen reader calls it and its bar by
+        // the label the user reads. The bar tells its value itself.
+        m_dialog.setAccessibleName(label);
+        if (auto *bar = m_dialog.findChild<QProgressBar *>())
+            bar->setAccessibleName(label);
         m_started.start();
     }
     bool setValue(int value) override
