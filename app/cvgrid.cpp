@@ -49,7 +49,10 @@ QVariant CvGridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() + 1 >= m_grid.rows())
         return {};
     const int row = index.row() + 1;
-    if (index.column() == 1 && (role == Qt::BackgroundRole || role == Qt::ToolTipRole)) {
+    // The colour is for the eye; a screen reader speaks the cell's
+    // description, the tooltip's words.
+    if (index.column() == 1
+        && (role == Qt::BackgroundRole || role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)) {
         if (role == Qt::BackgroundRole) {
             const QColor colour = markColour(m_marks.valueMark(row), QGuiApplication::palette());
             return colour.isValid() ? QVariant(colour) : QVariant();
@@ -102,7 +105,8 @@ void CvGridModel::valueMarksChanged(int firstRow, int lastRow)
     lastRow = qMin(lastRow, m_grid.rows() - 1);
     if (firstRow > lastRow)
         return;
-    emit dataChanged(index(firstRow - 1, 1), index(lastRow - 1, 1), {Qt::BackgroundRole, Qt::ToolTipRole});
+    emit dataChanged(index(firstRow - 1, 1), index(lastRow - 1, 1),
+                     {Qt::BackgroundRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
 }
 
 QColor CvGridModel::markColour(ValueMark mark, const QPalette &palette)

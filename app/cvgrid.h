@@ -15,8 +15,8 @@ class QPalette;
 
 // The grid as Qt's views see it: the grid's cells, the fixed header row
 // (grid row 0) as the horizontal header and grid row r >= 1 as model row
-// r - 1, and the value marks of the CV rows as the value cells' background
-// and tooltip. It holds nothing of its own.
+// r - 1, and the value marks of the CV rows as the value cells' background,
+// tooltip and accessible description. It holds nothing of its own.
 class CvGridModel : public QAbstractTableModel
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "app/engine.h"
 #include "app/entryboxes.h"
 #include "app/helpdocs.h"
+#include "app/portlist.h"
 #include "cvops/singlecv.h"
 #include "cvops/wholetable.h"
 #include "editions/texts.h"
@@ -412,11 +413,34 @@ void FrmTaliskor::buildControls()
     // These three belong to the window but lie over frame C: made after it, so on top.
     m_ui.comPortabfrage = place<QPushButton>(client, QStringLiteral("comPortabfrage"), 840, 7560, 2295, 375);
     m_ui.comPortabfrage->setText(t.comPortabfrage);
-    m_ui.Combo1 = place<QComboBox>(client, QStringLiteral("Combo1"), 3600, 7560, 2175, 315);
+    m_ui.Combo1 = place<PortList>(client, QStringLiteral("Combo1"), 3600, 7560, 2175, 315);
     m_ui.Combo1->setEditable(true);
     m_ui.Combo1->setInsertPolicy(QComboBox::NoInsert);
     m_ui.comPortoeffnen = place<QPushButton>(client, QStringLiteral("comPortöffnen"), 6120, 7560, 2295, 375);
     m_ui.comPortoeffnen->setText(t.comPortoeffnen);
+
+    nameForScreenReaders();
+}
+
+// What a screen reader speaks for each control: what a sighted user reads
+// beside it. Captions, places and the tab order stay as they are.
+void FrmTaliskor::nameForScreenReaders()
+{
+    const Texts &t = m_texts;
+    // The label beside a box names it. None of these captions has an
+    // ampersand, so a buddy gains no access key.
+    m_Label1->setBuddy(m_ui.txtLokAnzeige);
+    m_LblFilename->setBuddy(m_ui.txtfilenameanzeige);
+    m_LblCV->setBuddy(m_ui.TxtCV);
+    m_LblWert->setBuddy(m_ui.TxtWert);
+    m_LblBinaer->setBuddy(m_ui.TxtBinaer);
+    // The options' own captions ("Option1", "Option2") are cut off and say
+    // nothing; the labels that name the value boxes name the entry modes too.
+    m_ui.OptWert->setAccessibleName(t.LblWert);
+    m_ui.Optbinaer->setAccessibleName(t.LblBinaer);
+    m_grdTabelle->setAccessibleName(t.grdTabelleName);
+    m_ui.Combo1->setAccessibleName(t.Combo1Name);
+    m_ui.Combo1->lineEdit()->setAccessibleName(t.Combo1Name);
 }
 
 void FrmTaliskor::buildMenus()

@@ -77,6 +77,7 @@ public:
 
 private:
     void buildControls();
+    void nameForScreenReaders();
     void buildMenus();
     void setTabOrder();
     void wireEvents();

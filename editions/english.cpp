@@ -35,6 +35,8 @@ const Texts &englishTexts()
         t.comPortabfrage = QStringLiteral("search Interface ");
         t.comPortoeffnen = QStringLiteral("use Interface ");
         t.comReset = QStringLiteral("Reset");
+        t.grdTabelleName = QStringLiteral("CV table");
+        t.Combo1Name = QStringLiteral("COM port");
 
         t.headerCV = QStringLiteral("CV");
         t.headerValue = QStringLiteral("Value");

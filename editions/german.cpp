@@ -36,6 +36,8 @@ const Texts &germanTexts()
         t.comPortabfrage = QStringLiteral("Schnittstelle suchen");
         t.comPortoeffnen = QStringLiteral("Schnittstelle verwenden");
         t.comReset = QStringLiteral("Zurücksetzen");
+        t.grdTabelleName = QStringLiteral("CV-Tabelle");
+        t.Combo1Name = QStringLiteral("COM-Port");
 
         t.headerCV = QStringLiteral("CV");
         t.headerValue = QStringLiteral("Wert");

@@ -22,6 +22,9 @@ struct Texts
     QString cmdLesenEinzel, cmdSchreibenEEinzeln, frameC;
     QString comPortabfrage, comPortoeffnen, comReset;
 
+    // What a screen reader calls the controls that no label beside them names.
+    QString grdTabelleName, Combo1Name;
+
     // Grid header labels
     QString headerCV, headerValue, headerRange, headerDescription;
 

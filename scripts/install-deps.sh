@@ -11,6 +11,7 @@ packages=(
     poppler-utils
     fonts-dejavu-core fonts-liberation2
     xvfb xdotool xclip
+    at-spi2-core python3-pyatspi dbus-daemon
     librsvg2-bin desktop-file-utils appstream
 )
 if [ "${1:-}" = "--package" ]; then

@@ -122,6 +122,9 @@ const Added added[] = {
     {"markReadDifferent", &Texts::markReadDifferent, 2},
     {"markWritten", &Texts::markWritten, 1},
     {"markNoAnswer", &Texts::markNoAnswer, 0},
+    // What a screen reader calls the grid and the port list.
+    {"grdTabelleName", &Texts::grdTabelleName, 0},
+    {"Combo1Name", &Texts::Combo1Name, 0},
 };
 
 QSet<QString> placeholders(const QString &text)

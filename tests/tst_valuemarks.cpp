@@ -149,9 +149,14 @@ struct Rig
             m << markName(model()->data(model()->index(row - 1, 1), Qt::BackgroundRole));
         return m;
     }
+    // The value cell's tooltip; its description, which a screen reader
+    // speaks, must say the same, or the difference is what comes back.
     QString toolTip(int row) const
     {
-        return model()->data(model()->index(row - 1, 1), Qt::ToolTipRole).toString();
+        const QModelIndex cell = model()->index(row - 1, 1);
+        const QString tip = model()->data(cell, Qt::ToolTipRole).toString();
+        const QString spoken = model()->data(cell, Qt::AccessibleDescriptionRole).toString();
+        return spoken == tip ? tip : QStringLiteral("tooltip \"%1\", description \"%2\"").arg(tip, spoken);
     }
     QStringList toolTips(int n = cvRows) const
     {
@@ -252,6 +257,7 @@ void TestValueMarks::afterStartUpAndLoad()
     for (int col : {0, 2, 3}) {
         QVERIFY(!rig.model()->data(rig.model()->index(1, col), Qt::BackgroundRole).isValid());
         QVERIFY(!rig.model()->data(rig.model()->index(1, col), Qt::ToolTipRole).isValid());
+        QVERIFY(!rig.model()->data(rig.model()->index(1, col), Qt::AccessibleDescriptionRole).isValid());
     }
     // A marked table loaded again: every row from the file once more.
     rig.onWait([&] { rig.answer({QStringLiteral("--set"), QStringLiteral("3=99")}); });

@@ -14,6 +14,7 @@
 #include <QTranslator>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QUrl>
@@ -145,6 +146,11 @@ public:
         m_dialog.setAutoClose(false);
         m_dialog.setAutoReset(false);
         m_dialog.setValue(0);
+        // The dialog has no title; a screen reader calls it and its bar by
+        // the label the user reads. The bar tells its value itself.
+        m_dialog.setAccessibleName(label);
+        if (auto *bar = m_dialog.findChild<QProgressBar *>())
+            bar->setAccessibleName(label);
         m_started.start();
     }
     bool setValue(int value) override

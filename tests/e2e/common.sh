@@ -82,3 +82,16 @@ click_twips() { xdotool mousemove $(( ox + $1 / 15 )) $(( oy + $2 / 15 )) click 
 
 # The program's windows other than the main one (message boxes, dialogs).
 other_windows() { xdotool search --onlyvisible --pid "$progpid" 2>/dev/null | grep -vx "$wid"; }
+
+# A file dialog of the program: type the full path and accept.
+answer_dialog() {
+    local dlg=""
+    for ((k = 0; k < 50 && ${#dlg} == 0; k++)); do dlg=$(other_windows | tail -1); [ -n "$dlg" ] || sleep 0.1; done
+    [ -n "$dlg" ] || fail "no file dialog"
+    sleep 0.5
+    xdotool windowfocus --sync "$dlg" key ctrl+a BackSpace
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    wait_for 5 bash -c "[ -z \"\$(xdotool search --onlyvisible --pid $progpid 2>/dev/null | grep -vx $wid)\" ]" \
+        || fail "file dialog stayed open"
+}

@@ -59,19 +59,6 @@ wait_for 5 grep -q "COM5 -> /dev/pts/" "$work/sim.out" || fail "simulator did no
 start_xvfb
 start_program
 
-# A file dialog of the program: type the full path and accept.
-answer_dialog() {
-    local dlg=""
-    for ((k = 0; k < 50 && ${#dlg} == 0; k++)); do dlg=$(other_windows | tail -1); [ -n "$dlg" ] || sleep 0.1; done
-    [ -n "$dlg" ] || fail "no file dialog"
-    sleep 0.5
-    xdotool windowfocus --sync "$dlg" key ctrl+a BackSpace
-    xdotool type --delay 20 "$1"
-    xdotool key Return
-    wait_for 5 bash -c "[ -z \"\$(xdotool search --onlyvisible --pid $progpid 2>/dev/null | grep -vx $wid)\" ]" \
-        || fail "file dialog stayed open"
-}
-
 # Load through "...".
 click_twips 10387 907
 answer_dialog "$work/table.txt"
