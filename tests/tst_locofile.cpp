@@ -542,7 +542,7 @@ void TestLocoFile::dialogFilters()
 }
 
 // Read all right after start-up asks for a file. Cancelling both prompts
-// leaves the start-up table, whose blank rows the row check refuses.
+// leaves the start-up table: nothing is sent, and nothing more said.
 void TestLocoFile::readAllAtStartLoads_data()
 {
     QTest::addColumn<bool>("german");
@@ -574,10 +574,7 @@ void TestLocoFile::readAllAtStartLoads()
     for (const QString &a : answers)
         tw.desktop->openAnswers << (a.isEmpty() ? QString() : locoFixture(a));
     QVERIFY(tw.click(QStringLiteral("cmdLesenAlle")));
-    QStringList expected(dialogs, t.msgLoadFileFirst);
-    if (refused)
-        expected << t.msgBadRowCv.arg(1).arg(B);
-    QCOMPARE(tw.desktop->messageTexts(), expected);
+    QCOMPARE(tw.desktop->messageTexts(), QStringList(dialogs, t.msgLoadFileFirst));
     QCOMPARE(tw.desktop->openDialogs, dialogs);
     QCOMPARE(tw.port->written, sent);
     QCOMPARE(tw.state().Zeilenzahl, refused ? 20 : 3);

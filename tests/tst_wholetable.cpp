@@ -372,15 +372,15 @@ void TestWholeTable::loadPrompts_data()
         const Texts &t = editionTexts(german);
         const QString first = t.msgLoadFileFirst;
         const QString withValues = t.msgLoadFileWithValues;
-        const QString blankRow = t.msgBadRowCv.arg(1).arg(QStringLiteral("    "));
         const char *ed = german ? "de" : "en";
         QTest::addRow("%s read, load", ed) << german << false << QStringList{"values"} << QStringList{first} << 1
                                            << readExample << false;
         QTest::addRow("%s read, cancel, load", ed)
             << german << false << QStringList{"", "values"} << QStringList{first, first} << 2 << readExample
             << false;
+        // Cancelled on purpose: nothing to send, nothing more to say.
         QTest::addRow("%s read, cancel twice", ed)
-            << german << false << QStringList{"", ""} << QStringList{first, first, blankRow} << 2 << QByteArray()
+            << german << false << QStringList{"", ""} << QStringList{first, first} << 2 << QByteArray()
             << false;
         QTest::addRow("%s read, a file whose first range is empty", ed)
             << german << false << QStringList{"no range", "values"} << QStringList{first, first} << 2
@@ -390,7 +390,7 @@ void TestWholeTable::loadPrompts_data()
             << readExample << false;
         QTest::addRow("%s write, load", ed) << german << true << QStringList{"values"} << QStringList{} << 1
                                             << writeExample << false;
-        QTest::addRow("%s write, cancel", ed) << german << true << QStringList{""} << QStringList{blankRow} << 1
+        QTest::addRow("%s write, cancel", ed) << german << true << QStringList{""} << QStringList{} << 1
                                               << QByteArray() << false;
         QTest::addRow("%s write, no values then values", ed)
             << german << true << QStringList{"no values", "values"} << QStringList{withValues} << 2

@@ -47,7 +47,10 @@ frame() { # cmdbase cv data
 } > "$work/expected-read.log"
 {
     echo "10 08 00 18"
-    for ((r = rows - 1; r >= 0; r--)); do frame 136 "${cvs[r]}" "${decoderValues[r]}"; done
+    # CV 7 and CV 8 are left out: read-only, and CV 8 resets many decoders.
+    for ((r = rows - 1; r >= 0; r--)); do
+        [ "${cvs[r]}" -eq 7 ] || [ "${cvs[r]}" -eq 8 ] || frame 136 "${cvs[r]}" "${decoderValues[r]}"
+    done
 } > "$work/expected-write.log"
 
 printf '"1,5,"\r\n' > "$work/prog/Com.TXT"
