@@ -21,38 +21,48 @@ void load(ProgramState &s, const QByteArray &bytes, LocoFile::Content *content =
         *content = c;
 }
 
+// The slots from `from` on hold the blank cell itself.
+bool blankFrom(const QStringList &column, int from)
+{
+    const QChar *blank = blankCell().constData();
+    for (const QString *cell = column.constData() + from, *end = column.constData() + column.size(); cell != end;
+         ++cell) {
+        if (cell->constData() != blank)
+            return false;
+    }
+    return true;
+}
+
 // The rows of both tables alike, and the slots past them the blank cell itself.
 bool sameColumn(const QStringList &a, const QStringList &b, int rows)
 {
-    const auto end = a.begin() + qMax(rows, 1);
-    if (!std::equal(a.begin() + 1, end, b.begin() + 1))
-        return false;
-    const QString &blank = blankCell();
-    const auto isBlank = [&blank](const QString &cell) { return cell.constData() == blank.constData(); };
-    return std::all_of(end, a.end(), isBlank) && std::all_of(b.begin() + qMax(rows, 1), b.end(), isBlank);
+    const int end = qMax(rows, 1);
+    return std::equal(a.constData() + 1, a.constData() + end, b.constData() + 1) && blankFrom(a, end)
+           && blankFrom(b, end);
 }
 
-// The file's lines by a reading of their own: a CR ends a line and swallows
-// one LF right after it; anything after the last line end is one more line.
+// The file's lines by a reading of their own: a CR ends a line and takes
+// one LF right after it along; in a text without a single CR LF, as written
+// on Linux, an LF ends a line too; anything after the last line end is one
+// more line.
 QList<QByteArray> lines(const QByteArray &bytes)
 {
+    const bool lfEnds = !bytes.contains("\r\n");
     QList<QByteArray> result;
-    QByteArray line;
-    bool open = false;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r') {
-            result << line;
-            line.clear();
-            open = false;
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-        } else {
-            line += bytes[i];
-            open = true;
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n;) {
+        const char c = bytes[i];
+        if (c != '\r' && !(lfEnds && c == '\n')) {
+            ++i;
+            continue;
         }
+        result << bytes.mid(start, i - start);
+        i += c == '\r' && i + 1 < n && bytes[i + 1] == '\n' ? 2 : 1;
+        start = i;
     }
-    if (open)
-        result << line;
+    if (start < n)
+        result << bytes.mid(start);
     return result;
 }
 
@@ -142,5 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(sameColumn(second.CVBeschreibung, first.CVBeschreibung, rows));
     FUZZ_CHECK(save(second) == saved);
     FUZZ_CHECK(LocoFile::printText(second) == LocoFile::printText(first));
+    // What this input loaded is freed with it: memory kept from one input to
+    // the next sends libFuzzer looking for leaks after every input.
+    LocoFile::clearTable(first, englishTexts());
+    LocoFile::clearTable(second, englishTexts());
     return 0;
 }

@@ -84,6 +84,12 @@ Content parse(const QByteArray &bytes)
     return c;
 }
 
+// Fuzzing learns nothing from a walk over every slot that is the same for
+// every file, and tracing its 4 x 1024 comparisons cost more than the rest of
+// a load.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
 void clearTable(ProgramState &state, const Texts &texts)
 {
     state.CVNummer[0] = texts.headerCV;
