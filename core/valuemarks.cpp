@@ -70,9 +70,12 @@ void ValueMarks::setRow(int row, ValueMark mark, int decoder)
 void ValueMarks::reset(const QStringList &values, int cvRows)
 {
     cvRows = qBound(0, cvRows, Rows - 1);
-    for (int row = 1; row <= cvRows; ++row) {
-        m_fileValues[row] = values.value(row);
-        m_rows[size_t(row)] = Row{ValueMark::FromFile, false, -1, qint16(valueNumber(m_fileValues[row]))};
+    // A load does this for every row of the file: walked by pointer.
+    const int given = qMin(cvRows, int(values.size()) - 1);
+    auto fileValue = m_fileValues.begin() + 1;
+    for (int row = 1; row <= cvRows; ++row, ++fileValue) {
+        *fileValue = row <= given ? values.constData()[row] : QString();
+        m_rows[size_t(row)] = Row{ValueMark::FromFile, false, -1, qint16(valueNumber(*fileValue))};
     }
     // The rows past the table, in one go: a load does this for every file.
     std::fill(m_fileValues.begin() + cvRows + 1, m_fileValues.end(), QString());

@@ -82,15 +82,20 @@ bool closingOrBlank(const QByteArray &line)
 }
 
 // The line a split gives back when its fields are joined again.
-QString joined(const LocoFile::Line &l)
+// Whether the line's fields, joined again at commas, give the line.
+bool joinsTo(const LocoFile::Line &l, QStringView line)
 {
-    QString text = l.cv;
-    for (const std::optional<QString> &field : {l.value, l.range, l.description}) {
-        if (!field)
+    if (!line.startsWith(l.cv))
+        return false;
+    line = line.mid(l.cv.size());
+    for (const std::optional<QString> *field : {&l.value, &l.range, &l.description}) {
+        if (!*field)
             break;
-        text += QLatin1Char(',') + *field;
+        if (!line.startsWith(QLatin1Char(',')) || !line.mid(1).startsWith(**field))
+            return false;
+        line = line.mid(1 + (*field)->size());
     }
-    return text;
+    return line.isEmpty();
 }
 
 QByteArray save(ProgramState &s)
@@ -126,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 0; i < content.rows.size(); ++i) {
         const LocoFile::Line &l = content.rows[i];
         // Cut at commas, nothing lost or added; the loco name is the description's tail.
-        FUZZ_CHECK(joined(l) == TextFile::fromCp1252(fileLines[i]));
+        FUZZ_CHECK(joinsTo(l, TextFile::fromCp1252(fileLines[i])));
         FUZZ_CHECK(!l.cv.contains(QLatin1Char(',')));
         FUZZ_CHECK(!l.value || !l.value->contains(QLatin1Char(',')));
         FUZZ_CHECK(!l.range || !l.range->contains(QLatin1Char(',')));

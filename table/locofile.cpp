@@ -17,6 +17,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace LocoFile {
 
@@ -100,7 +102,7 @@ void clearTable(ProgramState &state, const Texts &texts)
     // 4 x 1024 of them, and a copy costs more than a look.
     const QString &blank = blankCell();
     for (QStringList *column : {&state.CVNummer, &state.CVWert, &state.CVBereich, &state.CVBeschreibung}) {
-        for (auto cell = column->begin() + 1; cell != column->end(); ++cell) {
+        for (auto cell = column->begin() + 1, end = column->end(); cell != end; ++cell) {
             if (cell->constData() != blank.constData())
                 *cell = blank;
         }
@@ -126,20 +128,32 @@ void fillTable(ProgramState &state, const Texts &texts, const Content &content)
     }
 }
 
+// Appends the fields with sep between them and CR LF after them: one text
+// grows, no text per field is made.
+void appendLine(QString &text, std::initializer_list<const QString *> fields, QChar sep)
+{
+    bool first = true;
+    for (const QString *field : fields) {
+        if (!std::exchange(first, false))
+            text += sep;
+        text += *field;
+    }
+    text += crlf;
+}
+
 QString saveText(const ProgramState &state)
 {
+    static const QString cv = QStringLiteral("CV");
     QString text;
     text += quote;
-    text += QStringLiteral("CV") + comma + state.CVWert[0] + comma + state.CVBereich[0] + comma
-            + state.CVBeschreibung[0];
-    if (!state.LokName.isEmpty())
-        text += comma + state.LokName;
-    text += crlf;
+    if (state.LokName.isEmpty())
+        appendLine(text, {&cv, &state.CVWert[0], &state.CVBereich[0], &state.CVBeschreibung[0]}, comma);
+    else
+        appendLine(text, {&cv, &state.CVWert[0], &state.CVBereich[0], &state.CVBeschreibung[0], &state.LokName},
+                   comma);
     const int last = state.cvRowCount();
-    for (int r = 1; r <= last; ++r) {
-        text += state.CVNummer[r] + comma + state.CVWert[r] + comma + state.CVBereich[r] + comma
-                + state.CVBeschreibung[r] + crlf;
-    }
+    for (int r = 1; r <= last; ++r)
+        appendLine(text, {&state.CVNummer[r], &state.CVWert[r], &state.CVBereich[r], &state.CVBeschreibung[r]}, comma);
     text += quote;
     text += crlf;
     return text;
@@ -172,10 +186,8 @@ QString printText(const ProgramState &state)
 {
     QString text = state.LokName + crlf + crlf;
     const int last = state.cvRowCount();
-    for (int r = 0; r <= last; ++r) {
-        text += state.CVNummer[r] + tab + state.CVWert[r] + tab + state.CVBereich[r] + tab
-                + state.CVBeschreibung[r] + crlf;
-    }
+    for (int r = 0; r <= last; ++r)
+        appendLine(text, {&state.CVNummer[r], &state.CVWert[r], &state.CVBereich[r], &state.CVBeschreibung[r]}, tab);
     return text;
 }
 
