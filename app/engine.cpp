@@ -30,9 +30,6 @@ void Engine::startUp(const QString &programFolder, const QString &portFolder)
     ComDateiLesen(*m_context);
     m_state.Zeilenzahl = 20;
     TabelleAnlegen(*m_context);
-    if (!m_state.PortOffen) {
-        View::PortButtons buttons = m_state.portButtons;
-        buttons.reset = false;
-        showPortButtons(*m_context, buttons);
-    }
+    if (!m_state.PortOffen)
+        portButtonsAfter(*m_context, PortEvent::NotOpenAtStart);
 }

@@ -97,12 +97,8 @@ void portFileRead(Context &ctx, const QByteArray &bytes)
     ctx.port.setCommPort(remembered.port);
     if (ctx.port.open()) {
         s.PortOffen = true;
-        View::PortButtons buttons = s.portButtons;
-        buttons.search = buttons.use = false;
-        showPortButtons(ctx, buttons);
+        portButtonsAfter(ctx, PortEvent::OpenedAtStart);
     } else {
-        // Search and use stay, so the user can try again or choose another
-        // port without restarting.
         ctx.desktop.message(ctx.texts.msgNoComPortPresent, QString());
     }
     configurePort(ctx, true);

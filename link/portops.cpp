@@ -38,10 +38,30 @@ void writePortFile(Context &ctx, int count, int port)
 
 } // namespace
 
-void showPortButtons(Context &ctx, const View::PortButtons &buttons)
+void portButtonsAfter(Context &ctx, PortEvent event)
 {
-    ctx.state.portButtons = buttons;
-    ctx.view.showPortButtons(buttons);
+    View::PortButtons b = ctx.state.portButtons;
+    switch (event) {
+    case PortEvent::OpenedAtStart:
+        b.search = b.use = false;
+        break;
+    case PortEvent::NotOpenAtStart:
+        // Search and use stay, so the user can try again or choose another
+        // port without restarting; reset has nothing to close.
+        b.reset = false;
+        break;
+    case PortEvent::Used:
+        // Without it an open port could only be left by quitting.
+        b.reset = true;
+        break;
+    case PortEvent::Reset:
+    case PortEvent::Lost:
+        // The port can be chosen again; reset stays, as it was.
+        b.search = b.use = true;
+        break;
+    }
+    ctx.state.portButtons = b;
+    ctx.view.showPortButtons(b);
 }
 
 bool PortTest(Context &ctx, int ComPortNummer)
@@ -100,10 +120,7 @@ void useInterface(Context &ctx)
     ctx.port.setCommPort(s.PortNummer);
     if (ctx.port.open()) {
         s.PortOffen = true;
-        // Without it an open port could only be left by quitting.
-        View::PortButtons buttons = s.portButtons;
-        buttons.reset = true;
-        showPortButtons(ctx, buttons);
+        portButtonsAfter(ctx, PortEvent::Used);
     } else {
         ctx.desktop.message(ctx.texts.msgNoComPortPresent, QString());
     }
@@ -121,9 +138,7 @@ void resetPort(Context &ctx)
     ctx.state.closeAnswer();
     ctx.state.PortOffen = false;
     ctx.state.portForgotten = true;
-    View::PortButtons buttons = ctx.state.portButtons;
-    buttons.search = buttons.use = true;
-    showPortButtons(ctx, buttons);
+    portButtonsAfter(ctx, PortEvent::Reset);
     writePortFile(ctx, 0, 0);
 }
 

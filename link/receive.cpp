@@ -54,10 +54,7 @@ void portLost(Context &ctx)
     ctx.state.PortOffen = false;
     ctx.port.close();
     ctx.state.closeAnswer();
-    // The port can be chosen again once the device is back.
-    View::PortButtons buttons = ctx.state.portButtons;
-    buttons.search = buttons.use = true;
-    showPortButtons(ctx, buttons);
+    portButtonsAfter(ctx, PortEvent::Lost);
     ctx.desktop.message(ctx.texts.msgDeviceLost, QString());
 }
 
