@@ -104,7 +104,7 @@ const Texts &germanTexts()
             "unvollständig sein. Die vollständige Tabelle ist in %3 gespeichert; kopieren Sie sie über die "
             "Datei, sobald die Ursache behoben ist.");
         t.msgUnencodable = QStringLiteral(
-            "Das Zeichen \"%1\" kann in einer Lokdatei nicht gespeichert werden. "
+            "Das Zeichen „%1“ kann in einer Lokdatei nicht gespeichert werden. "
             "Bitte entfernen Sie es. Es wurde nichts gespeichert.");
         t.lineBreak = QStringLiteral("Zeilenumbruch");
         t.msgPrintFailed = QStringLiteral("Das Drucken ist fehlgeschlagen: %1");
@@ -112,10 +112,10 @@ const Texts &germanTexts()
         t.msgPortFileLocation = QStringLiteral(
             "Die Port-Datei liegt im Programmordner, wenn Sie dort schreiben dürfen, sonst in %1.");
         t.msgBadRowCv = QStringLiteral(
-            "Zeile %1 enthält keine gültige CV-Nummer (\"%2\"): Eine CV muss eine ganze Zahl von 0 bis 1023 sein. "
+            "Zeile %1 enthält keine gültige CV-Nummer („%2“): Eine CV muss eine ganze Zahl von 0 bis 1023 sein. "
             "Es wurde nichts gesendet.");
         t.msgBadRowValue = QStringLiteral(
-            "Zeile %1 enthält keinen gültigen Wert (\"%2\"): Ein Wert muss eine ganze Zahl von 0 bis 255 sein. "
+            "Zeile %1 enthält keinen gültigen Wert („%2“): Ein Wert muss eine ganze Zahl von 0 bis 255 sein. "
             "Es wurde nichts gesendet.");
         t.msgTransmissionCancelled = QStringLiteral(
             "Die Übertragung wurde abgebrochen. Es wurden nicht alle CVs gesendet.");
@@ -130,9 +130,9 @@ const Texts &germanTexts()
             "Bytes von der Schnittstelle ohne vorherige Anfrage: %1. Sie wurden nicht beachtet; "
             "kein Wert wurde geändert.");
         t.msgLastLineDropped = QStringLiteral(
-            "Die letzte Zeile der Datei wurde nicht geladen: \"%1\". Eine Lokdatei endet mit einer Zeile, die nur "
-            "ein Anführungszeichen (\") enthält; ihre letzte Zeile wird nie als CV-Zeile gelesen. Ist diese Zeile "
-            "eine CV-Zeile, ergänzen Sie bitte eine solche Schlusszeile und laden Sie die Datei erneut.");
+            "Die letzte Zeile der Datei wurde nicht geladen: „%1“. Eine Lokdatei endet mit einer Zeile, die nur "
+            "ein Anführungszeichen (\") enthält; ihre letzte Zeile wird nie als CV-Zeile gelesen. Wenn diese Zeile "
+            "eine CV-Zeile ist, ergänzen Sie bitte eine solche Schlusszeile und laden Sie die Datei erneut.");
         t.progressSending = QStringLiteral("Senden an die Schnittstelle...");
         t.progressWaiting = QStringLiteral("Warten auf die Antwort der Schnittstelle...");
         t.progressCancel = QStringLiteral("Abbrechen");

@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
     qt6-qpa-plugins qt6-translations-l10n
     clang libclang-rt-14-dev
-    poppler-utils
+    weasyprint python3-markdown poppler-utils
     fonts-dejavu-core fonts-liberation2
     xvfb xdotool xclip
     at-spi2-core python3-pyatspi dbus-daemon

@@ -28,6 +28,16 @@ private slots:
     void helpNamesTheEditionsControls();
     void pagesNeverEndWithAHeadingOrLeadIn_data();
     void pagesNeverEndWithAHeadingOrLeadIn();
+    void paperPerEdition_data();
+    void paperPerEdition();
+    void bookmarkForEverySection_data();
+    void bookmarkForEverySection();
+    void contentsListPageNumbers_data();
+    void contentsListPageNumbers();
+    void helpPicturesTheWindow_data();
+    void helpPicturesTheWindow();
+    void helpStatesTheFacts_data();
+    void helpStatesTheFacts();
     void infoNamesProgramEditionVersion_data();
     void infoNamesProgramEditionVersion();
     void menuOpensDocumentInProgramFolder_data();
@@ -106,29 +116,63 @@ QStringList pdfPages(const QString &path, QString *error)
     return pages;
 }
 
-// The headings and the bold lead-ins (each message above its explanation) of
-// a Markdown source, as they read in the PDF.
-QStringList headingsAndLeadIns(const QString &mdPath, QString *error)
+// Markdown of a heading, a term or a lead-in as it reads in the PDF: no
+// attribute list ({#id .class}), no emphasis or code marks, links as their text.
+QString asShown(QString text)
+{
+    static const QRegularExpression attributes(QStringLiteral("\\s*\\{[#.][^}]*\\}\\s*$"));
+    static const QRegularExpression link(QStringLiteral("\\[([^\\]]*)\\]\\([^)]*\\)"));
+    text.remove(attributes);
+    text.replace(link, QStringLiteral("\\1"));
+    text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    text.remove(QStringLiteral("**")).remove(QLatin1Char('`'));
+    text.replace(QStringLiteral("\\*"), QStringLiteral("*"));
+    return normalised(text).trimmed();
+}
+
+QStringList markdownLines(const QString &mdPath, QString *error)
 {
     QFile f(mdPath);
     if (!f.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read ") + mdPath;
         return {};
     }
-    static const QRegularExpression heading(QStringLiteral("^#+\\s+(.+)$"));
-    static const QRegularExpression leadIn(QStringLiteral("^\\*\\*(.+)\\*\\*\\\\?$"));
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+}
+
+// The headings of a Markdown source of the given levels, as they read in the PDF.
+QStringList markdownHeadings(const QString &mdPath, int fromLevel, int toLevel, QString *error)
+{
+    static const QRegularExpression heading(QStringLiteral("^(#+)\\s+(.+)$"));
     QStringList result;
-    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-        QRegularExpressionMatch m = heading.match(line.trimmed());
+    for (const QString &line : markdownLines(mdPath, error)) {
+        const QRegularExpressionMatch m = heading.match(line.trimmed());
+        const int level = int(m.captured(1).size());
+        if (m.hasMatch() && level >= fromLevel && level <= toLevel)
+            result << asShown(m.captured(2));
+    }
+    return result;
+}
+
+// What must never stand at the foot of a page without what follows it: the
+// headings, the terms of the message lists and the glossary (each message
+// above its explanation), and a paragraph of bold text only.
+QStringList headingsAndLeadIns(const QString &mdPath, QString *error)
+{
+    static const QRegularExpression heading(QStringLiteral("^#+\\s+(.+)$"));
+    static const QRegularExpression leadIn(QStringLiteral("^\\*\\*(.+)\\*\\*$"));
+    static const QRegularExpression definition(QStringLiteral("^:\\s{3}"));
+    const QStringList lines = markdownLines(mdPath, error);
+    QStringList result;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        QRegularExpressionMatch m = heading.match(line);
         if (!m.hasMatch())
-            m = leadIn.match(line.trimmed());
-        if (!m.hasMatch())
-            continue;
-        QString text = m.captured(1);
-        text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
-        text.remove(QStringLiteral("**")).remove(QLatin1Char('`'));
-        text.replace(QStringLiteral("\\*"), QStringLiteral("*"));
-        result << normalised(text).trimmed();
+            m = leadIn.match(line);
+        if (m.hasMatch())
+            result << asShown(m.captured(1));
+        else if (!line.isEmpty() && i + 1 < lines.size() && definition.match(lines[i + 1]).hasMatch())
+            result << asShown(line);
     }
     return result;
 }
@@ -144,12 +188,13 @@ QStringList headingsAndLeadIns(const QString &mdPath, QString *error)
 
 // The pieces of a message around its %n arguments, the first and the last
 // with the quotation marks the help puts around every message (the edition's
-// own), so trailing blanks and "select !" against "select! " count.
+// own: „…“ in German, “…” in English), so trailing blanks and "select !"
+// against "select! " count.
 QStringList quotedPieces(const QString &message, bool german)
 {
     QStringList pieces = message.split(QRegularExpression(QStringLiteral("%\\d")));
-    pieces.first().prepend(german ? QStringLiteral("\u201E") : QStringLiteral("\""));
-    pieces.last().append(german ? QStringLiteral("\u201C") : QStringLiteral("\""));
+    pieces.first().prepend(german ? QStringLiteral("\u201E") : QStringLiteral("\u201C"));
+    pieces.last().append(german ? QStringLiteral("\u201C") : QStringLiteral("\u201D"));
     QStringList result;
     for (const QString &p : std::as_const(pieces)) {
         const QString n = normalised(p).trimmed();
@@ -176,7 +221,9 @@ const Field messages[] = {
     {"msgWriteCvTooHigh", &Texts::msgWriteCvTooHigh},
     {"msgNoValue", &Texts::msgNoValue},
     {"msgValueTooHighDecimal", &Texts::msgValueTooHighDecimal},
-    {"msgValueTooHighBinary", &Texts::msgValueTooHighBinary},
+    // msgValueTooHighBinary is left out: the binary box holds eight digits,
+    // so the window never shows it (helpStatesTheFacts checks the German
+    // help does not document it; the English text is the decimal one).
     {"msgReadAllNoPort", &Texts::msgReadAllNoPort},
     {"msgWriteAllNoPort", &Texts::msgWriteAllNoPort},
     {"msgLoadFileFirst", &Texts::msgLoadFileFirst},
@@ -193,6 +240,7 @@ const Field messages[] = {
     {"msgFileUnreadable", &Texts::msgFileUnreadable},
     {"msgFileTooLong", &Texts::msgFileTooLong},
     {"msgSaveFailed", &Texts::msgSaveFailed},
+    {"msgSaveFailedCopyKept", &Texts::msgSaveFailedCopyKept},
     {"msgUnencodable", &Texts::msgUnencodable},
     {"msgPrintFailed", &Texts::msgPrintFailed},
     {"msgPortFileUnwritable", &Texts::msgPortFileUnwritable},
@@ -205,12 +253,14 @@ const Field messages[] = {
     {"msgStrayBytes", &Texts::msgStrayBytes},
     {"msgLastLineDropped", &Texts::msgLastLineDropped},
     {"progressSending", &Texts::progressSending},
+    {"progressWaiting", &Texts::progressWaiting},
     // The value marks' tooltips: the help's legend quotes them.
     {"markFromFile", &Texts::markFromFile},
     {"markReadSame", &Texts::markReadSame},
     {"markReadDifferent", &Texts::markReadDifferent},
     {"markWritten", &Texts::markWritten},
     {"markNoAnswer", &Texts::markNoAnswer},
+    {"markNotWritten", &Texts::markNotWritten},
 };
 
 const Field controls[] = {
@@ -341,7 +391,390 @@ void TestDocuments::pagesNeverEndWithAHeadingOrLeadIn()
         QVERIFY2(!pages[i].isEmpty(), qPrintable(QStringLiteral("page %1 is empty").arg(i + 1)));
         for (const QString &k : kept)
             QVERIFY2(!pages[i].endsWith(k), qPrintable(QStringLiteral("page %1 ends with: %2").arg(i + 1).arg(k)));
+        // "... as follows:" with the list or command on the next page.
+        QVERIFY2(!pages[i].endsWith(QLatin1Char(':')),
+                 qPrintable(QStringLiteral("page %1 ends with a lead-in: %2").arg(i + 1).arg(pages[i].right(80))));
     }
+}
+
+namespace {
+
+// Output of a poppler tool, or empty with `error` set.
+QString runTool(const QString &program, const QStringList &arguments, QString *error)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForStarted()) {
+        *error = program + QStringLiteral(" could not be started (install poppler-utils: scripts/install-deps.sh)");
+        return {};
+    }
+    p.waitForFinished(60000);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *error = QStringLiteral("%1 failed: %2").arg(program, QString::fromLocal8Bit(p.readAllStandardError()));
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+#define RUN_TOOL(var, program, ...)                                                                \
+    QString var;                                                                                   \
+    {                                                                                              \
+        QString error_;                                                                            \
+        var = runTool(QStringLiteral(program), __VA_ARGS__, &error_);                              \
+        if (!error_.isEmpty())                                                                     \
+            QFAIL(qPrintable(error_));                                                             \
+    }
+
+struct Bookmark {
+    QString title;
+    int page;
+};
+
+// The PDF's outline (its bookmarks), all levels, in order: pdftohtml writes it
+// as <outline><item page="N">title</item>... in its XML.
+QList<Bookmark> bookmarks(const QString &xml)
+{
+    static const QRegularExpression item(QStringLiteral("<item page=\"(\\d+)\">([^<]*)</item>"));
+    QList<Bookmark> result;
+    for (auto it = item.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString title = m.captured(2);
+        title.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        title.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&#39;"), QStringLiteral("'"));
+        title.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        result << Bookmark{normalised(title).trimmed(), m.captured(1).toInt()};
+    }
+    return result;
+}
+
+// The chapters of each help, as a reader finds them in the contents list.
+QStringList chapters(bool german)
+{
+    if (german)
+        return {QStringLiteral("1. Das Programmfenster"), QStringLiteral("2. Kurzanleitung"),
+                QStringLiteral("3. Vorsicht beim Schreiben"), QStringLiteral("4. Das Programm starten"),
+                QStringLiteral("5. Die Schnittstelle anschließen"), QStringLiteral("6. Den Port wählen"),
+                QStringLiteral("7. Eine Lokdatei laden"), QStringLiteral("8. Die ganze Tabelle lesen und schreiben"),
+                QStringLiteral("9. Eine einzelne CV lesen und schreiben"), QStringLiteral("10. Binäre Eingabe"),
+                QStringLiteral("11. Aufbau einer Lokdatei"), QStringLiteral("12. Speichern und Drucken"),
+                QStringLiteral("13. Bedienung mit der Tastatur"), QStringLiteral("14. Wenn etwas nicht klappt"),
+                QStringLiteral("15. Meldungen und Abhilfe"),
+                QStringLiteral("16. Das Programm mit dem Simulator ausprobieren"),
+                QStringLiteral("17. Die Kommandozeile für die Werkstatt"), QStringLiteral("18. Begriffe"),
+                QStringLiteral("19. Fehler melden; zu diesem Dokument")};
+    return {QStringLiteral("1. The window"), QStringLiteral("2. Quick start"),
+            QStringLiteral("3. Safety before writing"), QStringLiteral("4. Starting the program"),
+            QStringLiteral("5. Connecting the interface"), QStringLiteral("6. Choosing the port"),
+            QStringLiteral("7. Loading a loco file"), QStringLiteral("8. Reading and writing the whole table"),
+            QStringLiteral("9. Reading and writing one CV"), QStringLiteral("10. Binary entry"),
+            QStringLiteral("11. The loco file format"), QStringLiteral("12. Saving and printing"),
+            QStringLiteral("13. Using the keyboard"), QStringLiteral("14. Troubleshooting"),
+            QStringLiteral("15. Messages and what to do"), QStringLiteral("16. Trying the program with the simulator"),
+            QStringLiteral("17. The command line for the workshop"), QStringLiteral("18. Glossary"),
+            QStringLiteral("19. Reporting a problem, and this document")};
+}
+
+// The troubleshooting topics, by symptom.
+QStringList symptoms(bool german)
+{
+    if (german)
+        return {QStringLiteral("Die Port-Liste bleibt leer, obwohl das Zugriffsrecht eingerichtet ist"),
+                QStringLiteral("Alle Zeilen werden rot"), QStringLiteral("Die Werte wirken verschoben"),
+                QStringLiteral("Umlaute erscheinen als fremde Zeichen"), QStringLiteral("Die Hilfe öffnet sich nicht"),
+                QStringLiteral("Ein Systemdienst belegt den Adapter"),
+                QStringLiteral("Die Schnittstelle antwortet nicht")};
+    return {QStringLiteral("The port list is empty although the permission is set"),
+            QStringLiteral("Every row turns red"), QStringLiteral("Values look shifted"),
+            QStringLiteral("Umlauts come out garbled"), QStringLiteral("Help does nothing"),
+            QStringLiteral("A system service grabs the adapter"), QStringLiteral("The interface does not answer")};
+}
+
+} // namespace
+
+void TestDocuments::paperPerEdition_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("size");
+    for (bool german : {false, true})
+        for (const char *doc : {"help.pdf", "info.pdf"})
+            QTest::addRow("%s %s", german ? "de" : "en", doc)
+                << programFolder(german) + QLatin1Char('/') + QLatin1String(doc)
+                << (german ? QStringLiteral("595.276 x 841.89 pts (A4)") : QStringLiteral("612 x 792 pts (letter)"));
+}
+
+// US Letter in the English edition, A4 in the German: every page.
+void TestDocuments::paperPerEdition()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, size);
+    RUN_TOOL(info, "pdfinfo", {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("999"), path});
+    static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption);
+    const int count = pages.match(info).captured(1).toInt();
+    QVERIFY(count > 0);
+    static const QRegularExpression pageSize(QStringLiteral("^Page\\s+(\\d+) size:\\s+(.+)$"),
+                                             QRegularExpression::MultilineOption);
+    int seen = 0;
+    for (auto it = pageSize.globalMatch(info); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QVERIFY2(m.captured(2).trimmed() == size,
+                 qPrintable(QStringLiteral("page %1: %2").arg(m.captured(1), m.captured(2))));
+        ++seen;
+    }
+    QCOMPARE(seen, count);
+}
+
+void TestDocuments::bookmarkForEverySection_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("expected");
+    for (bool german : {false, true})
+        QTest::addRow("%s", german ? "de" : "en") << programFolder(german) + QStringLiteral("/help.pdf")
+                                                  << markdownSource(german, "help")
+                                                  << chapters(german) + symptoms(german);
+}
+
+// A reader jumps to a section from the viewer's side bar: every chapter and
+// every section of the source is a bookmark, pointing at the page it is on.
+void TestDocuments::bookmarkForEverySection()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, source);
+    QFETCH(QStringList, expected);
+    RUN_TOOL(xml, "pdftohtml", {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"),
+                                QStringLiteral("-q"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path});
+    const QList<Bookmark> marks = bookmarks(xml);
+    QStringList titles;
+    for (const Bookmark &b : marks)
+        titles << b.title;
+    for (const QString &title : std::as_const(expected))
+        QVERIFY2(titles.contains(normalised(title)), qPrintable(QStringLiteral("no bookmark: ") + title));
+    QString error;
+    const QStringList sections = markdownHeadings(source, 1, 4, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(sections.size() > expected.size());
+    for (const QString &section : sections)
+        QVERIFY2(titles.contains(section), qPrintable(QStringLiteral("no bookmark: ") + section));
+    // Each bookmark leads to a page that shows its heading.
+    QStringList pages = pdfPages(path, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    for (const Bookmark &b : marks) {
+        QVERIFY2(b.page >= 1 && b.page <= pages.size(), qPrintable(b.title));
+        QVERIFY2(pages[b.page - 1].contains(b.title),
+                 qPrintable(QStringLiteral("bookmark %1 leads to page %2, which does not show it").arg(b.title).arg(b.page)));
+    }
+}
+
+void TestDocuments::contentsListPageNumbers_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("contentsTitle");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("en") << programFolder(false) + QStringLiteral("/help.pdf") << QStringLiteral("Contents")
+                        << chapters(false);
+    QTest::newRow("de") << programFolder(true) + QStringLiteral("/help.pdf") << QStringLiteral("Inhalt")
+                        << chapters(true);
+}
+
+// The contents list names every chapter with the page it starts on: the page
+// whose text has the chapter's heading as a line of its own.
+void TestDocuments::contentsListPageNumbers()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, contentsTitle);
+    QFETCH(QStringList, expected);
+    QString error;
+    QStringList pages = rawPdfText(path, &error).split(QLatin1Char('\f'));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // The contents: from its title to the first page that has none of its entries' leaders.
+    static const QRegularExpression entry(QStringLiteral("^(.+?)\\s*\\.{3,}[\\s.]*(\\d+)\\s*$"));
+    QHash<QString, int> listed;
+    int contentsPage = -1;
+    for (int i = 0; i < pages.size(); ++i) {
+        const QStringList lines = pages[i].split(QLatin1Char('\n'));
+        if (contentsPage < 0 && lines.contains(contentsTitle))
+            contentsPage = i;
+        if (contentsPage < 0)
+            continue;
+        int found = 0;
+        for (const QString &line : lines) {
+            const QRegularExpressionMatch m = entry.match(line.trimmed());
+            if (m.hasMatch()) {
+                listed.insert(normalised(m.captured(1)).trimmed(), m.captured(2).toInt());
+                ++found;
+            }
+        }
+        if (found == 0 && i > contentsPage)
+            break;
+    }
+    QVERIFY2(contentsPage >= 0, qPrintable(QStringLiteral("no contents list titled ") + contentsTitle));
+    for (const QString &chapter : std::as_const(expected)) {
+        QVERIFY2(listed.contains(chapter), qPrintable(QStringLiteral("not in the contents list: ") + chapter));
+        const int page = listed.value(chapter);
+        QVERIFY2(page > contentsPage + 1 && page <= pages.size(),
+                 qPrintable(QStringLiteral("%1: page %2").arg(chapter).arg(page)));
+        QStringList lines = pages[page - 1].split(QLatin1Char('\n'));
+        for (QString &line : lines)
+            line = normalised(line).trimmed();
+        QVERIFY2(lines.contains(chapter),
+                 qPrintable(QStringLiteral("the contents list puts %1 on page %2, which does not begin it").arg(chapter).arg(page)));
+    }
+}
+
+void TestDocuments::helpPicturesTheWindow_data()
+{
+    QTest::addColumn<QString>("path");
+    for (bool german : {false, true})
+        QTest::addRow("%s", german ? "de" : "en") << programFolder(german) + QStringLiteral("/help.pdf");
+}
+
+// The window as rendered at build time, at twice its size on screen (754 x
+// 559 pixels and more with the menu bar), on the page of the first chapter.
+void TestDocuments::helpPicturesTheWindow()
+{
+    QFETCH(QString, path);
+    RUN_TOOL(list, "pdfimages", {QStringLiteral("-list"), path});
+    // page num type width height ...
+    static const QRegularExpression row(QStringLiteral("^\\s*(\\d+)\\s+\\d+\\s+image\\s+(\\d+)\\s+(\\d+)\\s"),
+                                        QRegularExpression::MultilineOption);
+    bool found = false;
+    for (auto it = row.globalMatch(list); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(2).toInt() >= 2 * 754 && m.captured(3).toInt() >= 2 * 559)
+            found = true;
+    }
+    QVERIFY2(found, qPrintable(QStringLiteral("no picture of the window in ") + path + QLatin1Char('\n') + list));
+}
+
+void TestDocuments::helpStatesTheFacts_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("stated");
+    QTest::addColumn<QStringList>("notStated");
+    QTest::newRow("en") << programFolder(false) + QStringLiteral("/help.pdf")
+        << QStringList{
+               // The progress window and the answer's timing.
+               QStringLiteral("It appears only when the operation takes more than half a second, so a short table "
+                              "shows no window and no Cancel."),
+               QStringLiteral("every byte that comes starts the 3 seconds anew"),
+               QStringLiteral("The next operation first waits (at most 3 seconds) for those late answers"),
+               QStringLiteral("none of its values is taken: every row of the operation gets its previous value back "
+                              "and is marked red"),
+               QStringLiteral("While an operation runs, a click on another button does nothing."),
+               QStringLiteral("Every single operation waits for its answer too."),
+               // Read single CV against read all, and saving.
+               QStringLiteral("the table cell keeps the file\u2019s value"),
+               QStringLiteral("Saving does not turn such a row green"),
+               QStringLiteral("and the amber rows turn green"),
+               // The key filters and the binary box.
+               QStringLiteral("the key codes 58 to 127"),
+               QStringLiteral("Digits, umlauts, ß, spaces and the signs - . , + / can be typed or pasted"),
+               QStringLiteral("The box holds at most eight digits, so a binary value never exceeds 255."),
+               // Write single CV and the table row.
+               QStringLiteral("29 finds the row of CV 29, 029 does not"),
+               // Starter files, line ends, saving in a folder of others.
+               QStringLiteral("new-decoder.TXT"), QStringLiteral("Neuer-Decoder.TXT"),
+               QStringLiteral("/usr/share/quenrow/examples"),
+               QStringLiteral("a file whose lines end in LF alone, the default of every Linux editor, loads line by line"),
+               QStringLiteral("saving from Quenrow always writes CR LF"),
+               QStringLiteral("~/.config/quenrow/Quenrow-V1.5_USA/copies/"),
+               // Write all, CV 7 and CV 8, safety.
+               QStringLiteral("write all CV leaves out CV 7 and CV 8."),
+               QStringLiteral("CV 8 resets many decoders."), QStringLiteral("Save a backup first."),
+               QStringLiteral("Right after start-up, with every file dialog cancelled, nothing is sent and nothing "
+                              "more is said."),
+               // The port search, the simulator, the command line, starting.
+               QStringLiteral("search Interface lists each adapter once"),
+               QStringLiteral("quenrow-interface-simulator --dir ~/.config/quenrow/Quenrow-V1.5_USA"),
+               QStringLiteral("quenrow-cli ports"), QStringLiteral("man quenrow-cli"),
+               QStringLiteral("Quenrow (English)"), QStringLiteral("Quenrow (Deutsch)"),
+               QStringLiteral("quenrow-en"), QStringLiteral("quenrow-de"),
+               // The keyboard and screen readers.
+               QStringLiteral("Alt+F"), QStringLiteral("Ctrl+P"), QStringLiteral("Ctrl+Q"),
+               QStringLiteral("each of the four arrow keys switches between decimal and binary entry"),
+               QStringLiteral("Orca"),
+               // Commands, troubleshooting, reporting.
+               QStringLiteral("sudo usermod -aG dialout $USER"), QStringLiteral("ls -l /dev/serial/by-id/"),
+               QStringLiteral("sudo systemctl disable --now ModemManager"), QStringLiteral("sudo apt install evince"),
+               QStringLiteral("quenrow@example.org"), QStringLiteral("Version 1.5 of this document")}
+        << QStringList{QStringLiteral("Letters cannot be typed"), QStringLiteral("cd /path/to"),
+                       QStringLiteral("quenrow-sim --dir DIR"), QStringLiteral("is read as a single line"),
+                       QStringLiteral("mended"), QStringLiteral("close box"), QStringLiteral("stands above"),
+                       QStringLiteral("half command"), QStringLiteral("blank"),
+                       QStringLiteral("the row of that CV shows it.")};
+    QTest::newRow("de") << programFolder(true) + QStringLiteral("/help.pdf")
+        << QStringList{
+               QStringLiteral("Es erscheint erst, wenn der Vorgang länger als eine halbe Sekunde dauert; bei einer "
+                              "kurzen Tabelle sehen Sie also weder das Fenster noch Abbrechen."),
+               QStringLiteral("Mit jedem eintreffenden Byte beginnen die 3 Sekunden von vorn."),
+               QStringLiteral("Der nächste Vorgang wartet zuerst (höchstens 3 Sekunden) auf diese späten Antworten"),
+               QStringLiteral("übernimmt Quenrow keinen ihrer Werte: Jede Zeile des Vorgangs erhält ihren bisherigen "
+                              "Wert zurück und wird rot markiert"),
+               QStringLiteral("Während ein Vorgang läuft, bewirkt ein Klick auf eine andere Schaltfläche nichts."),
+               QStringLiteral("Auch jeder Vorgang mit einer einzelnen CV wartet auf seine Antwort."),
+               QStringLiteral("die Zelle in der Tabelle behält den Wert der Datei"),
+               QStringLiteral("Durch Speichern wird eine solche Zeile nicht grün"),
+               QStringLiteral("und die orangen Zeilen werden grün"),
+               QStringLiteral("die Tastencodes 58 bis 127"),
+               QStringLiteral("Ziffern, Umlaute, ß, Leerzeichen und die Zeichen - . , + / lassen sich dagegen "
+                              "eingeben oder einfügen"),
+               QStringLiteral("Das Feld fasst höchstens acht Ziffern; ein binär eingegebener Wert kann also nie "
+                              "über 255 liegen."),
+               QStringLiteral("29 findet die Zeile von CV 29, 029 nicht"),
+               QStringLiteral("Neuer-Decoder.TXT"), QStringLiteral("new-decoder.TXT"),
+               QStringLiteral("/usr/share/quenrow/examples"),
+               QStringLiteral("Eine Datei, deren Zeilen nur mit LF enden (die Voreinstellung jedes Linux-Editors), "
+                              "lädt Quenrow Zeile für Zeile"),
+               QStringLiteral("beim Speichern schreibt Quenrow immer CR LF"),
+               QStringLiteral("~/.config/quenrow/Quenrow-V1.5/copies/"),
+               QStringLiteral("Schreiben aller CV lässt CV 7 und CV 8 aus."),
+               QStringLiteral("CV 8 setzt viele Decoder zurück."), QStringLiteral("Zuerst eine Sicherung speichern."),
+               QStringLiteral("Wenn Sie gleich nach dem Programmstart jeden Dateidialog abbrechen, wird nichts "
+                              "gesendet, und es erscheint keine weitere Meldung."),
+               QStringLiteral("Schnittstelle suchen führt jeden Adapter nur einmal auf"),
+               QStringLiteral("quenrow-interface-simulator --dir ~/.config/quenrow/Quenrow-V1.5 "),
+               QStringLiteral("quenrow-cli ports"), QStringLiteral("man quenrow-cli"),
+               QStringLiteral("Quenrow (Deutsch)"), QStringLiteral("Quenrow (English)"),
+               QStringLiteral("quenrow-de"), QStringLiteral("quenrow-en"),
+               QStringLiteral("Alt+D"), QStringLiteral("Strg+P"), QStringLiteral("Strg+Q"),
+               QStringLiteral("wechselt jede der vier Pfeiltasten zwischen dezimaler und binärer Eingabe"),
+               QStringLiteral("Orca"),
+               QStringLiteral("sudo usermod -aG dialout $USER"), QStringLiteral("ls -l /dev/serial/by-id/"),
+               QStringLiteral("sudo systemctl disable --now ModemManager"), QStringLiteral("sudo apt install evince"),
+               QStringLiteral("quenrow@example.org"), QStringLiteral("Version 1.5 dieses Dokuments"),
+               // The German as German: conditionals that read as conditionals, and the words asked for.
+               QStringLiteral("Wenn Sie den Dialog abbrechen, ändert sich nichts"),
+               QStringLiteral("Wenn Sie das Programm beenden, ohne einen Port zu wählen"),
+               QStringLiteral("Wenn Sie einen Namen mit Zeilenumbrüchen einfügen, wird daraus eine Zeile"),
+               QStringLiteral("Wenn Sie dezimal schreiben, füllt derselbe Klick"),
+               QStringLiteral("Ohne Loknamen"), QStringLiteral("auf Abbrechen geklickt"),
+               QStringLiteral("Alle CVs wurden bereits gesendet"), QStringLiteral("Schließen-Knopf (×)"),
+               QStringLiteral("deutsche Sprachfassung"),
+               QStringLiteral("Der deutsche Text wurde als eigener Text geschrieben")}
+        << QStringList{// Eight binary digits never exceed 255: the window cannot show this.
+                       QStringLiteral("Sie haben einen zu hohe Wert eingegeben"),
+                       QStringLiteral("Buchstaben lassen sich nicht eingeben"), QStringLiteral("cd /pfad/zu"),
+                       QStringLiteral("quenrow-sim --dir ORDNER"), QStringLiteral("als eine einzige Zeile"),
+                       QStringLiteral("Brechen Sie den Dialog ab"), QStringLiteral("Beenden Sie das Programm, ohne"),
+                       QStringLiteral("Fügen Sie einen Namen"), QStringLiteral("Schreiben Sie dezimal"),
+                       QStringLiteral("Ohne Lokname "), QStringLiteral("Sie haben Abbrechen geklickt"),
+                       QStringLiteral("hinausgegangen"), QStringLiteral("Ausgabe"), QStringLiteral("Schließfeld"),
+                       QStringLiteral("halben Befehl")};
+}
+
+// What the program does now, in a few key phrases per language, and what it
+// no longer does.
+void TestDocuments::helpStatesTheFacts()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, stated);
+    QFETCH(QStringList, notStated);
+    FETCH_PDF_TEXT(text, path);
+    for (const QString &phrase : std::as_const(stated))
+        QVERIFY2(text.contains(normalised(phrase)), qPrintable(QStringLiteral("missing: ") + phrase));
+    for (const QString &phrase : std::as_const(notStated))
+        QVERIFY2(!text.contains(normalised(phrase), Qt::CaseInsensitive),
+                 qPrintable(QStringLiteral("still there: ") + phrase));
 }
 
 void TestDocuments::infoNamesProgramEditionVersion_data()
@@ -355,7 +788,7 @@ void TestDocuments::infoNamesProgramEditionVersion_data()
                                        QStringLiteral("GPL-3.0-or-later")};
     QTest::newRow("de") << programFolder(true) + QStringLiteral("/info.pdf")
                         << QStringList{QStringLiteral("Programm Quenrow-V1.5 "),
-                                       QStringLiteral("Ausgabe ") + germanTexts().edition,
+                                       QStringLiteral("Sprachfassung ") + germanTexts().edition,
                                        QStringLiteral("Version 1.5 "), QStringLiteral("Lizenz"),
                                        QStringLiteral("GPL-3.0-or-later")};
 }

@@ -420,10 +420,10 @@ void TestLocoFile::tooManyLines_data()
     // The last CV line is read as the closing line.
     QTest::newRow("1026 lines, no closing line")
         << 1025 << false << true << 1025
-        << "Die letzte Zeile der Datei wurde nicht geladen: \"1025,1,0-255,row 1025\". Eine Lokdatei endet mit "
+        << "Die letzte Zeile der Datei wurde nicht geladen: „1025,1,0-255,row 1025“. Eine Lokdatei endet mit "
            "einer Zeile, die nur ein Anführungszeichen (\") enthält; ihre letzte Zeile wird nie als CV-Zeile "
-           "gelesen. Ist diese Zeile eine CV-Zeile, ergänzen Sie bitte eine solche Schlusszeile und laden Sie die "
-           "Datei erneut.";
+           "gelesen. Wenn diese Zeile eine CV-Zeile ist, ergänzen Sie bitte eine solche Schlusszeile und laden "
+           "Sie die Datei erneut.";
     QTest::newRow("1027 lines")
         << 1025 << true << false << 1025
         << "The file has more CV rows than the table can hold (1024). The first 1024 rows were loaded. "

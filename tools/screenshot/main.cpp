@@ -1,9 +1,16 @@
-// quenrow-screenshot: renders the README's picture of the main window
-// offscreen: a loco file loaded and read back from the interface simulator,
-// some values differing from the file, so the grid shows its value marks.
+// quenrow-screenshot: renders a picture of the main window offscreen: a loco
+// file loaded and read back from the interface simulator, some values
+// differing from the file, so the grid shows its value marks. The README's
+// picture is made by hand with it; the help documents' pictures at build
+// time, with the window's parts numbered (--callouts) and at twice the size
+// (--scale 2), so they stay sharp on paper.
 //
 //   quenrow-screenshot --sim build/tools/quenrow-sim --loco docs/examples/BR50.TXT
-//       --out docs/screenshot.png [--german] [-- simulator options such as --set 5=180]
+//       --out docs/screenshot.png [--german] [--callouts] [--scale N]
+//       [--shown-path PATH] [-- simulator options such as --set 5=180]
+//
+// --shown-path puts PATH into the file name box instead of the loco file's
+// real path, which on a build machine means nothing to a reader.
 
 #include "app/engine.h"
 #include "app/frmtaliskor.h"
@@ -16,8 +23,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
 #include <QProcess>
+#include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -37,15 +49,74 @@ QByteArray simulate(const QString &sim, const QStringList &options, const QByteA
     return p.readAllStandardOutput();
 }
 
+// The window's parts as the help documents number them, each marked by its
+// number right of it, where the window has room.
+struct Part {
+    int number;
+    QRect rect; // in the window's coordinates
+};
+
+QList<Part> windowParts(QMainWindow &window)
+{
+    auto rectOf = [&window](const char *name) {
+        auto *w = window.findChild<QWidget *>(QLatin1String(name));
+        return w ? QRect(w->mapTo(&window, QPoint(0, 0)), w->size()) : QRect();
+    };
+    QMenuBar *menus = window.menuBar();
+    QRect menuRect;
+    for (QAction *menu : menus->actions())
+        menuRect |= menus->actionGeometry(menu).translated(menus->mapTo(&window, QPoint(0, 0)));
+    return {
+        {1, menuRect},
+        {2, rectOf("txtLokAnzeige")},
+        {3, rectOf("txtfilenameanzeige") | rectOf("cmdDateiLaden")},
+        {4, rectOf("grdTabelle")},
+        {5, rectOf("cmdLesenAlle") | rectOf("cmdSchreibenAlle")},
+        {6, rectOf("FrmCVBearbeiten")},
+        {7, rectOf("C")},
+    };
+}
+
+// Round marks with white numbers, beside each part: numbers on the picture
+// read the same in both languages, and the text below it names them.
+void drawCallouts(QPixmap &picture, QMainWindow &window)
+{
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = window.font();
+    font.setBold(true);
+    font.setPixelSize(13);
+    painter.setFont(font);
+    constexpr int Radius = 10;
+    for (const Part &part : windowParts(window)) {
+        if (part.rect.isEmpty())
+            continue;
+        const int top = part.number == 4 ? part.rect.top() + 3 * Radius : part.rect.center().y();
+        const QPoint centre(part.rect.right() + Radius + 5, top);
+        painter.setPen(QPen(Qt::white, 2));
+        painter.setBrush(QColor(0xC0, 0x30, 0x10));
+        painter.drawEllipse(centre, Radius, Radius);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(centre.x() - Radius, centre.y() - Radius, 2 * Radius, 2 * Radius), Qt::AlignCenter,
+                         QString::number(part.number));
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The scale must be known before the application starts.
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--scale") == 0)
+            qputenv("QT_SCALE_FACTOR", argv[i + 1]);
+    }
     QApplication app(argc, argv);
-    QString sim, loco, out;
+    QString sim, loco, out, shownPath;
     bool german = false;
+    bool callouts = false;
     bool badArgument = false;
     QStringList simOptions;
     const QStringList args = app.arguments().mid(1);
@@ -57,18 +128,24 @@ int main(int argc, char *argv[])
         }
         if (a == QLatin1String("--german"))
             german = true;
+        else if (a == QLatin1String("--callouts"))
+            callouts = true;
+        else if (a == QLatin1String("--scale") && i + 1 < args.size() && args[i + 1].toDouble() > 0)
+            ++i; // taken before the application started
         else if (a == QLatin1String("--sim") && i + 1 < args.size())
             sim = args[++i];
         else if (a == QLatin1String("--loco") && i + 1 < args.size())
             loco = args[++i];
         else if (a == QLatin1String("--out") && i + 1 < args.size())
             out = args[++i];
+        else if (a == QLatin1String("--shown-path") && i + 1 < args.size())
+            shownPath = args[++i];
         else
             badArgument = true;
     }
     if (badArgument || sim.isEmpty() || loco.isEmpty() || out.isEmpty()) {
         std::fprintf(stderr, "usage: quenrow-screenshot --sim SIM --loco FILE --out PNG [--german] "
-                             "[-- simulator options]\n");
+                             "[--callouts] [--scale N] [--shown-path PATH] [-- simulator options]\n");
         return 2;
     }
 
@@ -110,8 +187,13 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(fakeDesktop.messages.first().text));
         return 1;
     }
+    if (!shownPath.isEmpty())
+        ctx.view.setFileName(shownPath);
     app.processEvents();
-    if (!window.grab().save(out)) {
+    QPixmap picture = window.grab();
+    if (callouts)
+        drawCallouts(picture, window);
+    if (!picture.save(out)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
         return 1;
     }
