@@ -113,15 +113,18 @@ void setInPlaceFile(FileForPath make)
     inPlaceFile() = std::move(make);
 }
 
-QString writeInPlace(const QString &path, const QByteArray &bytes)
+QString writeInPlace(const QString &path, const QByteArray &bytes, bool *touched)
 {
     const std::unique_ptr<QFileDevice> file = inPlaceFile() ? inPlaceFile()(path) : std::make_unique<QFile>(path);
-    return writeInPlace(*file, bytes);
+    return writeInPlace(*file, bytes, touched);
 }
 
-QString writeInPlace(QFileDevice &file, const QByteArray &bytes)
+QString writeInPlace(QFileDevice &file, const QByteArray &bytes, bool *touched)
 {
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    const bool opened = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    if (touched)
+        *touched = opened;
+    if (!opened)
         return file.errorString();
     QString reason = writeAll(file, bytes);
     if (reason.isEmpty() && !file.flush())

@@ -33,9 +33,10 @@ QByteArray toCp1252(const QString &text);
 QString writeAtomically(QSaveFile &file, const QByteArray &bytes);
 
 // Rewrites the file in place, for a folder that takes no new file: if it
-// fails part-way the file is cut off. Empty result = success, otherwise the reason.
-QString writeInPlace(const QString &path, const QByteArray &bytes);
-QString writeInPlace(QFileDevice &file, const QByteArray &bytes);
+// fails part-way the file is cut off. Empty result = success, otherwise the
+// reason; *touched tells whether the file was opened, and so emptied.
+QString writeInPlace(const QString &path, const QByteArray &bytes, bool *touched = nullptr);
+QString writeInPlace(QFileDevice &file, const QByteArray &bytes, bool *touched = nullptr);
 // What writeInPlace(path) writes through: a QFile unless a test, to make the
 // disk fill part-way, puts another device in its place; empty restores it.
 using FileForPath = std::function<std::unique_ptr<QFileDevice>(const QString &path)>;

@@ -282,7 +282,14 @@ bool saveInPlace(Context &ctx, const QString &name, const QByteArray &bytes)
         ctx.desktop.message(t.msgSaveFailed.arg(nativePath(name), reason), QString());
         return false;
     }
-    reason = TextFile::writeInPlace(name, bytes);
+    bool touched = false;
+    reason = TextFile::writeInPlace(name, bytes, &touched);
+    if (!reason.isEmpty() && !touched) {
+        // Not even opened: the file is as it was, and the copy not needed.
+        QFile::remove(copy);
+        ctx.desktop.message(t.msgSaveFailed.arg(nativePath(name), reason), QString());
+        return false;
+    }
     if (!reason.isEmpty()) {
         ctx.desktop.message(t.msgSaveFailedCopyKept.arg(nativePath(name), reason, nativePath(copy)), QString());
         return false;

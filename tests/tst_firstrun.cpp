@@ -293,6 +293,7 @@ void TestFirstRun::saveInAFolderTheUserCannotWrite_data()
         QTest::addRow("%s rewritten", e) << german << "none";
         QTest::addRow("%s the rewrite fails part-way", e) << german << "disk full";
         QTest::addRow("%s the copy cannot be written", e) << german << "size limit";
+        QTest::addRow("%s the file cannot be opened", e) << german << "not opened";
     }
 }
 
@@ -322,6 +323,8 @@ void TestFirstRun::saveInAFolderTheUserCannotWrite()
             limit = std::make_unique<FileSizeLimit>(10);
         if (fault == QLatin1String("disk full"))
             TextFile::setInPlaceFile([](const QString &path) { return std::make_unique<FillingFile>(path, 40); });
+        if (fault == QLatin1String("not opened")) // as a file of someone else's would
+            TextFile::setInPlaceFile([](const QString &) { return std::make_unique<QFile>(QStringLiteral("/")); });
         rig.save(target);
         TextFile::setInPlaceFile({});
     }
@@ -342,9 +345,13 @@ void TestFirstRun::saveInAFolderTheUserCannotWrite()
         QCOMPARE(readBytes(copy), fresh); // nothing lost
         QCOMPARE(readBytes(target), fresh.left(40));
     } else {
+        // The file untouched, and said so: no copy to look for.
         QCOMPARE(rig.tw.desktop->messages.size(), 1);
-        QVERIFY(rig.tw.desktop->messages[0].text.contains(shownTarget));
+        const QString text = rig.tw.desktop->messages[0].text;
+        QVERIFY2(text.startsWith(rig.t.msgSaveFailed.section(QLatin1String("%1"), 0, 0) + shownTarget), qPrintable(text));
+        QVERIFY2(text.endsWith(rig.t.msgSaveFailed.section(QLatin1String("%2"), 1)), qPrintable(text));
         QCOMPARE(readBytes(target), old);
+        QVERIFY(!QFile::exists(copy));
     }
 }
 
