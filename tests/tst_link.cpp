@@ -1,6 +1,7 @@
 #include "tests/support/enginerig.h"
 
 #include "link/frames.h"
+#include "link/qtserialport.h"
 #include "link/receive.h"
 
 #include <QTest>
@@ -23,6 +24,9 @@ private slots:
     void cancelledByCaller();
     void outputFailureReportedOnce();
     void deviceVanishesWhileSending();
+    void ctsInModemStatus_data();
+    void ctsInModemStatus();
+    void ctsWithoutModemStatus();
 };
 
 static QByteArray hex(const char *text)
@@ -258,6 +262,43 @@ void TestLink::deviceVanishesWhileSending()
     QCOMPARE(port.written, hex("1008"));
     QCOMPARE(rig.desktop->messageTexts(), QStringList{englishTexts().msgDeviceLost});
     QVERIFY(!rig.state().PortOffen);
+}
+
+Q_DECLARE_METATYPE(CtsReading)
+
+// CTS is the one bit of the modem-status word that decides; the other lines
+// (DSR, DCD, RI, RTS, DTR) say nothing about it.
+void TestLink::ctsInModemStatus_data()
+{
+    QTest::addColumn<int>("word");
+    QTest::addColumn<CtsReading>("cts");
+    // The Linux bits: LE 0x001, DTR 0x002, RTS 0x004, ST 0x008, SR 0x010,
+    // CTS 0x020, CAR 0x040, RNG 0x080, DSR 0x100.
+    QTest::newRow("nothing") << 0x000 << CtsReading::Off;
+    QTest::newRow("CTS alone") << 0x020 << CtsReading::Held;
+    QTest::newRow("DSR alone") << 0x100 << CtsReading::Off;
+    QTest::newRow("DCD alone") << 0x040 << CtsReading::Off;
+    QTest::newRow("RI alone") << 0x080 << CtsReading::Off;
+    QTest::newRow("RTS and DTR, ours") << 0x006 << CtsReading::Off;
+    QTest::newRow("every line but CTS") << (0x1ff & ~0x020) << CtsReading::Off;
+    QTest::newRow("every line") << 0x1ff << CtsReading::Held;
+    QTest::newRow("CTS with DTR and RTS") << 0x026 << CtsReading::Held;
+    QTest::newRow("unknown high bits, no CTS") << int(0x7fff0000) << CtsReading::Off;
+}
+
+void TestLink::ctsInModemStatus()
+{
+    QFETCH(int, word);
+    QFETCH(CtsReading, cts);
+    QCOMPARE(ctsFromModemStatus(word), cts);
+}
+
+// A failing status call is no "ready" on a real serial device; a
+// pseudo-terminal has no modem lines and holds nothing off.
+void TestLink::ctsWithoutModemStatus()
+{
+    QCOMPARE(::ctsWithoutModemStatus(false), CtsReading::Fault);
+    QCOMPARE(::ctsWithoutModemStatus(true), CtsReading::Held);
 }
 
 QUENROW_ENGINE_TEST_MAIN(TestLink)
