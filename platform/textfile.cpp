@@ -79,6 +79,18 @@ QByteArray toCp1252(const QString &text)
 
 QString writeAtomically(QSaveFile &file, const QByteArray &bytes)
 {
+    return writeAtomically(file, bytes, commitSaveFile);
+}
+
+QString commitSaveFile(QSaveFile &file)
+{
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+QString writeAtomically(QSaveFile &file, const QByteArray &bytes, const Commit &commit)
+{
     // Unbuffered, so a failing write shows here: a buffered one would fail
     // only inside commit(), which then puts the cut-off file in place.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -95,9 +107,7 @@ QString writeAtomically(QSaveFile &file, const QByteArray &bytes)
         }
         done += n;
     }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    return commit(file);
 }
 
 } // namespace TextFile

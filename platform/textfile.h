@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QSaveFile;
 
 // 8-bit text files as Windows programs write them.
@@ -25,5 +27,12 @@ QByteArray toCp1252(const QString &text);
 // replaced whole or not at all: on any failure the former file stays as it
 // was and no temporary file is left. Empty result = success, otherwise the reason.
 QString writeAtomically(QSaveFile &file, const QByteArray &bytes);
+// The last step, putting the written file in place: empty result = success,
+// otherwise the reason.
+QString commitSaveFile(QSaveFile &file);
+// writeAtomically with that step done by `commit` instead (commitSaveFile in
+// the one above): tests make it fail.
+using Commit = std::function<QString(QSaveFile &)>;
+QString writeAtomically(QSaveFile &file, const QByteArray &bytes, const Commit &commit);
 
 } // namespace TextFile
