@@ -214,7 +214,8 @@ void TestReceive::writeSingleRowsByCvText()
 {
     Rig rig(false, 6);
     ProgramState &s = rig.tw.state();
-    const QStringList cvs = {"5", "05", "5", "7", " 5"};
+    // The table's last row is one of them: a match there counts as much.
+    const QStringList cvs = {"5", "05", " 5", "7", "5"};
     for (int r = 1; r <= 5; ++r) {
         s.CVNummer[r] = cvs[r - 1];
         s.CVWert[r] = QStringLiteral("1");
@@ -232,9 +233,9 @@ void TestReceive::writeSingleRowsByCvText()
     rig.tw.port->afterOutput = [&] { answer = rig.tw.port->written; };
     writeSingleCv(rig.tw.ctx());
     QCOMPARE(rig.tw.port->written, QByteArray::fromHex("100800188805119C"));
-    QCOMPARE(rig.values(1, 6), (QStringList{"17", "1", "17", "1", "1", blank}));
-    QCOMPARE(rig.gridColumn(6), (QStringList{"Value", "17", "1", "17", "1", "1"}));
-    QVERIFY(rig.tw.grid().centred(3, 1));
+    QCOMPARE(rig.values(1, 6), (QStringList{"17", "1", "1", "1", "17", blank}));
+    QCOMPARE(rig.gridColumn(6), (QStringList{"Value", "17", "1", "1", "1", "17"}));
+    QVERIFY(rig.tw.grid().centred(5, 1));
     QCOMPARE(rig.tw.view.cv, QStringLiteral("5"));
     QCOMPARE(rig.wert(), QStringLiteral("17"));
     QVERIFY(rig.tw.desktop->messages.isEmpty());

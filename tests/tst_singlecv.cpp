@@ -1,5 +1,6 @@
 #include "tests/support/enginerig.h"
 
+#include "core/valuemarks.h"
 #include "cvops/singlecv.h"
 #include "table/grid.h"
 
@@ -48,10 +49,10 @@ void TestSingleCv::operations_data()
         *row("read, CV -5") << true << true << false << "-5" << "" << t.msgReadNoCv << QByteArray() << 1 << n << n << "" << "";
         *row("read, CV 1.5") << true << true << false << "1.5" << "" << t.msgReadNoCv << QByteArray() << 1 << n << n << "" << "";
         *row("read, CV letters") << true << true << false << "ab" << "" << t.msgReadNoCv << QByteArray() << 1 << n << n << "" << "";
-        *row("read CV 29") << true << true << false << "29" << "" << n << hex("8C1D0091") << 1 << n << n << "29" << "00011101";
-        *row("read CV 0") << true << true << false << "0" << "" << n << hex("8C00008C") << 1 << n << n << "0" << "00000000";
-        *row("read CV 1023") << true << true << false << "1023" << "" << n << hex("8FFF0070") << 1 << n << n << "255" << "11111111";
-        *row("read CV 0029") << true << true << false << "0029" << "" << n << hex("8C1D0091") << 1 << n << n << "29" << "00011101";
+        *row("read CV 29") << true << true << false << "29" << "" << n << hex("8C1D0091") << 1 << n << n << "188" << "10111100";
+        *row("read CV 0") << true << true << false << "0" << "" << n << hex("8C00008C") << 1 << n << n << "101" << "01100101";
+        *row("read CV 1023") << true << true << false << "1023" << "" << n << hex("8FFF0070") << 1 << n << n << "98" << "01100010";
+        *row("read CV 0029") << true << true << false << "0029" << "" << n << hex("8C1D0091") << 1 << n << n << "188" << "10111100";
         // Write single: the port test comes before mode 0.
         *row("write, no port") << false << false << false << "1" << "3" << t.msgWriteNoPort << QByteArray() << -1 << n << n << "3" << "";
         *row("write, no CV") << false << true << false << "" << "3" << t.msgWriteNoCv << QByteArray() << 0 << n << n << "3" << "";
@@ -141,12 +142,23 @@ void TestSingleCv::ctsTimeoutKeepsState()
     }
 }
 
+// Reads and a write answered by the interface: the panel shows the value
+// byte, the row of the CV is marked by it (not by the address byte beside
+// it), and a write puts its value into its row.
 void TestSingleCv::readAndWriteRoundTrip()
 {
     EngineRig rig(englishTexts());
     rig.port->setOpen(true);
     rig.port->setRThreshold(1);
     rig.state().PortOffen = true;
+    // Loaded: CV 29 with 6 in the file, CV 300 with 9.
+    ProgramState &s = rig.state();
+    s.Zeilenzahl = 3;
+    s.CVNummer[1] = QStringLiteral("29");
+    s.CVWert[1] = QStringLiteral("6");
+    s.CVNummer[2] = QStringLiteral("300");
+    s.CVWert[2] = QStringLiteral("9");
+    resetValueMarks(rig.ctx());
     // The interface answers while the operation waits.
     QByteArray answer = QByteArray::fromHex("100800188C1D0683");
     rig.desktop->onIdle = [&](int) { rig.port->receive(answer); };
@@ -154,17 +166,27 @@ void TestSingleCv::readAndWriteRoundTrip()
     readSingleCv(rig.ctx());
     QCOMPARE(rig.view.value, QStringLiteral("6"));
     QCOMPARE(rig.view.binary, QStringLiteral("00000110"));
+    QCOMPARE(s.marks.valueMark(1), ValueMark::ReadSame);
+    QCOMPARE(s.marks.decoderValue(1), 6);
+    QCOMPARE(s.marks.valueMark(2), ValueMark::FromFile);
+    // Read again, the decoder now holds 7: the table keeps the file's 6.
+    answer = QByteArray::fromHex("100800188C1D0796");
+    readSingleCv(rig.ctx());
+    QCOMPARE(rig.view.value, QStringLiteral("7"));
+    QCOMPARE(s.marks.valueMark(1), ValueMark::ReadDifferent);
+    QCOMPARE(s.marks.decoderValue(1), 7);
+    QCOMPARE(s.CVWert[1], QStringLiteral("6"));
 
     // A write whose CV matches a table row puts the value there once answered.
-    rig.state().Zeilenzahl = 3;
-    rig.state().CVNummer[2] = QStringLiteral("300");
     rig.view.cv = QStringLiteral("300");
     rig.view.value = QStringLiteral("5");
     answer = QByteArray::fromHex("10080018892C05A0");
     writeSingleCv(rig.ctx());
-    QCOMPARE(rig.port->written.mid(8), QByteArray::fromHex("10080018892C05A0"));
-    QCOMPARE(rig.state().CVWert[2], QStringLiteral("5"));
+    QCOMPARE(rig.port->written.mid(16), QByteArray::fromHex("10080018892C05A0"));
+    QCOMPARE(s.CVWert[2], QStringLiteral("5"));
     QCOMPARE(rig.grid().text(2, 1), QStringLiteral("5"));
+    QCOMPARE(s.marks.valueMark(2), ValueMark::Written);
+    QCOMPARE(s.marks.decoderValue(2), 5);
     QCOMPARE(rig.desktop->messages.size(), 0);
 }
 

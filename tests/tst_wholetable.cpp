@@ -1,6 +1,7 @@
 #include "tests/support/enginerig.h"
 #include "tests/support/locofixtures.h"
 
+#include "core/valuemarks.h"
 #include "cvops/singlecv.h"
 #include "cvops/wholetable.h"
 #include "table/grid.h"
@@ -51,6 +52,7 @@ private:
             s.CVBereich[i + 1] = rows[i].range;
         }
         s.Zeilenzahl = int(rows.size()) + 1;
+        resetValueMarks(rig.ctx());
         // The grid shows what the table holds, as after a load.
         Grid &g = rig.grid();
         g.setRows(s.Zeilenzahl);
@@ -59,6 +61,22 @@ private:
             g.setCell(r, 1, s.CVWert[r], true);
             g.setCell(r, 2, s.CVBereich[r], true);
         }
+    }
+    // The value marks of the example's three rows.
+    static QStringList markNames(EngineRig &rig)
+    {
+        QStringList m;
+        for (int r = 1; r <= 3; ++r) {
+            switch (rig.state().marks.valueMark(r)) {
+            case ValueMark::None: m << QStringLiteral("none"); break;
+            case ValueMark::FromFile: m << QStringLiteral("file"); break;
+            case ValueMark::ReadSame: m << QStringLiteral("same"); break;
+            case ValueMark::ReadDifferent: m << QStringLiteral("different"); break;
+            case ValueMark::Written: m << QStringLiteral("written"); break;
+            case ValueMark::NoAnswer: m << QStringLiteral("no answer"); break;
+            }
+        }
+        return m;
     }
     static QList<Row> example()
     {
@@ -115,7 +133,7 @@ void TestWholeTable::threeRowExample()
     QCOMPARE(rig.state().Anzahl, write ? 3 : 4);
     // The old bytes went before sending; the answer is all there is.
     QCOMPARE(rig.state().Empfangspuffer.size(), 16);
-    QCOMPARE(values(rig), (write ? QStringList{"3", "6", "5"} : QStringList{"1", "29", "44"}));
+    QCOMPARE(values(rig), (write ? QStringList{"3", "6", "5"} : QStringList{"104", "188", "233"}));
     QVERIFY(rig.desktop->messages.isEmpty());
     // The progress display ends at the last byte.
     QCOMPARE(rig.desktop->progressValues, QList<QList<int>>{{16}});
@@ -278,24 +296,32 @@ void TestWholeTable::deliveriesByTime()
 void TestWholeTable::cancel_data()
 {
     QTest::addColumn<bool>("german");
+    QTest::addColumn<bool>("write");
     QTest::addColumn<int>("cancelAt");        // progress value at which Cancel is clicked; -1: while waiting
     QTest::addColumn<int>("bytesSent");
     QTest::addColumn<QString>("message");
     for (bool german : {false, true}) {
-        const Texts &t = editionTexts(german);
-        const char *ed = german ? "de" : "en";
-        // Sending stops between frames: the frame begun goes out whole.
-        QTest::addRow("%s after 14 bytes", ed) << german << 14 << 16 << t.msgTransmissionCancelled;
-        QTest::addRow("%s after 28 bytes", ed) << german << 28 << 28 << t.msgTransmissionCancelled;
-        QTest::addRow("%s inside the last frame", ed) << german << 42 << 44 << t.msgCancelledAfterSending;
-        QTest::addRow("%s during the last bytes", ed) << german << 44 << 44 << t.msgCancelledAfterSending;
-        QTest::addRow("%s while waiting for the answer", ed) << german << -1 << 44 << t.msgCancelledAfterSending;
+        for (bool write : {false, true}) {
+            const Texts &t = editionTexts(german);
+            const char *ed = german ? "de" : "en";
+            const char *op = write ? "write all" : "read all";
+            // Sending stops between frames: the frame begun goes out whole.
+            QTest::addRow("%s %s after 14 bytes", ed, op) << german << write << 14 << 16 << t.msgTransmissionCancelled;
+            QTest::addRow("%s %s after 28 bytes", ed, op) << german << write << 28 << 28 << t.msgTransmissionCancelled;
+            QTest::addRow("%s %s inside the last frame", ed, op)
+                << german << write << 42 << 44 << t.msgCancelledAfterSending;
+            QTest::addRow("%s %s during the last bytes", ed, op)
+                << german << write << 44 << 44 << t.msgCancelledAfterSending;
+            QTest::addRow("%s %s while waiting for the answer", ed, op)
+                << german << write << -1 << 44 << t.msgCancelledAfterSending;
+        }
     }
 }
 
 void TestWholeTable::cancel()
 {
     QFETCH(bool, german);
+    QFETCH(bool, write);
     QFETCH(int, cancelAt);
     QFETCH(int, bytesSent);
     QFETCH(QString, message);
@@ -308,7 +334,7 @@ void TestWholeTable::cancel()
     rig.port->ctsFunction = [&polls] { return ++polls % 3 == 0; };
     // Without Cancel the display follows every 40 ms (13 or 14 bytes) and the last byte.
     rig.port->answerGroup = FakeSerialPort::interfaceAnswer;
-    readAllCvs(rig.ctx());
+    write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx());
     QCOMPARE(rig.desktop->progressValues.last(), (QList<int>{14, 28, 42, 44}));
     QCOMPARE(rig.port->written.size(), 44);
     QCOMPARE(rig.desktop->messageTexts(), QStringList{});
@@ -318,13 +344,13 @@ void TestWholeTable::cancel()
     rig.port->answerGroup = {};
     rig.desktop->cancelAt = cancelAt;
     rig.desktop->cancelWhileWaiting = cancelAt < 0;
-    readAllCvs(rig.ctx());
+    write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx());
     QCOMPARE(rig.port->written, rig.state().Sendepuffer.left(bytesSent));
     QCOMPARE(rig.desktop->messageTexts(), QStringList{message});
     QCOMPARE(rig.desktop->messages[0].progressOpen, 0); // told after the display closed
     // Cancel while sending ends with the frame; Cancel while waiting ends the wait.
     QCOMPARE(rig.desktop->idleCalls.size(), cancelAt < 0 ? 1 : 0);
-    QCOMPARE(rig.state().Betriebsart.value_or(-1), 2); // answers still decoded
+    QCOMPARE(rig.state().Betriebsart.value_or(-1), write ? 3 : 2); // answers still decoded
 }
 
 void TestWholeTable::oneRowSendsEightBytes()
@@ -445,26 +471,39 @@ void TestWholeTable::answerWait_data()
 {
     QTest::addColumn<bool>("german");
     QTest::addColumn<bool>("write");
+    QTest::addColumn<bool>("readBefore");     // a whole read all that found the file's values went first
     QTest::addColumn<QList<int>>("pieces");  // bytes of the answer delivered at each wait; -1: all
     QTest::addColumn<int>("surplus");         // bytes after the answer, delivered with the last piece
     QTest::addColumn<int>("waits");
     QTest::addColumn<int>("received");        // -1: no message
     QTest::addColumn<QStringList>("shown");   // read all: the values shown afterwards
+    QTest::addColumn<QStringList>("marks");
+    const QStringList file{"3", "6", "5"};
+    const QStringList noAnswer{"no answer", "no answer", "no answer"};
     for (bool german : {false, true}) {
         for (bool write : {false, true}) {
             const char *op = write ? "write all" : "read all";
             const char *ed = german ? "de" : "en";
-            const QStringList whole = write ? QStringList{"3", "6", "5"} : QStringList{"7", "9", "250"};
+            const QStringList whole = write ? file : QStringList{"7", "9", "250"};
+            const QStringList answered = write ? QStringList{"written", "written", "written"}
+                                               : QStringList{"different", "different", "different"};
             QTest::addRow("%s %s, answer after the last byte", ed, op)
-                << german << write << QList<int>{-1} << 0 << 1 << -1 << whole;
+                << german << write << false << QList<int>{-1} << 0 << 1 << -1 << whole << answered;
             QTest::addRow("%s %s, answer in three pieces", ed, op)
-                << german << write << QList<int>{5, 3, 8} << 0 << 3 << -1 << whole;
+                << german << write << false << QList<int>{5, 3, 8} << 0 << 3 << -1 << whole << answered;
             QTest::addRow("%s %s, silent", ed, op)
-                << german << write << QList<int>{} << 0 << 1 << 0 << QStringList{"3", "6", "5"};
+                << german << write << false << QList<int>{} << 0 << 1 << 0 << file << noAnswer;
             QTest::addRow("%s %s, short by a byte", ed, op)
-                << german << write << QList<int>{15} << 0 << 2 << 15 << QStringList{"3", "6", "5"};
+                << german << write << false << QList<int>{15} << 0 << 2 << 15 << file << noAnswer;
             QTest::addRow("%s %s, a surplus byte", ed, op)
-                << german << write << QList<int>{-1} << 1 << 1 << -1 << whole;
+                << german << write << false << QList<int>{-1} << 1 << 1 << -1 << whole << answered;
+            // Marks of the earlier read do not outlive an answer that failed.
+            QTest::addRow("%s %s after a read all, silent", ed, op)
+                << german << write << true << QList<int>{} << 0 << 1 << 0 << file << noAnswer;
+            QTest::addRow("%s %s after a read all, short by a byte", ed, op)
+                << german << write << true << QList<int>{15} << 0 << 2 << 15 << file << noAnswer;
+            QTest::addRow("%s %s after a read all, answered", ed, op)
+                << german << write << true << QList<int>{-1} << 0 << 1 << -1 << whole << answered;
         }
     }
 }
@@ -478,9 +517,21 @@ void TestWholeTable::answerWait()
     QFETCH(int, waits);
     QFETCH(int, received);
     QFETCH(QStringList, shown);
+    QFETCH(bool, readBefore);
+    QFETCH(QStringList, marks);
     const Texts &t = editionTexts(german);
     EngineRig rig(t, "\"1,1,\"\r\n");
     setTable(rig, example());
+    if (readBefore) {
+        // The decoder holds what the file says: every row "same".
+        rig.desktop->onIdle = [&](int) {
+            rig.port->receive(QByteArray::fromHex("10080018" "8c01038e" "8c1d0697" "8d2c05a4"));
+        };
+        readAllCvs(rig.ctx());
+        QCOMPARE(markNames(rig), (QStringList{"same", "same", "same"}));
+        rig.port->written.clear();
+        rig.desktop->idleCalls.clear();
+    }
     const QByteArray answer = exampleAnswer(write) + QByteArray(surplus, '\xEE');
     int at = 0;
     QList<int> displaysUp;
@@ -506,6 +557,7 @@ void TestWholeTable::answerWait()
     QCOMPARE(rig.desktop->messageTexts(), expected);
     if (received >= 0)
         QCOMPARE(rig.desktop->messages[0].progressOpen, 0);
+    QCOMPARE(markNames(rig), marks);
 }
 
 // The answer was whole when the operation ended: bytes that turn up later
@@ -533,7 +585,7 @@ void TestWholeTable::lateSurplusReportedOnce()
     op();
     QCOMPARE(rig.desktop->messageTexts(), QStringList{});
     const QStringList shown = values(rig);
-    QCOMPARE(shown, write ? QStringList({"3", "6", "5"}) : QStringList({"1", "29", "44"}));
+    QCOMPARE(shown, write ? QStringList({"3", "6", "5"}) : QStringList({"104", "188", "233"}));
     rig.port->receive("\xEE");
     rig.port->receive("\xEE");
     QCOMPARE(values(rig), shown);
@@ -546,9 +598,9 @@ void TestWholeTable::lateSurplusReportedOnce()
     // So is a single one; what follows it is stray again.
     rig.view.cv = QStringLiteral("29");
     readSingleCv(rig.ctx());
-    QCOMPARE(rig.view.value, QStringLiteral("29"));
+    QCOMPARE(rig.view.value, QStringLiteral("188"));
     rig.port->receive(QByteArray(17, '\xEE'));
-    QCOMPARE(rig.view.value, QStringLiteral("29"));
+    QCOMPARE(rig.view.value, QStringLiteral("188"));
     QTRY_COMPARE(rig.desktop->messages.size(), 2);
     QCOMPARE(rig.desktop->messages[1].text, t.msgStrayBytes.arg(17));
 }
