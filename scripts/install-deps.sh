@@ -10,7 +10,7 @@ packages=(
     clang libclang-rt-14-dev
     poppler-utils
     fonts-dejavu-core fonts-liberation2
-    xvfb xdotool xclip
+    xvfb xdotool xclip x11-apps
     librsvg2-bin desktop-file-utils appstream
 )
 if [ "${1:-}" = "--package" ]; then
