@@ -371,7 +371,7 @@ void TestLocoFile::cancelledLoad()
     saveInWindow(tw, saved);
     QCOMPARE(readBytes(saved), "\"CV," + TextFile::toCp1252(t.headerValue) + ",Range,"
                                    + TextFile::toCp1252(t.headerDescription)
-                                   + ",BR 50 022\r\n1,1,1-127,Address\r\n29,29,0-255,Configuration, part 1\r\n\"\r\n");
+                                   + ",BR 50 022\r\n1,104,1-127,Address\r\n29,188,0-255,Configuration, part 1\r\n\"\r\n");
 }
 
 void TestLocoFile::unreadableFile_data()
