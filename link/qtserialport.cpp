@@ -6,9 +6,37 @@
 #include <QThread>
 
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #ifdef __linux__
 #include <linux/serial.h>
 #endif
+
+CtsReading ctsFromModemStatus(int statusWord)
+{
+    return (statusWord & TIOCM_CTS) ? CtsReading::Held : CtsReading::Off;
+}
+
+CtsReading ctsWithoutModemStatus(bool pseudoTerminal)
+{
+    return pseudoTerminal ? CtsReading::Held : CtsReading::Fault;
+}
+
+namespace {
+
+bool isPseudoTerminal(int fd)
+{
+#ifdef __linux__
+    // Unix 98 pty slaves have the majors 136 to 143.
+    struct stat st{};
+    return ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143;
+#else
+    Q_UNUSED(fd);
+    return false;
+#endif
+}
+
+} // namespace
 
 QtSerialPort::QtSerialPort(const QString &portFolder, QObject *parent)
     : SerialPort(parent), m_portFolder(portFolder)
@@ -65,6 +93,7 @@ bool QtSerialPort::open()
         return false;
     // What the line held before we opened it answers nothing of ours.
     m_port.clear(QSerialPort::Input);
+    m_pseudoTerminal = isPseudoTerminal(int(m_port.handle()));
     m_haveCounters = false;
     reportLineErrors(); // take the counters' starting values
     return true;
@@ -145,11 +174,12 @@ bool QtSerialPort::ctsHolding()
     if (!m_port.isOpen())
         return false;
     int lines = 0;
-    // A device without modem-control lines (a pseudo-terminal, some adapters)
-    // cannot hold CTS off: count it as held.
-    if (::ioctl(m_port.handle(), TIOCMGET, &lines) < 0)
-        return true;
-    return (lines & TIOCM_CTS) != 0;
+    const CtsReading cts = ::ioctl(m_port.handle(), TIOCMGET, &lines) < 0
+                               ? ctsWithoutModemStatus(m_pseudoTerminal)
+                               : ctsFromModemStatus(lines);
+    // A fault counts as CTS off: the bounded wait then reports the
+    // interface as not ready, unless the port reports itself lost first.
+    return cts == CtsReading::Held;
 }
 
 QByteArray QtSerialPort::input()

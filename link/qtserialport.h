@@ -4,6 +4,15 @@
 
 #include <QSerialPort>
 
+// What a poll of CTS finds.
+enum class CtsReading { Held, Off, Fault };
+
+// CTS in a modem-status word, TIOCMGET's bits.
+CtsReading ctsFromModemStatus(int statusWord);
+// The status call failed. A pseudo-terminal has no modem lines and cannot
+// hold CTS off; on a real serial device the failure is a fault, never "ready".
+CtsReading ctsWithoutModemStatus(bool pseudoTerminal);
+
 // The serial port on a real device through QSerialPort.
 class QtSerialPort : public SerialPort
 {
@@ -37,6 +46,8 @@ private:
 
     QString m_portFolder;
     QString m_device;
+    // The open device is a pseudo-terminal (the simulator's), which has no modem lines.
+    bool m_pseudoTerminal = false;
     QSerialPort m_port;
     // Last seen kernel error counters.
     LineCounters m_counters;

@@ -135,6 +135,18 @@ QString writeInPlace(QFileDevice &file, const QByteArray &bytes, bool *touched)
 
 QString writeAtomically(QSaveFile &file, const QByteArray &bytes)
 {
+    return writeAtomically(file, bytes, commitSaveFile);
+}
+
+QString commitSaveFile(QSaveFile &file)
+{
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+QString writeAtomically(QSaveFile &file, const QByteArray &bytes, const Commit &commit)
+{
     // Unbuffered, so a failing write shows here: a buffered one would fail
     // only inside commit(), which then puts the cut-off file in place.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -145,9 +157,7 @@ QString writeAtomically(QSaveFile &file, const QByteArray &bytes)
         file.commit(); // drops the temporary file; the old one is untouched
         return reason;
     }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    return commit(file);
 }
 
 } // namespace TextFile

@@ -31,6 +31,13 @@ QByteArray toCp1252(const QString &text);
 // replaced whole or not at all: on any failure the former file stays as it
 // was and no temporary file is left. Empty result = success, otherwise the reason.
 QString writeAtomically(QSaveFile &file, const QByteArray &bytes);
+// The last step, putting the written file in place: empty result = success,
+// otherwise the reason.
+QString commitSaveFile(QSaveFile &file);
+// writeAtomically with that step done by `commit` instead (commitSaveFile in
+// the one above): tests make it fail.
+using Commit = std::function<QString(QSaveFile &)>;
+QString writeAtomically(QSaveFile &file, const QByteArray &bytes, const Commit &commit);
 
 // Rewrites the file in place, for a folder that takes no new file: if it
 // fails part-way the file is cut off. Empty result = success, otherwise the

@@ -10,7 +10,7 @@ packages=(
     clang libclang-rt-14-dev
     weasyprint python3-markdown poppler-utils
     fonts-dejavu-core fonts-liberation2
-    xvfb xdotool xclip
+    xvfb xdotool xclip x11-apps
     at-spi2-core python3-pyatspi dbus-daemon
     librsvg2-bin desktop-file-utils appstream
 )

@@ -1,34 +1,29 @@
 // Failing interfaces, ports and files, each with the outcome it must have:
 // the message, the state, the bytes sent and the files on disk. Faults that
 // other tests already cover are listed in the README's Reliability section.
+#include "tests/support/enginerig.h"
 #include "tests/support/locofixtures.h"
-#include "tests/support/simwindow.h"
-#include "tests/support/testsupport.h"
+#include "tests/support/simengine.h"
 
 #include "cvops/singlecv.h"
 #include "cvops/wholetable.h"
-#include "link/qtserialport.h"
 #include "table/cvtable.h"
-#include "app/cvgrid.h"
 #include "table/grid.h"
 #include "table/locofile.h"
 
-#include <QComboBox>
 #include <QDir>
-#include <QLineEdit>
-#include <QProcess>
-#include <QScopeGuard>
+#include <QFileInfo>
 
 namespace {
 
 const QByteArray portOne("\"1,1,\"\r\n");
 
 // The worked example: CV 1 = 3 and CV 29 = 6.
-void loadWorkedExample(TestWindow &tw)
+void loadWorkedExample(EngineRig &rig)
 {
-    tw.desktop->openAnswers << locoFixture(QStringLiteral("worked_example.txt"));
-    LokDateiLaden(tw.ctx());
-    QCOMPARE(tw.state().Zeilenzahl, 3);
+    rig.desktop->openAnswers << locoFixture(QStringLiteral("worked_example.txt"));
+    LokDateiLaden(rig.ctx());
+    QCOMPARE(rig.state().Zeilenzahl, 3);
 }
 
 QStringList values(const ProgramState &s)
@@ -84,9 +79,9 @@ void TestFaults::transmissionFaults()
     QFETCH(int, bytesSent);
     QFETCH(bool, portStaysOpen);
     QFETCH(int, progressShown);
-    TestWindow tw(englishTexts(), portOne);
-    loadWorkedExample(tw);
-    FakeSerialPort &port = *tw.port;
+    EngineRig rig(englishTexts(), portOne);
+    loadWorkedExample(rig);
+    FakeSerialPort &port = *rig.port;
     if (fault == QLatin1String("cts never"))
         port.cts = false;
     else if (fault == QLatin1String("cts off"))
@@ -96,17 +91,17 @@ void TestFaults::transmissionFaults()
     else
         port.afterOutput = [&port] { port.failOutput = port.written.size() >= 5; };
 
-    write ? writeAllCvs(tw.ctx()) : readAllCvs(tw.ctx());
+    write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx());
 
     // One message, however many bytes were left; nothing sent after the fault.
-    QCOMPARE(tw.desktop->messageTexts(), QStringList{message});
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{message});
     QCOMPARE(port.written.size(), bytesSent);
-    QCOMPARE(tw.state().PortOffen, portStaysOpen);
+    QCOMPARE(rig.state().PortOffen, portStaysOpen);
     QCOMPARE(port.isOpen(), portStaysOpen);
-    QCOMPARE(values(tw.state()), (QStringList{"3", "6"}));
+    QCOMPARE(values(rig.state()), (QStringList{"3", "6"}));
     // The progress display never claims more than the port took.
-    QCOMPARE(tw.desktop->progressValues.size(), 1);
-    for (int shown : tw.desktop->progressValues[0])
+    QCOMPARE(rig.desktop->progressValues.size(), 1);
+    for (int shown : rig.desktop->progressValues[0])
         QVERIFY(shown <= progressShown);
 }
 
@@ -144,24 +139,24 @@ void TestFaults::answerFaults()
     QFETCH(QList<int>, pieces);
     QFETCH(QStringList, expected);
     QFETCH(QStringList, messages);
-    TestWindow tw(englishTexts(), portOne);
-    loadWorkedExample(tw);
+    EngineRig rig(englishTexts(), portOne);
+    loadWorkedExample(rig);
     int at = 0;
-    tw.desktop->onIdle = [&](int) {
+    rig.desktop->onIdle = [&](int) {
         if (pieces.isEmpty())
             return;
         const int n = pieces.takeFirst();
-        tw.port->receive(answer.mid(at, n));
+        rig.port->receive(answer.mid(at, n));
         at += n;
     };
-    QVERIFY(tw.click(QStringLiteral("cmdLesenAlle")));
-    QCOMPARE(tw.port->written, QByteArray::fromHex("10080018" "8C01008D" "8C1D0091"));
-    QCOMPARE(values(tw.state()), expected);
-    QCOMPARE(tw.window->grid().text(1, 1), expected[0]);
-    QCOMPARE(tw.window->grid().text(2, 1), expected[1]);
-    QCOMPARE(tw.window->grid().rows(), 3);
-    QCOMPARE(tw.state().CVWert[3], blankCell());
-    QCOMPARE(tw.desktop->messageTexts(), messages);
+    readAllCvs(rig.ctx());
+    QCOMPARE(rig.port->written, QByteArray::fromHex("10080018" "8C01008D" "8C1D0091"));
+    QCOMPARE(values(rig.state()), expected);
+    QCOMPARE(rig.grid().text(1, 1), expected[0]);
+    QCOMPARE(rig.grid().text(2, 1), expected[1]);
+    QCOMPARE(rig.grid().rows(), 3);
+    QCOMPARE(rig.state().CVWert[3], blankCell());
+    QCOMPARE(rig.desktop->messageTexts(), messages);
 }
 
 // An interface that takes the frame and never answers: the frame is out,
@@ -181,26 +176,26 @@ void TestFaults::silentInterfaceSingleCv()
     QFETCH(bool, write);
     QFETCH(QByteArray, sent);
     QFETCH(QString, wert);
-    TestWindow tw(englishTexts(), portOne);
-    loadWorkedExample(tw);
-    tw.find<QLineEdit>(QStringLiteral("TxtCV"))->setText(QStringLiteral("29"));
-    tw.find<QLineEdit>(QStringLiteral("TxtWert"))->setText(write ? QStringLiteral("5") : QStringLiteral("12"));
-    write ? writeSingleCv(tw.ctx()) : readSingleCv(tw.ctx());
-    QCOMPARE(tw.port->written, sent);
-    QCOMPARE(tw.find<QLineEdit>(QStringLiteral("TxtWert"))->text(), wert);
-    QCOMPARE(values(tw.state()), (QStringList{"3", "6"})); // only an answer changes the table
-    QCOMPARE(tw.state().marks.valueMark(2), ValueMark::NoAnswer);
-    QCOMPARE(tw.state().marks.valueMark(1), ValueMark::FromFile);
-    QCOMPARE(tw.state().Betriebsart, std::optional<int>(write ? ProgramState::WriteSingle : ProgramState::ReadSingle));
-    QCOMPARE(tw.desktop->messageTexts(), QStringList{englishTexts().msgAnswerLength.arg(8).arg(0)});
+    EngineRig rig(englishTexts(), portOne);
+    loadWorkedExample(rig);
+    rig.view.cv = QStringLiteral("29");
+    rig.view.value = write ? QStringLiteral("5") : QStringLiteral("12");
+    write ? writeSingleCv(rig.ctx()) : readSingleCv(rig.ctx());
+    QCOMPARE(rig.port->written, sent);
+    QCOMPARE(rig.view.value, wert);
+    QCOMPARE(values(rig.state()), (QStringList{"3", "6"})); // only an answer changes the table
+    QCOMPARE(rig.state().marks.valueMark(2), ValueMark::NoAnswer);
+    QCOMPARE(rig.state().marks.valueMark(1), ValueMark::FromFile);
+    QCOMPARE(rig.state().Betriebsart, std::optional<int>(write ? ProgramState::WriteSingle : ProgramState::ReadSingle));
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{englishTexts().msgAnswerLength.arg(8).arg(0)});
 }
 
 // The decoder of the simulator holds CV 1 = 77 and CV 29 = 99, unlike the
-// worked example; the window has the worked example loaded.
-struct WorkedSimWindow : SimWindow
+// worked example; the engine has the worked example loaded.
+struct WorkedSimEngine : SimEngine
 {
-    explicit WorkedSimWindow(const QStringList &simOptions, const Texts &texts = englishTexts())
-        : SimWindow(simOptions, texts, "\"CV,Value,Range,Description\r\n1,77,,\r\n29,99,,\r\n\"\r\n")
+    explicit WorkedSimEngine(const QStringList &simOptions, const Texts &texts = englishTexts())
+        : SimEngine(simOptions, texts, "\"CV,Value,Range,Description\r\n1,77,,\r\n29,99,,\r\n\"\r\n")
     {
         ready = ready && load(readBytes(locoFixture(QStringLiteral("worked_example.txt"))))
                 && state().Zeilenzahl == 3;
@@ -226,10 +221,10 @@ void TestFaults::realPortAnswers()
     QFETCH(QStringList, simOptions);
     QFETCH(QStringList, expected);
     QFETCH(int, reportedLength);
-    WorkedSimWindow w(simOptions);
+    WorkedSimEngine w(simOptions);
     QVERIFY(w.ready);
-    QVERIFY(clickControl(w.window.get(), QStringLiteral("cmdLesenAlle")));
-    // The operation has waited: the answer is complete when the click returns.
+    readAllCvs(w.ctx());
+    // The operation has waited: the answer is complete when it returns.
     QCOMPARE(values(w.state()), expected);
     QCOMPARE(w.desktop->messageTexts(), reportedLength < 0 ? QStringList{}
                                         : QStringList{englishTexts().msgAnswerLength.arg(12).arg(reportedLength)});
@@ -286,9 +281,9 @@ void TestFaults::wholeTableAnswerEnds()
     QFETCH(int, stray);
     QFETCH(QStringList, shown);
     const Texts &t = editionTexts(german);
-    WorkedSimWindow w(simOptions, t);
+    WorkedSimEngine w(simOptions, t);
     QVERIFY(w.ready);
-    QVERIFY(clickControl(w.window.get(), write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle")));
+    write ? writeAllCvs(w.ctx()) : readAllCvs(w.ctx());
     // The operation has waited: its answer is in, or has been taken back.
     QCOMPARE(w.state().Empfangspuffer.size(), received < 0 ? 12 : received);
     if (!shown.isEmpty())
@@ -310,12 +305,11 @@ void TestFaults::wholeTableAnswerEnds()
     // At once a single read of CV 29: only its own answer arrives.
     w.desktop->messages.clear();
     const QString logBefore = QString::fromLatin1(readBytes(w.log));
-    w.window->findChild<QLineEdit *>(QStringLiteral("TxtCV"))->setText(QStringLiteral("29"));
-    QVERIFY(clickControl(w.window.get(), QStringLiteral("cmdLesenEinzel")));
+    w.view.cv = QStringLiteral("29");
+    readSingleCv(w.ctx());
     QCOMPARE(w.state().Empfangspuffer.size(), 8);
     // Write all has stored 6 for CV 29 in the decoder.
-    QCOMPARE(w.window->findChild<QLineEdit *>(QStringLiteral("TxtWert"))->text(),
-             write ? QStringLiteral("6") : QStringLiteral("99"));
+    QCOMPARE(w.view.value, write ? QStringLiteral("6") : QStringLiteral("99"));
     QCOMPARE(w.desktop->messageTexts(), QStringList{});
     QCOMPARE(QString::fromLatin1(readBytes(w.log)).mid(logBefore.size()),
              QStringLiteral("10 08 00 18\n8C 1D 00 91\n"));
@@ -333,28 +327,22 @@ void TestFaults::portFileUnreadable_data()
 void TestFaults::portFileUnreadable()
 {
     QFETCH(QString, kind);
-    QTemporaryDir dir;
-    const QString comTxt = dir.filePath(QStringLiteral("Com.TXT"));
+    EngineRig rig(englishTexts(), QByteArray(), {}, QString(), false);
+    const QString comTxt = rig.path(QStringLiteral("Com.TXT"));
     QByteArray junk(1024 * 1024, '\0');
     for (int i = 0; i < junk.size(); ++i)
         junk[i] = char((uint(i) * 7919u) >> 3);
     if (kind == QLatin1String("folder"))
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Com.TXT")));
+        QVERIFY(QDir(rig.dir.path()).mkdir(QStringLiteral("Com.TXT")));
     else
         QVERIFY(writeBytes(comTxt, junk));
 
-    auto p = std::make_unique<FakeSerialPort>();
-    auto d = std::make_unique<FakeDesktop>();
-    FakeSerialPort &port = *p;
-    FakeDesktop &desktop = *d;
-    FrmTaliskor w(englishTexts(), std::move(p), std::move(d), dir.path());
-    QComboBox *combo = w.findChild<QComboBox *>(QStringLiteral("Combo1"));
-    QCOMPARE(combo->count(), 1);
-    QCOMPARE(combo->itemText(0), englishTexts().portPlaceholder);
-    QVERIFY(!w.state().PortOffen);
-    QCOMPARE(w.state().PortAnzahl, 0);
-    QCOMPARE(port.openCalls, 0);
-    QCOMPARE(desktop.messages.size(), 0);
+    rig.engine->startUp(rig.dir.path());
+    QCOMPARE(rig.view.portList, QStringList{englishTexts().portPlaceholder});
+    QVERIFY(!rig.state().PortOffen);
+    QCOMPARE(rig.state().PortAnzahl, 0);
+    QCOMPARE(rig.port->openCalls, 0);
+    QCOMPARE(rig.desktop->messages.size(), 0);
     if (kind == QLatin1String("folder"))
         QVERIFY(QFileInfo(comTxt).isDir());
     else
@@ -364,23 +352,23 @@ void TestFaults::portFileUnreadable()
 // A loco file beyond 64 MiB is refused unread: one message, the table cleared.
 void TestFaults::hugeLocoFile()
 {
-    TestWindow tw(englishTexts());
-    loadWorkedExample(tw);
-    const QString path = tw.path(QStringLiteral("huge.txt"));
+    EngineRig rig(englishTexts());
+    loadWorkedExample(rig);
+    const QString path = rig.path(QStringLiteral("huge.txt"));
     {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         QVERIFY(f.write("\"CV,Value,Range,Description,Huge\r\n1,3,0-255,A\r\n") > 0);
         QVERIFY(f.resize(qint64(65) * 1024 * 1024)); // sparse: no real disk use
     }
-    tw.desktop->openAnswers << path;
-    LokDateiLaden(tw.ctx());
-    QCOMPARE(tw.desktop->messageTexts(), QStringList{englishTexts().msgFileUnreadable.arg(path)});
-    QCOMPARE(tw.state().Zeilenzahl, -1);
-    QCOMPARE(tw.state().LokName, QStringLiteral("Lok"));
-    QCOMPARE(tw.state().CVWert[1], blankCell());
+    rig.desktop->openAnswers << path;
+    LokDateiLaden(rig.ctx());
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{englishTexts().msgFileUnreadable.arg(path)});
+    QCOMPARE(rig.state().Zeilenzahl, -1);
+    QCOMPARE(rig.state().LokName, QStringLiteral("Lok"));
+    QCOMPARE(rig.state().CVWert[1], blankCell());
     QCOMPARE(QFileInfo(path).size(), qint64(65) * 1024 * 1024); // left as it was
 }
 
-QUENROW_TEST_MAIN(TestFaults)
+QUENROW_ENGINE_TEST_MAIN(TestFaults)
 #include "tst_faults.moc"

@@ -1,7 +1,10 @@
-#include "tests/support/testsupport.h"
+#include "tests/support/enginerig.h"
 
 #include "link/frames.h"
+#include "link/qtserialport.h"
 #include "link/receive.h"
+
+#include <QTest>
 
 // Frames byte for byte, and the paced transmission over the fake port.
 class TestLink : public QObject
@@ -21,6 +24,9 @@ private slots:
     void cancelledByCaller();
     void outputFailureReportedOnce();
     void deviceVanishesWhileSending();
+    void ctsInModemStatus_data();
+    void ctsInModemStatus();
+    void ctsWithoutModemStatus();
 };
 
 static QByteArray hex(const char *text)
@@ -85,13 +91,13 @@ void TestLink::transmissions()
 {
     QFETCH(QByteArray, frames);
     QFETCH(QByteArray, wire);
-    TestWindow tw(englishTexts());
-    tw.port->setOpen(true);
-    QVERIFY(Senden(tw.ctx(), Vorspann() + frames, true));
-    QCOMPARE(tw.port->written.toHex(' '), wire.toHex(' '));
+    EngineRig rig(englishTexts());
+    rig.port->setOpen(true);
+    QVERIFY(Senden(rig.ctx(), Vorspann() + frames, true));
+    QCOMPARE(rig.port->written.toHex(' '), wire.toHex(' '));
     // One output() per byte.
-    QCOMPARE(tw.port->writes.size(), wire.size());
-    for (const QByteArray &w : tw.port->writes)
+    QCOMPARE(rig.port->writes.size(), wire.size());
+    for (const QByteArray &w : rig.port->writes)
         QCOMPARE(w.size(), 1);
 }
 
@@ -127,19 +133,19 @@ void TestLink::pacing()
     QFETCH(qint64, lostNs);
     QFETCH(QByteArray, trace);
     QFETCH(QList<qint64>, outAtNs);
-    TestWindow tw(englishTexts());
-    FakeSerialPort &port = *tw.port;
+    EngineRig rig(englishTexts());
+    FakeSerialPort &port = *rig.port;
     port.setOpen(true);
     port.ctsFunction = [&port, ctsOffPolls] { return port.ctsPolls > ctsOffPolls; };
     port.afterOutput = [&port, lostNs] { port.clock.now += lostNs; };
     port.trace.clear();
     port.clock.now = 0;
-    QVERIFY(Senden(tw.ctx(), hex("8C1D"), pause));
+    QVERIFY(Senden(rig.ctx(), hex("8C1D"), pause));
     QCOMPARE(port.trace, trace);
     QCOMPARE(port.outputAtNs, outAtNs);
     QCOMPARE(port.handshaking, int(SerialPort::RtsCts));
     QCOMPARE(port.written, hex("8C1D"));
-    QVERIFY(tw.desktop->messages.isEmpty());
+    QVERIFY(rig.desktop->messages.isEmpty());
 }
 
 void TestLink::ctsTimeout_data()
@@ -165,20 +171,20 @@ void TestLink::ctsTimeout()
     QFETCH(int, ctsOnAtMs);
     QFETCH(int, bytesBefore);
     QFETCH(bool, sent);
-    TestWindow tw(editionTexts(german));
-    FakeSerialPort &port = *tw.port;
+    EngineRig rig(editionTexts(german));
+    FakeSerialPort &port = *rig.port;
     port.setOpen(true);
-    tw.state().PortOffen = true;
+    rig.state().PortOffen = true;
     port.clock.now = 0;
     port.ctsFunction = [&port, ctsOnAtMs, bytesBefore] {
         return port.written.size() < bytesBefore || (ctsOnAtMs >= 0 && port.clock.now >= ctsOnAtMs * 1000000LL);
     };
     const QByteArray bytes = Vorspann() + RahmenBilden(Direction::Read, 29);
-    QCOMPARE(Senden(tw.ctx(), bytes, false), sent);
+    QCOMPARE(Senden(rig.ctx(), bytes, false), sent);
     if (sent) {
         QCOMPARE(port.written, bytes);
         QCOMPARE(port.outputAtNs.last(), ctsOnAtMs * 1000000LL);
-        QVERIFY(tw.desktop->messages.isEmpty());
+        QVERIFY(rig.desktop->messages.isEmpty());
         return;
     }
     // Polled every millisecond for exactly the timeout, then given up: nothing
@@ -186,19 +192,19 @@ void TestLink::ctsTimeout()
     QCOMPARE(port.written, bytes.left(bytesBefore));
     QCOMPARE(port.clock.now, 3000000000LL);
     QCOMPARE(port.ctsPolls, bytesBefore + 3001);
-    QCOMPARE(tw.desktop->messages.size(), 1);
-    QCOMPARE(tw.desktop->messages[0].text, shownCtsTimeout(german));
-    QCOMPARE(tw.desktop->messages[0].title, QString());
-    QVERIFY(tw.state().PortOffen);
+    QCOMPARE(rig.desktop->messages.size(), 1);
+    QCOMPARE(rig.desktop->messages[0].text, shownCtsTimeout(german));
+    QCOMPARE(rig.desktop->messages[0].title, QString());
+    QVERIFY(rig.state().PortOffen);
     QVERIFY(port.isOpen());
 }
 
 void TestLink::portClosedWhileWaitingForCts()
 {
-    TestWindow tw(germanTexts());
-    FakeSerialPort &port = *tw.port;
+    EngineRig rig(germanTexts());
+    FakeSerialPort &port = *rig.port;
     port.setOpen(true);
-    tw.state().PortOffen = true;
+    rig.state().PortOffen = true;
     port.clock.now = 0;
     // CTS stays off; 5 ms into the wait the device goes away.
     port.ctsFunction = [&port] {
@@ -206,57 +212,94 @@ void TestLink::portClosedWhileWaitingForCts()
             port.setOpen(false);
         return false;
     };
-    QVERIFY(!Senden(tw.ctx(), hex("10080018"), false));
+    QVERIFY(!Senden(rig.ctx(), hex("10080018"), false));
     QVERIFY(port.written.isEmpty());
     QCOMPARE(port.clock.now, 6000000LL); // noticed at the next poll, not after the timeout
-    QCOMPARE(tw.desktop->messageTexts(), QStringList{germanTexts().msgDeviceLost});
-    QVERIFY(!tw.state().PortOffen);
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{germanTexts().msgDeviceLost});
+    QVERIFY(!rig.state().PortOffen);
 }
 
 void TestLink::cancelledByCaller()
 {
-    TestWindow tw(englishTexts());
-    tw.port->setOpen(true);
+    EngineRig rig(englishTexts());
+    rig.port->setOpen(true);
     QList<int> counts;
-    const bool done = Senden(tw.ctx(), hex("0102030405"), true, [&counts](int sent) {
+    const bool done = Senden(rig.ctx(), hex("0102030405"), true, [&counts](int sent) {
         counts << sent;
         return sent < 3;
     });
     QVERIFY(!done);
     QCOMPARE(counts, (QList<int>{1, 2, 3}));
-    QCOMPARE(tw.port->written, hex("010203"));
-    QVERIFY(tw.desktop->messages.isEmpty());
+    QCOMPARE(rig.port->written, hex("010203"));
+    QVERIFY(rig.desktop->messages.isEmpty());
 }
 
 void TestLink::outputFailureReportedOnce()
 {
-    TestWindow tw(germanTexts());
-    tw.port->setOpen(true);
-    tw.state().PortOffen = true;
-    tw.port->failOutput = true;
-    QVERIFY(!Senden(tw.ctx(), hex("10080018"), false));
-    QVERIFY(!Senden(tw.ctx(), hex("10080018"), false));
-    QCOMPARE(tw.desktop->messageTexts(), QStringList{germanTexts().msgDeviceLost});
-    QCOMPARE(tw.desktop->messages[0].title, QString());
-    QVERIFY(!tw.state().PortOffen);
-    QVERIFY(!tw.port->isOpen());
+    EngineRig rig(germanTexts());
+    rig.port->setOpen(true);
+    rig.state().PortOffen = true;
+    rig.port->failOutput = true;
+    QVERIFY(!Senden(rig.ctx(), hex("10080018"), false));
+    QVERIFY(!Senden(rig.ctx(), hex("10080018"), false));
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{germanTexts().msgDeviceLost});
+    QCOMPARE(rig.desktop->messages[0].title, QString());
+    QVERIFY(!rig.state().PortOffen);
+    QVERIFY(!rig.port->isOpen());
 }
 
 void TestLink::deviceVanishesWhileSending()
 {
-    TestWindow tw(englishTexts());
-    FakeSerialPort &port = *tw.port;
+    EngineRig rig(englishTexts());
+    FakeSerialPort &port = *rig.port;
     port.setOpen(true);
-    tw.state().PortOffen = true;
+    rig.state().PortOffen = true;
     port.afterOutput = [&port] {
         if (port.written.size() == 2)
             port.vanish();
     };
-    QVERIFY(!Senden(tw.ctx(), hex("1008001899"), false));
+    QVERIFY(!Senden(rig.ctx(), hex("1008001899"), false));
     QCOMPARE(port.written, hex("1008"));
-    QCOMPARE(tw.desktop->messageTexts(), QStringList{englishTexts().msgDeviceLost});
-    QVERIFY(!tw.state().PortOffen);
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{englishTexts().msgDeviceLost});
+    QVERIFY(!rig.state().PortOffen);
 }
 
-QUENROW_TEST_MAIN(TestLink)
+Q_DECLARE_METATYPE(CtsReading)
+
+// CTS is the one bit of the modem-status word that decides; the other lines
+// (DSR, DCD, RI, RTS, DTR) say nothing about it.
+void TestLink::ctsInModemStatus_data()
+{
+    QTest::addColumn<int>("word");
+    QTest::addColumn<CtsReading>("cts");
+    // The Linux bits: LE 0x001, DTR 0x002, RTS 0x004, ST 0x008, SR 0x010,
+    // CTS 0x020, CAR 0x040, RNG 0x080, DSR 0x100.
+    QTest::newRow("nothing") << 0x000 << CtsReading::Off;
+    QTest::newRow("CTS alone") << 0x020 << CtsReading::Held;
+    QTest::newRow("DSR alone") << 0x100 << CtsReading::Off;
+    QTest::newRow("DCD alone") << 0x040 << CtsReading::Off;
+    QTest::newRow("RI alone") << 0x080 << CtsReading::Off;
+    QTest::newRow("RTS and DTR, ours") << 0x006 << CtsReading::Off;
+    QTest::newRow("every line but CTS") << (0x1ff & ~0x020) << CtsReading::Off;
+    QTest::newRow("every line") << 0x1ff << CtsReading::Held;
+    QTest::newRow("CTS with DTR and RTS") << 0x026 << CtsReading::Held;
+    QTest::newRow("unknown high bits, no CTS") << int(0x7fff0000) << CtsReading::Off;
+}
+
+void TestLink::ctsInModemStatus()
+{
+    QFETCH(int, word);
+    QFETCH(CtsReading, cts);
+    QCOMPARE(ctsFromModemStatus(word), cts);
+}
+
+// A failing status call is no "ready" on a real serial device; a
+// pseudo-terminal has no modem lines and holds nothing off.
+void TestLink::ctsWithoutModemStatus()
+{
+    QCOMPARE(::ctsWithoutModemStatus(false), CtsReading::Fault);
+    QCOMPARE(::ctsWithoutModemStatus(true), CtsReading::Held);
+}
+
+QUENROW_ENGINE_TEST_MAIN(TestLink)
 #include "tst_link.moc"

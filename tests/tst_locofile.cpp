@@ -337,12 +337,12 @@ void TestLocoFile::cancelledLoad()
     QFETCH(bool, fromMenu);
     const Texts &t = editionTexts(german);
     TestWindow tw(t, "\"1,1,\"\r\n");
-    tw.port->answerGroup = FakeSerialPort::interfaceAnswer; // reads CV n as n modulo 256
+    tw.port->answerGroup = FakeSerialPort::interfaceAnswer; // reads CV 29 as 188
     const QString path = locoFixture(QStringLiteral("worked_example.txt"));
     tw.desktop->openAnswers << path;
     QVERIFY(tw.click(QStringLiteral("cmdDateiLaden")));
     QVERIFY(tw.click(QStringLiteral("cmdLesenAlle")));
-    QCOMPARE(tw.state().CVWert[2], QStringLiteral("29")); // was 6 in the file
+    QCOMPARE(tw.state().CVWert[2], QStringLiteral("188")); // was 6 in the file
     QVERIFY(tw.click(QStringLiteral("txtLokAnzeige")));
     QVERIFY(typeShortcut(tw.window.get(), Qt::Key_A, Qt::ControlModifier));
     typeText(tw.window.get(), QStringLiteral("BR 50 022"));
@@ -372,7 +372,7 @@ void TestLocoFile::cancelledLoad()
     saveInWindow(tw, saved);
     QCOMPARE(readBytes(saved), "\"CV," + TextFile::toCp1252(t.headerValue) + ",Range,"
                                    + TextFile::toCp1252(t.headerDescription)
-                                   + ",BR 50 022\r\n1,1,1-127,Address\r\n29,29,0-255,Configuration, part 1\r\n\"\r\n");
+                                   + ",BR 50 022\r\n1,104,1-127,Address\r\n29,188,0-255,Configuration, part 1\r\n\"\r\n");
 }
 
 void TestLocoFile::unreadableFile_data()

@@ -1,15 +1,11 @@
-#include "tests/support/filesizelimit.h"
-#include "tests/support/testsupport.h"
+#include "tests/support/enginerig.h"
 
-#include "platform/widgets/qtdesktop.h"
 #include "link/portfile.h"
 #include "link/portops.h"
 #include "link/portpaths.h"
 
-#include <QAction>
-#include <QComboBox>
 #include <QDir>
-#include <QPushButton>
+#include <QFileInfo>
 
 class TestPortFile : public QObject
 {
@@ -21,15 +17,12 @@ private slots:
     void parse();
     void writeReplacesContent();
     void writeFailsInMissingFolder();
-    void writeFailsMidway_data();
-    void writeFailsMidway();
     void startUpStates_data();
     void startUpStates();
     void secondOpenAttemptLeavesPortOffenFalse();
     void portFolderFollowsWritability_data();
     void portFolderFollowsWritability();
-    void windowKeepsPortFileInPortFolder();
-    void realDesktopWritability();
+    void portFileInPortFolder();
 };
 
 void TestPortFile::bytes_data()
@@ -110,50 +103,6 @@ void TestPortFile::writeFailsInMissingFolder()
 }
 
 // The three port states after start-up, and the port list they leave.
-void TestPortFile::writeFailsMidway_data()
-{
-    QTest::addColumn<bool>("german");
-    QTest::addColumn<int>("limit"); // bytes a file may reach; the port file has 8
-    QTest::newRow("en at once") << false << 0;
-    QTest::newRow("de halfway") << true << 4;
-    QTest::newRow("en one byte short") << false << 7;
-}
-
-// Reset, clicked in the window, on a disk that fills up part-way: the port is
-// closed all the same, the former port file stays byte for byte, no temporary
-// file is left, and the user is told.
-void TestPortFile::writeFailsMidway()
-{
-    QFETCH(bool, german);
-    QFETCH(int, limit);
-    const QByteArray old("\"4,2,\"\r\n");
-    TestWindow tw(editionTexts(german), old);
-    QVERIFY(tw.state().PortOffen);
-    tw.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(tw.window.get()));
-    const QPushButton *reset = tw.find<QPushButton>(QStringLiteral("comReset"));
-    {
-        FileSizeLimit full(limit);
-        QVERIFY(full.active());
-        QTest::mouseClick(tw.window->windowHandle(), Qt::LeftButton, {},
-                          reset->mapTo(tw.window.get(), reset->rect().center()));
-    }
-    QVERIFY(!tw.state().PortOffen);
-    QVERIFY(!tw.port->isOpen());
-    // The fake desktop's per-user folder is /nonexistent/config.
-    const QString shown = german ? QStringLiteral("Die Port-Auswahl konnte nicht in %1 gespeichert werden.\n\n"
-                                                  "Die Port-Datei liegt im Programmordner, wenn Sie dort schreiben "
-                                                  "dürfen, sonst in /nonexistent/config/quenrow/Quenrow-V1.5.")
-                                 : QStringLiteral("The port choice could not be saved in %1.\n\n"
-                                                  "The port file lies in the program folder when you may write "
-                                                  "there, otherwise in /nonexistent/config/quenrow/Quenrow-V1.5_USA.");
-    QCOMPARE(tw.desktop->messageTexts(), QStringList{shown.arg(tw.path(QStringLiteral("Com.TXT")))});
-    QFile file(tw.path(QStringLiteral("Com.TXT")));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), old);
-    QCOMPARE(QDir(tw.dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Com.TXT"});
-}
-
 void TestPortFile::startUpStates_data()
 {
     QTest::addColumn<bool>("german");
@@ -202,56 +151,50 @@ void TestPortFile::startUpStates()
     QFETCH(int, messages);
 
     const Texts &t = editionTexts(german);
-    TestWindow tw(t, file, [&](FakeSerialPort &p) { p.openDefault = opens; });
-    QComboBox *combo = tw.find<QComboBox>(QStringLiteral("Combo1"));
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items << combo->itemText(i);
-    QCOMPARE(items, list);
-    QCOMPARE(combo->currentIndex(), 0);
-    QCOMPARE(tw.state().PortOffen, portOffen);
-    QCOMPARE(tw.state().PortNummer, portNummer);
-    QCOMPARE(tw.state().PortAnzahl, portAnzahl);
+    EngineRig rig(t, file, [&](FakeSerialPort &p) { p.openDefault = opens; });
+    QCOMPARE(rig.view.portList, list);
+    QCOMPARE(rig.view.chosenEntry, 0);
+    QCOMPARE(rig.state().PortOffen, portOffen);
+    QCOMPARE(rig.state().PortNummer, portNummer);
+    QCOMPARE(rig.state().PortAnzahl, portAnzahl);
 
     QStringList visible;
-    if (!tw.find<QPushButton>(QStringLiteral("comPortabfrage"))->isHidden())
+    if (rig.view.buttons.search)
         visible << QStringLiteral("search");
-    if (!tw.find<QPushButton>(QStringLiteral("comPortöffnen"))->isHidden())
+    if (rig.view.buttons.use)
         visible << QStringLiteral("use");
-    if (!tw.find<QPushButton>(QStringLiteral("comReset"))->isHidden())
+    if (rig.view.buttons.reset)
         visible << QStringLiteral("reset");
     QCOMPARE(visible.join(QLatin1Char(',')), visibleButtons);
 
-    QCOMPARE(tw.desktop->messages.size(), messages);
+    QCOMPARE(rig.desktop->messages.size(), messages);
     if (messages) {
-        QCOMPARE(tw.desktop->messages[0].text, t.msgNoComPortPresent);
-        QCOMPARE(tw.desktop->messages[0].title, QString());
-        // Shown while the window was still being built, yet over it.
-        QCOMPARE(tw.desktop->messages[0].owner, tw.window.get());
+        QCOMPARE(rig.desktop->messages[0].text, t.msgNoComPortPresent);
+        QCOMPARE(rig.desktop->messages[0].title, QString());
     }
     if (portNummer) {
-        QCOMPARE(tw.port->commPort(), portNummer);
+        QCOMPARE(rig.port->commPort(), portNummer);
         // The configuration the interface needs, whether or not the first open worked.
-        QCOMPARE(tw.port->settings, QStringLiteral("9600,N,8,1"));
-        QCOMPARE(tw.port->inBufferSize(), 512);
-        QCOMPARE(tw.port->outBufferSize(), 512);
-        QCOMPARE(tw.port->rThreshold(), 1);
-        QCOMPARE(tw.port->sThreshold(), 1);
-        QCOMPARE(tw.port->inputLen(), 0);
+        QCOMPARE(rig.port->settings, QStringLiteral("9600,N,8,1"));
+        QCOMPARE(rig.port->inBufferSize(), 512);
+        QCOMPARE(rig.port->outBufferSize(), 512);
+        QCOMPARE(rig.port->rThreshold(), 1);
+        QCOMPARE(rig.port->sThreshold(), 1);
+        QCOMPARE(rig.port->inputLen(), 0);
     } else {
-        QCOMPARE(tw.port->openCalls, 0);
+        QCOMPARE(rig.port->openCalls, 0);
     }
 }
 
 void TestPortFile::secondOpenAttemptLeavesPortOffenFalse()
 {
-    TestWindow tw(englishTexts(), QByteArray("\"1,2,\"\r\n"),
+    EngineRig rig(englishTexts(), QByteArray("\"1,2,\"\r\n"),
                   [](FakeSerialPort &p) { p.openResults = {false, true}; });
-    QVERIFY(tw.port->isOpen());
-    QVERIFY(!tw.state().PortOffen);
-    QVERIFY(tw.find<QPushButton>(QStringLiteral("comReset"))->isHidden());
-    QVERIFY(!tw.find<QPushButton>(QStringLiteral("comPortöffnen"))->isHidden());
-    QCOMPARE(tw.desktop->messageTexts(), QStringList{englishTexts().msgNoComPortPresent});
+    QVERIFY(rig.port->isOpen());
+    QVERIFY(!rig.state().PortOffen);
+    QVERIFY(!rig.view.buttons.reset);
+    QVERIFY(rig.view.buttons.use);
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{englishTexts().msgNoComPortPresent});
 }
 
 // An installed program folder belongs to root: Com.TXT and the COMn entries
@@ -285,50 +228,24 @@ void TestPortFile::portFolderFollowsWritability()
     QCOMPARE(QDir(config.path()).exists(QStringLiteral("quenrow")), !writable);
 }
 
-// Com.TXT comes from and goes to the port folder; the documents still come
-// from the program folder.
-void TestPortFile::windowKeepsPortFileInPortFolder()
+// Com.TXT comes from and goes to the port folder, not the program folder.
+void TestPortFile::portFileInPortFolder()
 {
     QTemporaryDir config;
     const QString portFolder = config.filePath(QStringLiteral("quenrow/Quenrow-V1.5_USA"));
     QVERIFY(QDir().mkpath(portFolder));
-    TestWindow tw(englishTexts(), QByteArray("\"2,2,\"\r\n"), {}, portFolder);
-    QCOMPARE(tw.state().Programmpfad, QDir::cleanPath(tw.dir.path()));
-    QCOMPARE(tw.state().ComDatei, portFolder + QStringLiteral("/Com.TXT"));
-    QVERIFY(tw.state().PortOffen);
-    QCOMPARE(tw.port->commPort(), 2);
+    EngineRig rig(englishTexts(), QByteArray("\"2,2,\"\r\n"), {}, portFolder);
+    QCOMPARE(rig.state().Programmpfad, QDir::cleanPath(rig.dir.path()));
+    QCOMPARE(rig.state().ComDatei, portFolder + QStringLiteral("/Com.TXT"));
+    QVERIFY(rig.state().PortOffen);
+    QCOMPARE(rig.port->commPort(), 2);
 
-    resetPort(tw.ctx());
-    QFile written(tw.state().ComDatei);
+    resetPort(rig.ctx());
+    QFile written(rig.state().ComDatei);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArray::fromHex("22302c302c220d0a"));
-    QVERIFY(!QFile::exists(tw.path(QStringLiteral("Com.TXT"))));
-
-    tw.find<QAction>(QStringLiteral("mnuHilfeText"))->trigger();
-    QCOMPARE(tw.desktop->shellCalls.size(), 1);
-    QCOMPARE(tw.desktop->shellCalls[0].file, tw.path(QStringLiteral("help.pdf")));
+    QVERIFY(!QFile::exists(rig.path(QStringLiteral("Com.TXT"))));
 }
 
-void TestPortFile::realDesktopWritability()
-{
-    QtDesktop desktop(nullptr);
-    QTemporaryDir dir;
-    QVERIFY(desktop.canWriteFolder(dir.path()));
-    QVERIFY(!desktop.canWriteFolder(dir.filePath(QStringLiteral("missing"))));
-    QFile file(dir.filePath(QStringLiteral("file")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    QVERIFY(!desktop.canWriteFolder(file.fileName()));
-
-    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
-    const QString config = desktop.userConfigFolder();
-    if (before.isNull())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", before);
-    QCOMPARE(config, dir.path());
-}
-
-QUENROW_TEST_MAIN(TestPortFile)
+QUENROW_ENGINE_TEST_MAIN(TestPortFile)
 #include "tst_portfile.moc"

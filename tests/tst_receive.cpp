@@ -1,16 +1,9 @@
-#include "tests/support/testsupport.h"
+#include "tests/support/enginerig.h"
 
 #include "cvops/singlecv.h"
 #include "link/answer.h"
 #include "link/receive.h"
-#include "app/cvgrid.h"
 #include "table/grid.h"
-
-#include <QElapsedTimer>
-#include <QLineEdit>
-#include <QPaintEvent>
-#include <QSignalSpy>
-#include <QTableView>
 
 // Before its first use in a test table, or optimised builds refuse it.
 Q_DECLARE_METATYPE(SerialPort::LineCounters)
@@ -28,7 +21,6 @@ private slots:
     void readAllPrefix();
     void readAllSurplus_data();
     void readAllSurplus();
-    void readAllRepaintsOnlyWhatChanged();
     void writeSingleRowsByCvText();
     void writeAllOnlyHeader();
     void strayBytesChangeNothing_data();
@@ -43,7 +35,7 @@ private slots:
 
 namespace {
 
-// A window whose port is open, delivering receive events; Zeilenzahl rows.
+// An engine whose port is open, delivering receive events; Zeilenzahl rows.
 struct Rig
 {
     explicit Rig(bool german = false, int rows = 20) : tw(editionTexts(german))
@@ -69,21 +61,21 @@ struct Rig
             rows << r;
         awaits(ProgramState::ReadAll, rows, 4 * (int(rows.size()) + 1));
     }
-    QString wert() const { return tw.window->controls().TxtWert->text(); }
-    QString binaer() const { return tw.window->controls().TxtBinaer->text(); }
+    QString wert() const { return tw.view.value; }
+    QString binaer() const { return tw.view.binary; }
     // Value column of grid rows 0..n-1; a cleared row shows nothing there.
-    QStringList gridColumn(int n) const
+    QStringList gridColumn(int n)
     {
         QStringList c;
         for (int r = 0; r < n; ++r)
-            c << tw.window->grid().text(r, 1);
+            c << tw.grid().text(r, 1);
         return c;
     }
-    QStringList values(int from, int to) const
+    QStringList values(int from, int to)
     {
-        return tw.window->state().CVWert.mid(from, to - from + 1);
+        return tw.state().CVWert.mid(from, to - from + 1);
     }
-    TestWindow tw;
+    EngineRig tw;
 };
 
 // Bytes whose value is their 1-based position: byte k holds k.
@@ -96,31 +88,6 @@ QByteArray numbered(int count)
 }
 
 const QString blank = QStringLiteral("    ");
-
-// Where and when a widget was painted.
-struct PaintLog : QObject
-{
-    explicit PaintLog(QWidget *w) { w->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint) {
-            regions << static_cast<QPaintEvent *>(e)->region();
-            timer.isValid() ? times << timer.elapsed() : (timer.start(), times << 0);
-        }
-        return false;
-    }
-    QRegion all() const
-    {
-        QRegion r;
-        for (const QRegion &p : regions)
-            r += p;
-        return r;
-    }
-    void clear() { regions.clear(); }
-    QList<QRegion> regions;
-    QList<qint64> times;
-    QElapsedTimer timer;
-};
 
 } // namespace
 
@@ -194,7 +161,7 @@ void TestReceive::readAllPrefix()
         QCOMPARE(rig.gridColumn(4), QStringList{editionTexts(german).headerValue} + shown);
         QCOMPARE(rig.values(1, 3), rows);
         if (length >= 12)
-            QVERIFY(rig.tw.window->grid().centred(2, 1));
+            QVERIFY(rig.tw.grid().centred(2, 1));
     }
 }
 
@@ -223,7 +190,7 @@ void TestReceive::readAllSurplus()
     QFETCH(int, stray);
     Rig rig(false, zeilenzahl);
     rig.awaitsReadAll();
-    const int gridRows = rig.tw.window->grid().rows();
+    const int gridRows = rig.tw.grid().rows();
     QByteArray answer;
     for (int k = 1; k <= length; ++k)
         answer += char(k & 0xFF);
@@ -234,69 +201,11 @@ void TestReceive::readAllSurplus()
     // Nothing beyond the table: later slots keep their blanks, the grid its size.
     for (int slot = n + 1; slot < ProgramState::Slots; ++slot)
         QCOMPARE(rig.tw.state().CVWert[slot], blank);
-    QCOMPARE(rig.tw.window->grid().rows(), gridRows);
-    QCOMPARE(rig.tw.window->grid().text(0, 1), QStringLiteral("Value"));
+    QCOMPARE(rig.tw.grid().rows(), gridRows);
+    QCOMPARE(rig.tw.grid().text(0, 1), QStringLiteral("Value"));
     QCOMPARE(rig.tw.state().strayBytes, stray);
     if (zeilenzahl == 1025) // last row: byte 4 * 1024 + 3
         QCOMPARE(rig.tw.state().CVWert[1024], QString::number((4 * 1024 + 3) & 0xFF));
-}
-
-// While a table is read the decoder changes the value column many times a
-// second: the grid repaints only the changed cells on screen, and a burst of
-// changes once, not with every receive event.
-void TestReceive::readAllRepaintsOnlyWhatChanged()
-{
-    Rig rig(false, 41);
-    rig.awaitsReadAll();
-    rig.tw.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(rig.tw.window.get()));
-    auto *view = rig.tw.find<QTableView>(QStringLiteral("grdTabelle"));
-    CvGridModel *model = rig.tw.window->gridModel();
-    QVERIFY(view->rowAt(view->viewport()->height() - 1) >= 0); // rows run past the bottom
-    QTest::qWait(2 * CvGridView::RepaintEveryMs);
-    PaintLog log(view->viewport());
-    QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
-
-    // Eleven whole groups: rows 1 to 11 get values, in the value column only.
-    const QByteArray answer = numbered(164);
-    rig.tw.port->receive(answer.left(48));
-    QTRY_VERIFY(!log.regions.isEmpty());
-    const QRect column(view->columnViewportPosition(1), 0, view->columnWidth(1), view->viewport()->height());
-    QVERIFY(column.contains(log.all().boundingRect()));
-
-    // One more group changes row 12 alone.
-    QTest::qWait(2 * CvGridView::RepaintEveryMs);
-    log.clear();
-    changes.clear();
-    rig.tw.port->receive(answer.mid(48, 4));
-    QCOMPARE(changes.size(), 2); // its value, then its mark
-    QCOMPARE(changes[0][0].toModelIndex(), model->index(11, 1));
-    QCOMPARE(changes[0][1].toModelIndex(), model->index(11, 1));
-    QTRY_VERIFY(!log.regions.isEmpty());
-    QVERIFY(view->visualRect(model->index(11, 1)).contains(log.all().boundingRect()));
-
-    // Bytes one at a time, a row changing with every fourth: the repaints
-    // keep their distance however fast the bytes come.
-    // Grid row r is model row r - 1; its group ends with byte 4r + 4.
-    const int lastShown = view->rowAt(view->viewport()->height() - 1) + 1;
-    QVERIFY(lastShown >= 16);
-    log.times.clear();
-    qint64 lastChange = 0;
-    for (int k = 52; k < 4 * lastShown + 4; ++k) {
-        if (k % 4 == 3) // this byte completes a group
-            lastChange = log.timer.elapsed();
-        rig.tw.port->receive(answer.mid(k, 1));
-        QCoreApplication::processEvents();
-        QTest::qSleep(5);
-    }
-    QCOMPARE(rig.tw.window->grid().text(1, 1), QStringLiteral("7"));
-    QCOMPARE(rig.tw.window->grid().text(lastShown, 1), QString::number(4 * lastShown + 3));
-    // The last change reaches the screen too.
-    QTRY_VERIFY(!log.times.isEmpty() && log.times.last() >= lastChange);
-    QVERIFY2(log.times.size() >= 2, qPrintable(QString::number(log.times.size())));
-    for (int i = 1; i < log.times.size(); ++i)
-        QVERIFY2(log.times[i] - log.times[i - 1] >= CvGridView::RepaintEveryMs * 8 / 10,
-                 qPrintable(QStringLiteral("%1 ms apart").arg(log.times[i] - log.times[i - 1])));
 }
 
 // Write single: the rows whose CV text is exactly the CV as typed take the
@@ -305,15 +214,16 @@ void TestReceive::writeSingleRowsByCvText()
 {
     Rig rig(false, 6);
     ProgramState &s = rig.tw.state();
-    const QStringList cvs = {"5", "05", "5", "7", " 5"};
+    // The table's last row is one of them: a match there counts as much.
+    const QStringList cvs = {"5", "05", " 5", "7", "5"};
     for (int r = 1; r <= 5; ++r) {
         s.CVNummer[r] = cvs[r - 1];
         s.CVWert[r] = QStringLiteral("1");
         rig.tw.ctx().grid.setCell(r, 1, QStringLiteral("1"), false);
     }
     s.CVNummer[6] = QStringLiteral("5"); // beyond the table's last row
-    rig.tw.window->controls().TxtCV->setText(QStringLiteral("5"));
-    rig.tw.window->controls().TxtWert->setText(QStringLiteral("17"));
+    rig.tw.view.cv = QStringLiteral("5");
+    rig.tw.view.value = QStringLiteral("17");
     QByteArray answer;
     rig.tw.desktop->onIdle = [&](int) {
         // Nothing before the whole answer.
@@ -323,10 +233,10 @@ void TestReceive::writeSingleRowsByCvText()
     rig.tw.port->afterOutput = [&] { answer = rig.tw.port->written; };
     writeSingleCv(rig.tw.ctx());
     QCOMPARE(rig.tw.port->written, QByteArray::fromHex("100800188805119C"));
-    QCOMPARE(rig.values(1, 6), (QStringList{"17", "1", "17", "1", "1", blank}));
-    QCOMPARE(rig.gridColumn(6), (QStringList{"Value", "17", "1", "17", "1", "1"}));
-    QVERIFY(rig.tw.window->grid().centred(3, 1));
-    QCOMPARE(rig.tw.window->controls().TxtCV->text(), QStringLiteral("5"));
+    QCOMPARE(rig.values(1, 6), (QStringList{"17", "1", "1", "1", "17", blank}));
+    QCOMPARE(rig.gridColumn(6), (QStringList{"Value", "17", "1", "1", "1", "17"}));
+    QVERIFY(rig.tw.grid().centred(5, 1));
+    QCOMPARE(rig.tw.view.cv, QStringLiteral("5"));
     QCOMPARE(rig.wert(), QStringLiteral("17"));
     QVERIFY(rig.tw.desktop->messages.isEmpty());
 }
@@ -479,5 +389,5 @@ void TestReceive::deviceLostOnce()
     }
 }
 
-QUENROW_TEST_MAIN(TestReceive)
+QUENROW_ENGINE_TEST_MAIN(TestReceive)
 #include "tst_receive.moc"

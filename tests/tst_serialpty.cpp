@@ -1,9 +1,16 @@
 #include "tests/support/pty.h"
 #include "tests/support/testsupport.h"
 
+#include "tests/support/enginerig.h"
+#include "tests/support/locofixtures.h"
+
+#include "cvops/singlecv.h"
 #include "link/portpaths.h"
 #include "link/qtserialport.h"
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -19,6 +26,8 @@ private slots:
     void openingAnOpenPortFails();
     void bytesBothWays();
     void ptyCountsCtsAsHeld();
+    void settingsOnTheDevice_data();
+    void settingsOnTheDevice();
     void portOrder();
     void resolve();
 
@@ -178,6 +187,69 @@ void TestSerialPty::ptyCountsCtsAsHeld()
     QVERIFY(port.open());
     QVERIFY(port.setHandshaking(SerialPort::RtsCts));
     QVERIFY(port.ctsHolding());
+}
+
+// The line settings as the device holds them, read back from the
+// simulator's terminal after the start-up opened it and a read single went
+// out: 9600 baud, 1 stop bit, RTS/CTS. The terminal is set to other values
+// first, so none of them is left over from before. Data bits and parity
+// cannot be read back here: Linux puts every pseudo-terminal at 8 bits
+// without parity, whatever is asked for.
+void TestSerialPty::settingsOnTheDevice_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::newRow("en") << false;
+    QTest::newRow("de") << true;
+}
+
+void TestSerialPty::settingsOnTheDevice()
+{
+    QFETCH(bool, german);
+    QTemporaryDir dir;
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::MergedChannels);
+    sim.start(QStringLiteral(QUENROW_SIM), QStringList{"--dir", dir.path(), "--com", "1"});
+    QVERIFY(sim.waitForStarted());
+    const auto stop = qScopeGuard([&sim] {
+        sim.terminate();
+        sim.waitForFinished(5000);
+    });
+    QByteArray out;
+    for (int i = 0; i < 100 && !out.contains("COM1 -> /dev/pts/"); ++i) {
+        sim.waitForReadyRead(50);
+        out += sim.readAll();
+    }
+    QVERIFY2(out.contains("COM1 -> /dev/pts/"), out.constData());
+    const QByteArray device = QFileInfo(dir.filePath(QStringLiteral("COM1"))).canonicalFilePath().toLocal8Bit();
+    const int slave = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    QVERIFY2(slave >= 0, device.constData());
+    const auto closeSlave = qScopeGuard([slave] { ::close(slave); });
+    termios before{};
+    QCOMPARE(::tcgetattr(slave, &before), 0);
+    ::cfsetispeed(&before, B1200);
+    ::cfsetospeed(&before, B1200);
+    before.c_cflag = (before.c_cflag & ~CRTSCTS) | CSTOPB;
+    QCOMPARE(::tcsetattr(slave, TCSANOW, &before), 0);
+
+    QVERIFY(writeBytes(dir.filePath(QStringLiteral("Com.TXT")), "\"1,1,\"\r\n"));
+    FakeView view;
+    auto d = std::make_unique<FakeDesktop>();
+    FakeDesktop &desktop = *d;
+    desktop.realTimeWaits = true;
+    Engine engine(editionTexts(german), view, std::make_unique<QtSerialPort>(dir.path()), std::move(d));
+    engine.startUp(dir.path());
+    QVERIFY(engine.state().PortOffen);
+    view.cv = QStringLiteral("29");
+    readSingleCv(engine.context());
+    QCOMPARE(desktop.messageTexts(), QStringList{});
+    QCOMPARE(engine.state().Empfangspuffer.size(), 8);
+
+    termios tio{};
+    QCOMPARE(::tcgetattr(slave, &tio), 0);
+    QCOMPARE(::cfgetispeed(&tio), speed_t(B9600));
+    QCOMPARE(::cfgetospeed(&tio), speed_t(B9600));
+    QCOMPARE(tio.c_cflag & CSTOPB, tcflag_t(0));
+    QCOMPARE(tio.c_cflag & CRTSCTS, tcflag_t(CRTSCTS));
 }
 
 void TestSerialPty::portOrder()

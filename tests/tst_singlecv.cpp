@@ -1,172 +1,21 @@
-#include "tests/support/input.h"
-#include "tests/support/testsupport.h"
+#include "tests/support/enginerig.h"
 
-#include "app/entryboxes.h"
+#include "core/valuemarks.h"
 #include "cvops/singlecv.h"
-#include "app/cvgrid.h"
 #include "table/grid.h"
 
-#include <QClipboard>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-
-#include <algorithm>
-
-// The single-CV panel: key filters, entry switch, read and write single.
+// Read single and write single on the engine: checks, messages, frames and
+// what they leave in the state and the panel. The panel's keys are tested in
+// the window.
 class TestSingleCv : public QObject
 {
     Q_OBJECT
 private slots:
-    void keyFilters_data();
-    void keyFilters();
-    void entrySwitch();
     void operations_data();
     void operations();
     void ctsTimeoutKeepsState();
     void readAndWriteRoundTrip();
 };
-
-namespace {
-
-// Runs a key script through the window: names of keys as X11 delivers them,
-// separated by '|'; any other piece is typed character by character.
-void runKeys(TestWindow &tw, const QString &script)
-{
-    struct Named {
-        const char *name;
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-        const char *text;
-    };
-    static const Named named[] = {
-        {"Delete", Qt::Key_Delete, Qt::NoModifier, "\x7f"},
-        {"KPDelete", Qt::Key_Delete, Qt::KeypadModifier, "\x7f"},
-        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, "\b"},
-        {"Left", Qt::Key_Left, Qt::NoModifier, ""},
-        {"Right", Qt::Key_Right, Qt::NoModifier, ""},
-        {"Home", Qt::Key_Home, Qt::NoModifier, ""},
-        {"End", Qt::Key_End, Qt::NoModifier, ""},
-        {"^A", Qt::Key_A, Qt::ControlModifier, "\x01"},
-        {"^a", Qt::Key_A, Qt::ControlModifier, "a"}, // as some input methods give it
-        {"^C", Qt::Key_C, Qt::ControlModifier, "\x03"},
-        {"^X", Qt::Key_X, Qt::ControlModifier, "\x18"},
-        {"^V", Qt::Key_V, Qt::ControlModifier, "\x16"},
-        {"^Z", Qt::Key_Z, Qt::ControlModifier, "\x1a"},
-        {"ShiftInsert", Qt::Key_Insert, Qt::ShiftModifier, ""},
-    };
-    for (const QString &piece : script.split(u'|', Qt::SkipEmptyParts)) {
-        const Named *k = std::find_if(std::begin(named), std::end(named),
-                                      [&piece](const Named &n) { return piece == QLatin1String(n.name); });
-        if (k != std::end(named))
-            pressKey(tw, k->key, k->mods, QString::fromLatin1(k->text));
-        else
-            typeText(tw, piece);
-    }
-}
-
-} // namespace
-
-// The three panel boxes as a user types into them: the filters judge only
-// keys that type a character; editing keys and shortcuts work; pasted text is
-// not filtered (the operations treat text that is not a number as no input).
-void TestSingleCv::keyFilters_data()
-{
-    QTest::addColumn<bool>("german");
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("clipboard");
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("shown");
-    const struct { const char *name, *box, *clipboard, *keys, *shown; } rows[] = {
-        {"CV digits and letters", "TxtCV", "", "1a2Z", "12"},
-        {"CV punctuation and blank pass", "TxtCV", "", "-. /", "-. /"},
-        {"CV colon and tilde swallowed", "TxtCV", "", ":9~", "9"},
-        {"CV umlaut passes", "TxtCV", "", "\u00e4", "\u00e4"},
-        {"value digits and letters", "TxtWert", "", "2x5y5", "255"},
-        {"value max length", "TxtWert", "", "1234", "123"},
-        {"binary only 0 and 1", "TxtBinär", "", "0123456789ab1", "011"},
-        {"binary blank passes", "TxtBinär", "", "1 0", "1 0"},
-        {"CV Delete", "TxtCV", "", "1234|Home|Delete", "234"},
-        {"CV keypad Delete", "TxtCV", "", "1234|Home|Right|KPDelete", "134"},
-        {"value Delete", "TxtWert", "", "255|Left|Left|Delete", "25"},
-        {"binary Delete", "TxtBinär", "", "1010|Home|Delete", "010"},
-        {"binary keypad Delete", "TxtBinär", "", "1010|End|Left|KPDelete", "101"},
-        {"CV Backspace", "TxtCV", "", "12|Backspace", "1"},
-        {"value Home End Backspace", "TxtWert", "", "25|Home|End|Backspace", "2"},
-        {"binary Backspace", "TxtBinär", "", "10|Backspace", "1"},
-        {"CV select all and type", "TxtCV", "", "12|^A|7", "7"},
-        {"CV select all carrying a letter", "TxtCV", "", "12|^a|7", "7"},
-        {"CV cut and paste twice", "TxtCV", "", "12|^A|^X|^V|^V", "1212"},
-        {"value copy and paste", "TxtWert", "", "12|^A|^C|End|^V", "121"},
-        {"binary select all and Delete", "TxtBinär", "", "101|^A|Delete", ""},
-        {"CV Delete then undo", "TxtCV", "", "12|^A|Delete|^Z", "12"},
-        {"binary cut then undo", "TxtBinär", "", "110|^A|^X|^Z", "110"},
-        {"CV paste is not filtered", "TxtCV", "12ab", "^V", "12ab"},
-        {"CV Shift+Insert pastes", "TxtCV", "42", "ShiftInsert", "42"},
-        {"value paste cut at max length", "TxtWert", "99999", "^V", "999"},
-        {"binary paste is not filtered", "TxtBinär", "102", "^V", "102"},
-    };
-    for (bool german : {false, true}) {
-        for (const auto &r : rows) {
-            QTest::addRow("%s %s", german ? "de" : "en", r.name)
-                << german << QString::fromUtf8(r.box) << QString::fromUtf8(r.clipboard)
-                << QString::fromUtf8(r.keys) << QString::fromUtf8(r.shown);
-        }
-    }
-}
-
-void TestSingleCv::keyFilters()
-{
-    QFETCH(bool, german);
-    QFETCH(QString, box);
-    QFETCH(QString, clipboard);
-    QFETCH(QString, keys);
-    QFETCH(QString, shown);
-    TestWindow tw(editionTexts(german));
-    QVERIFY(showAndActivate(tw));
-    if (box == QStringLiteral("TxtBinär"))
-        clickControl(tw, QStringLiteral("LblBinär")); // it takes keys only in binary entry
-    clickControl(tw, box);
-    QCOMPARE(focusedControl(), box);
-    QGuiApplication::clipboard()->setText(clipboard);
-    runKeys(tw, keys);
-    QCOMPARE(tw.find<QLineEdit>(box)->text(), shown);
-}
-
-// Clicking the options (or their captions) switches the entry mode; the
-// texts of both boxes stay.
-void TestSingleCv::entrySwitch()
-{
-    TestWindow tw(englishTexts());
-    QVERIFY(showAndActivate(tw));
-    auto *wert = tw.find<QLineEdit>("TxtWert");
-    auto *binaer = tw.find<QLineEdit>("TxtBinär");
-    const QColor inactive = inactiveBorderColour(wert);
-    const QColor active = windowBackgroundColour(wert);
-    QVERIFY(inactive != active);
-    wert->setText("12");
-    binaer->setText("101");
-    QVERIFY(binaer->isReadOnly());
-    QCOMPARE(binaer->palette().color(QPalette::Base), inactive);
-
-    for (const char *binaryControl : {"Optbinär", "LblBinär"}) {
-        clickControl(tw, QString::fromUtf8(binaryControl));
-        QVERIFY(tw.find<QRadioButton>("Optbinär")->isChecked());
-        QVERIFY(wert->isReadOnly());
-        QCOMPARE(wert->palette().color(QPalette::Base), inactive);
-        QVERIFY(!binaer->isReadOnly());
-        QCOMPARE(binaer->palette().color(QPalette::Base), active);
-
-        clickControl(tw, QString::fromUtf8(binaryControl) == QLatin1String("Optbinär") ? "OptWert" : "LblWert");
-        QVERIFY(tw.find<QRadioButton>("OptWert")->isChecked());
-        QVERIFY(!wert->isReadOnly());
-        QCOMPARE(wert->palette().color(QPalette::Base), active);
-        QVERIFY(binaer->isReadOnly());
-        QCOMPARE(binaer->palette().color(QPalette::Base), inactive);
-        QCOMPARE(wert->text(), QStringLiteral("12"));
-        QCOMPARE(binaer->text(), QStringLiteral("101"));
-    }
-}
 
 void TestSingleCv::operations_data()
 {
@@ -200,10 +49,10 @@ void TestSingleCv::operations_data()
         *row("read, CV -5") << true << true << false << "-5" << "" << t.msgReadNoCv << QByteArray() << 1 << n << n << "" << "";
         *row("read, CV 1.5") << true << true << false << "1.5" << "" << t.msgReadNoCv << QByteArray() << 1 << n << n << "" << "";
         *row("read, CV letters") << true << true << false << "ab" << "" << t.msgReadNoCv << QByteArray() << 1 << n << n << "" << "";
-        *row("read CV 29") << true << true << false << "29" << "" << n << hex("8C1D0091") << 1 << n << n << "29" << "00011101";
-        *row("read CV 0") << true << true << false << "0" << "" << n << hex("8C00008C") << 1 << n << n << "0" << "00000000";
-        *row("read CV 1023") << true << true << false << "1023" << "" << n << hex("8FFF0070") << 1 << n << n << "255" << "11111111";
-        *row("read CV 0029") << true << true << false << "0029" << "" << n << hex("8C1D0091") << 1 << n << n << "29" << "00011101";
+        *row("read CV 29") << true << true << false << "29" << "" << n << hex("8C1D0091") << 1 << n << n << "188" << "10111100";
+        *row("read CV 0") << true << true << false << "0" << "" << n << hex("8C00008C") << 1 << n << n << "101" << "01100101";
+        *row("read CV 1023") << true << true << false << "1023" << "" << n << hex("8FFF0070") << 1 << n << n << "98" << "01100010";
+        *row("read CV 0029") << true << true << false << "0029" << "" << n << hex("8C1D0091") << 1 << n << n << "188" << "10111100";
         // Write single: the port test comes before mode 0.
         *row("write, no port") << false << false << false << "1" << "3" << t.msgWriteNoPort << QByteArray() << -1 << n << n << "3" << "";
         *row("write, no CV") << false << true << false << "" << "3" << t.msgWriteNoCv << QByteArray() << 0 << n << n << "3" << "";
@@ -244,87 +93,102 @@ void TestSingleCv::operations()
     QFETCH(QString, wertAfter);
     QFETCH(QString, binaerAfter);
 
-    TestWindow tw(editionTexts(german));
-    tw.port->setOpen(portOpen);
-    tw.port->answerGroup = FakeSerialPort::interfaceAnswer;
-    tw.port->setRThreshold(1);
-    ProgramState &s = tw.state();
+    EngineRig rig(editionTexts(german));
+    rig.port->setOpen(portOpen);
+    rig.port->answerGroup = FakeSerialPort::interfaceAnswer;
+    rig.port->setRThreshold(1);
+    ProgramState &s = rig.state();
     s.PortOffen = portOpen;
     s.Empfangspuffer = "old";
-    auto *txtCv = tw.find<QLineEdit>("TxtCV");
-    auto *txtWert = tw.find<QLineEdit>("TxtWert");
-    auto *txtBinaer = tw.find<QLineEdit>("TxtBinär");
-    txtCv->setText(cv);
-    if (binary) {
-        tw.find<QRadioButton>("Optbinär")->click();
-        txtBinaer->setText(value);
-    } else {
-        txtWert->setText(value);
-    }
-    tw.find<QPushButton>(read ? "cmdLesenEinzel" : "cmdSchreibenEEinzeln")->click();
+    FakeView &v = rig.view;
+    v.cv = cv;
+    v.binaryChosen = binary;
+    (binary ? v.binary : v.value) = value;
+    read ? readSingleCv(rig.ctx()) : writeSingleCv(rig.ctx());
 
     if (message.isEmpty()) {
-        QCOMPARE(tw.desktop->messageTexts(), QStringList());
-        QCOMPARE(tw.port->written.toHex(' '), (QByteArray::fromHex("10080018") + frame).toHex(' '));
+        QCOMPARE(rig.desktop->messageTexts(), QStringList());
+        QCOMPARE(rig.port->written.toHex(' '), (QByteArray::fromHex("10080018") + frame).toHex(' '));
         // The operation has waited for its answer: the 8 bytes, nothing else.
         QCOMPARE(s.Empfangspuffer.size(), 8);
     } else {
-        QCOMPARE(tw.desktop->messageTexts(), QStringList{message});
-        QCOMPARE(tw.desktop->messages[0].title, QString());
-        QVERIFY(tw.port->written.isEmpty());
+        QCOMPARE(rig.desktop->messageTexts(), QStringList{message});
+        QCOMPARE(rig.desktop->messages[0].title, QString());
+        QVERIFY(rig.port->written.isEmpty());
         QCOMPARE(s.Empfangspuffer, QByteArray("old"));
     }
     QCOMPARE(s.Betriebsart.value_or(-1), mode);
     QCOMPARE(s.Anzahl, mode == -1 ? 0 : 1);
     QCOMPARE(s.SchreibCV, schreibCV);
     QCOMPARE(s.SchreibWert, schreibWert);
-    QCOMPARE(txtCv->text(), cv);
-    QCOMPARE(txtWert->text(), wertAfter);
-    QCOMPARE(txtBinaer->text(), binaerAfter);
+    QCOMPARE(v.cv, cv);
+    QCOMPARE(v.value, wertAfter);
+    QCOMPARE(v.binary, binaerAfter);
 }
 
 void TestSingleCv::ctsTimeoutKeepsState()
 {
     for (bool german : {false, true}) {
-        TestWindow tw(editionTexts(german));
-        tw.port->setOpen(true);
-        tw.port->cts = false;
-        tw.state().PortOffen = true;
-        tw.find<QLineEdit>("TxtCV")->setText("29");
-        tw.find<QPushButton>("cmdLesenEinzel")->click();
-        QCOMPARE(tw.desktop->messageTexts(), QStringList{shownCtsTimeout(german)});
-        QVERIFY(tw.port->written.isEmpty());
-        QCOMPARE(tw.state().Betriebsart.value_or(-1), 1);
-        QVERIFY(tw.state().PortOffen);
+        EngineRig rig(editionTexts(german));
+        rig.port->setOpen(true);
+        rig.port->cts = false;
+        rig.state().PortOffen = true;
+        rig.view.cv = QStringLiteral("29");
+        readSingleCv(rig.ctx());
+        QCOMPARE(rig.desktop->messageTexts(), QStringList{shownCtsTimeout(german)});
+        QVERIFY(rig.port->written.isEmpty());
+        QCOMPARE(rig.state().Betriebsart.value_or(-1), 1);
+        QVERIFY(rig.state().PortOffen);
     }
 }
 
+// Reads and a write answered by the interface: the panel shows the value
+// byte, the row of the CV is marked by it (not by the address byte beside
+// it), and a write puts its value into its row.
 void TestSingleCv::readAndWriteRoundTrip()
 {
-    TestWindow tw(englishTexts());
-    tw.port->setOpen(true);
-    tw.port->setRThreshold(1);
-    tw.state().PortOffen = true;
+    EngineRig rig(englishTexts());
+    rig.port->setOpen(true);
+    rig.port->setRThreshold(1);
+    rig.state().PortOffen = true;
+    // Loaded: CV 29 with 6 in the file, CV 300 with 9.
+    ProgramState &s = rig.state();
+    s.Zeilenzahl = 3;
+    s.CVNummer[1] = QStringLiteral("29");
+    s.CVWert[1] = QStringLiteral("6");
+    s.CVNummer[2] = QStringLiteral("300");
+    s.CVWert[2] = QStringLiteral("9");
+    resetValueMarks(rig.ctx());
     // The interface answers while the operation waits.
     QByteArray answer = QByteArray::fromHex("100800188C1D0683");
-    tw.desktop->onIdle = [&](int) { tw.port->receive(answer); };
-    tw.find<QLineEdit>("TxtCV")->setText("29");
-    tw.find<QPushButton>("cmdLesenEinzel")->click();
-    QCOMPARE(tw.find<QLineEdit>("TxtWert")->text(), QStringLiteral("6"));
-    QCOMPARE(tw.find<QLineEdit>("TxtBinär")->text(), QStringLiteral("00000110"));
+    rig.desktop->onIdle = [&](int) { rig.port->receive(answer); };
+    rig.view.cv = QStringLiteral("29");
+    readSingleCv(rig.ctx());
+    QCOMPARE(rig.view.value, QStringLiteral("6"));
+    QCOMPARE(rig.view.binary, QStringLiteral("00000110"));
+    QCOMPARE(s.marks.valueMark(1), ValueMark::ReadSame);
+    QCOMPARE(s.marks.decoderValue(1), 6);
+    QCOMPARE(s.marks.valueMark(2), ValueMark::FromFile);
+    // Read again, the decoder now holds 7: the table keeps the file's 6.
+    answer = QByteArray::fromHex("100800188C1D0796");
+    readSingleCv(rig.ctx());
+    QCOMPARE(rig.view.value, QStringLiteral("7"));
+    QCOMPARE(s.marks.valueMark(1), ValueMark::ReadDifferent);
+    QCOMPARE(s.marks.decoderValue(1), 7);
+    QCOMPARE(s.CVWert[1], QStringLiteral("6"));
 
     // A write whose CV matches a table row puts the value there once answered.
-    tw.state().Zeilenzahl = 3;
-    tw.state().CVNummer[2] = QStringLiteral("300");
-    tw.find<QLineEdit>("TxtCV")->setText("300");
-    tw.find<QLineEdit>("TxtWert")->setText("5");
+    rig.view.cv = QStringLiteral("300");
+    rig.view.value = QStringLiteral("5");
     answer = QByteArray::fromHex("10080018892C05A0");
-    tw.find<QPushButton>("cmdSchreibenEEinzeln")->click();
-    QCOMPARE(tw.port->written.mid(8), QByteArray::fromHex("10080018892C05A0"));
-    QCOMPARE(tw.state().CVWert[2], QStringLiteral("5"));
-    QCOMPARE(tw.window->grid().text(2, 1), QStringLiteral("5"));
-    QCOMPARE(tw.desktop->messages.size(), 0);
+    writeSingleCv(rig.ctx());
+    QCOMPARE(rig.port->written.mid(16), QByteArray::fromHex("10080018892C05A0"));
+    QCOMPARE(s.CVWert[2], QStringLiteral("5"));
+    QCOMPARE(rig.grid().text(2, 1), QStringLiteral("5"));
+    QCOMPARE(s.marks.valueMark(2), ValueMark::Written);
+    QCOMPARE(s.marks.decoderValue(2), 5);
+    QCOMPARE(rig.desktop->messages.size(), 0);
 }
 
-QUENROW_TEST_MAIN(TestSingleCv)
+QUENROW_ENGINE_TEST_MAIN(TestSingleCv)
 #include "tst_singlecv.moc"

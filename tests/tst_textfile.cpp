@@ -1,9 +1,10 @@
 #include "tests/support/locofixtures.h"
-#include "tests/support/testsupport.h"
+#include "tests/support/enginerig.h"
 
 #include "platform/textfile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -68,6 +69,8 @@ private slots:
     void saveFailsMidway_data();
     void saveFailsMidway();
     void saveContinuesShortWrites();
+    void commitFails_data();
+    void commitFails();
 };
 
 void TestTextFile::splitLines_data()
@@ -111,6 +114,20 @@ void TestTextFile::cp1252Characters_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("umlauts") << QByteArray("\xe4\xf6\xfc\xdf\xc4") << QStringLiteral("äöüßÄ");
     QTest::newRow("euro and quotes") << QByteArray("\x80\x84\x93") << QStringLiteral("€„“");
+    // 0x80 to 0x9F one by one, as the code page defines them; the five
+    // bytes it leaves undefined keep their C1 control.
+    QTest::newRow("single quotation marks") << QByteArray("\x91\x92") << QStringLiteral("‘’");
+    QTest::newRow("double quotation marks") << QByteArray("\x93\x94") << QStringLiteral("“”");
+    QTest::newRow("0x80 to 0x87") << QByteArray("\x80\x81\x82\x83\x84\x85\x86\x87")
+                                  << QStringLiteral("€\u0081‚ƒ„…†‡");
+    QTest::newRow("0x88 to 0x8F") << QByteArray("\x88\x89\x8a\x8b\x8c\x8d\x8e\x8f")
+                                  << QStringLiteral("ˆ‰Š‹Œ\u008dŽ\u008f");
+    QTest::newRow("0x90 to 0x97") << QByteArray("\x90\x91\x92\x93\x94\x95\x96\x97")
+                                  << QStringLiteral("\u0090‘’“”•–—");
+    QTest::newRow("0x98 to 0x9F") << QByteArray("\x98\x99\x9a\x9b\x9c\x9d\x9e\x9f")
+                                  << QStringLiteral("˜™š›œ\u009džŸ");
+    QTest::newRow("0xA0 to 0xFF are Latin-1") << QByteArray("\xa0\xa9\xbf\xd7\xf7\xff")
+                                              << QStringLiteral("\u00a0©¿×÷ÿ");
 }
 
 void TestTextFile::cp1252Characters()
@@ -165,5 +182,54 @@ void TestTextFile::saveContinuesShortWrites()
     QCOMPARE(file.calls, int((bytes.size() + 9) / 10));
 }
 
-QUENROW_TEST_MAIN(TestTextFile)
+// The last step, putting the new file in place, fails: the failure is
+// reported, nothing else is put in place and no temporary file is left.
+// Either the step itself says so, or the real step meets a rename that the
+// file system refuses (a folder has taken the file's name meanwhile).
+void TestTextFile::commitFails_data()
+{
+    QTest::addColumn<bool>("fileBefore");
+    QTest::addColumn<bool>("renameRefused");
+    QTest::newRow("replacing a file") << true << false;
+    QTest::newRow("new file") << false << false;
+    QTest::newRow("rename refused") << false << true;
+}
+
+void TestTextFile::commitFails()
+{
+    QFETCH(bool, fileBefore);
+    QFETCH(bool, renameRefused);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("loco.txt"));
+    const QByteArray old = readBytes(locoFixture(QStringLiteral("worked_example_de.txt")));
+    if (fileBefore)
+        QVERIFY(writeBytes(path, old));
+    const QByteArray bytes = readBytes(locoFixture(QStringLiteral("commas.txt")));
+    int commits = 0;
+    QSaveFile file(path);
+    const QString reason = TextFile::writeAtomically(file, bytes, [&](QSaveFile &f) {
+        ++commits;
+        if (renameRefused) {
+            QDir(dir.path()).mkpath(QStringLiteral("loco.txt/inside"));
+            return TextFile::commitSaveFile(f);
+        }
+        f.cancelWriting();
+        f.commit(); // drops the temporary file
+        return QStringLiteral("rename refused");
+    });
+    QCOMPARE(commits, 1);
+    if (renameRefused)
+        QVERIFY2(!reason.isEmpty() && reason != QLatin1String("Unknown error"), qPrintable(reason));
+    else
+        QCOMPARE(reason, QStringLiteral("rename refused"));
+    if (renameRefused)
+        QVERIFY(QFileInfo(path).isDir());
+    else if (fileBefore)
+        QCOMPARE(readBytes(path), old);
+    else
+        QVERIFY(!QFile::exists(path));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), fileBefore ? QStringList{"loco.txt"} : QStringList{});
+}
+
+QUENROW_ENGINE_TEST_MAIN(TestTextFile)
 #include "tst_textfile.moc"

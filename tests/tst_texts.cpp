@@ -18,6 +18,9 @@ private slots:
     void texts();
     void addedMessages_data();
     void addedMessages();
+    void addedTexts_data();
+    void addedTexts();
+    void addedTablesComplete();
     void layoutDifferences_data();
     void layoutDifferences();
     void restOfLayoutIsShared();
@@ -113,8 +116,10 @@ const Added added[] = {
     {"msgTransmissionCancelled", &Texts::msgTransmissionCancelled, 0},
     {"msgCancelledAfterSending", &Texts::msgCancelledAfterSending, 0},
     {"msgAnswerLength", &Texts::msgAnswerLength, 2},
+    {"msgStrayBytes", &Texts::msgStrayBytes, 1},
     {"msgLastLineDropped", &Texts::msgLastLineDropped, 1},
     {"progressSending", &Texts::progressSending, 0},
+    {"progressWaiting", &Texts::progressWaiting, 0},
     {"progressCancel", &Texts::progressCancel, 0},
     // Tooltips of the value marks: %1 the decoder's value, %2 the file's.
     {"markFromFile", &Texts::markFromFile, 0},
@@ -125,6 +130,119 @@ const Added added[] = {
     // What a screen reader calls the grid and the port list.
     {"grdTabelleName", &Texts::grdTabelleName, 0},
     {"Combo1Name", &Texts::Combo1Name, 0},
+};
+
+// The messages the program adds, word for word, one table per edition.
+struct Written {
+    const char *name;
+    QString Texts::*member;
+    const char *text;
+};
+
+const Written addedEnglish[] = {
+    {"msgCtsTimeout", &Texts::msgCtsTimeout,
+     "The interface is not ready: it has not accepted data for %1 seconds. Check that it is switched on and "
+     "connected. Then switch it off and on again before you try again: it may still hold part of a command, and "
+     "every later answer would land in the wrong place."},
+    {"msgDeviceLost", &Texts::msgDeviceLost,
+     "The connection to the interface was lost (the adapter was unplugged or switched off). The port has been "
+     "closed. Reconnect it, then restart the program or choose the port again."},
+    {"msgFileUnreadable", &Texts::msgFileUnreadable, "The file %1 could not be read. The table is empty."},
+    {"msgFileTooLong", &Texts::msgFileTooLong,
+     "The file has more CV rows than the table can hold (%1). The first %1 rows were loaded. Lines left out at "
+     "the end: %2."},
+    {"msgSaveFailed", &Texts::msgSaveFailed, "The file %1 could not be saved: %2. The previous file is unchanged."},
+    {"msgUnencodable", &Texts::msgUnencodable,
+     "The character \"%1\" cannot be stored in a loco file. Please remove it. Nothing was saved."},
+    {"lineBreak", &Texts::lineBreak, "line break"},
+    {"msgPrintFailed", &Texts::msgPrintFailed, "Printing failed: %1"},
+    {"msgPortFileUnwritable", &Texts::msgPortFileUnwritable, "The port choice could not be saved in %1."},
+    {"msgPortFileLocation", &Texts::msgPortFileLocation,
+     "The port file lies in the program folder when you may write there, otherwise in %1."},
+    {"msgBadRowCv", &Texts::msgBadRowCv,
+     "Row %1 has no valid CV number (\"%2\"): a CV must be a whole number from 0 to 1023. Nothing was sent."},
+    {"msgBadRowValue", &Texts::msgBadRowValue,
+     "Row %1 has no valid value (\"%2\"): a value must be a whole number from 0 to 255. Nothing was sent."},
+    {"msgTransmissionCancelled", &Texts::msgTransmissionCancelled,
+     "The transmission was cancelled. Not all CVs were sent."},
+    {"msgCancelledAfterSending", &Texts::msgCancelledAfterSending,
+     "All CVs had already been sent when you clicked Cancel. Only the wait for the interface's answer was "
+     "cancelled."},
+    {"msgAnswerLength", &Texts::msgAnswerLength,
+     "The interface's answer is incomplete: %2 of the %1 bytes expected came. Its bytes cannot be matched to the "
+     "CVs, so no value of this answer was taken. Check the cable and the interface, then run the operation again."},
+    {"msgStrayBytes", &Texts::msgStrayBytes,
+     "Bytes from the interface that no request asked for: %1. They were ignored; no value was changed."},
+    {"msgLastLineDropped", &Texts::msgLastLineDropped,
+     "The last line of the file was not loaded: \"%1\". A loco file ends with a line holding a single double "
+     "quote (\"), and its last line is never read as a CV row. If this line is a CV row, add such a closing line "
+     "to the file and load it again."},
+    {"progressSending", &Texts::progressSending, "Sending to the interface..."},
+    {"progressWaiting", &Texts::progressWaiting, "Waiting for the interface's answer..."},
+    {"progressCancel", &Texts::progressCancel, "Cancel"},
+    {"markFromFile", &Texts::markFromFile, "From the file, not read or written yet"},
+    {"markReadSame", &Texts::markReadSame, "Read from the decoder: %1, as in the file"},
+    {"markReadDifferent", &Texts::markReadDifferent, "Read from the decoder: %1; file: %2"},
+    {"markWritten", &Texts::markWritten, "Written to the decoder: %1"},
+    {"markNoAnswer", &Texts::markNoAnswer,
+     "No answer from the decoder: the value shown is not confirmed. Check the interface and the loco on the "
+     "programming track, then try again."},
+};
+
+const Written addedGerman[] = {
+    {"msgCtsTimeout", &Texts::msgCtsTimeout,
+     "Die Schnittstelle ist nicht bereit: Sie hat seit %1 Sekunden keine Daten angenommen. Bitte prüfen Sie, ob "
+     "sie eingeschaltet und angeschlossen ist. Schalten Sie sie dann aus und wieder ein, bevor Sie es erneut "
+     "versuchen: Sie kann noch einen Teil eines Befehls halten, und alle weiteren Antworten kämen sonst an der "
+     "falschen Stelle an."},
+    {"msgDeviceLost", &Texts::msgDeviceLost,
+     "Die Verbindung zur Schnittstelle ist unterbrochen (Adapter abgezogen oder ausgeschaltet). Der Port wurde "
+     "geschlossen. Bitte wieder anschließen und das Programm neu starten oder den Port erneut wählen."},
+    {"msgFileUnreadable", &Texts::msgFileUnreadable, "Die Datei %1 konnte nicht gelesen werden. Die Tabelle ist leer."},
+    {"msgFileTooLong", &Texts::msgFileTooLong,
+     "Die Datei hat mehr CV-Zeilen, als die Tabelle fassen kann (%1). Die ersten %1 Zeilen wurden geladen. Am Ende "
+     "weggelassene Zeilen: %2."},
+    {"msgSaveFailed", &Texts::msgSaveFailed,
+     "Die Datei %1 konnte nicht gespeichert werden: %2. Die bisherige Datei ist unverändert."},
+    {"msgUnencodable", &Texts::msgUnencodable,
+     "Das Zeichen \"%1\" kann in einer Lokdatei nicht gespeichert werden. Bitte entfernen Sie es. Es wurde nichts "
+     "gespeichert."},
+    {"lineBreak", &Texts::lineBreak, "Zeilenumbruch"},
+    {"msgPrintFailed", &Texts::msgPrintFailed, "Das Drucken ist fehlgeschlagen: %1"},
+    {"msgPortFileUnwritable", &Texts::msgPortFileUnwritable, "Die Port-Auswahl konnte nicht in %1 gespeichert werden."},
+    {"msgPortFileLocation", &Texts::msgPortFileLocation,
+     "Die Port-Datei liegt im Programmordner, wenn Sie dort schreiben dürfen, sonst in %1."},
+    {"msgBadRowCv", &Texts::msgBadRowCv,
+     "Zeile %1 enthält keine gültige CV-Nummer (\"%2\"): Eine CV muss eine ganze Zahl von 0 bis 1023 sein. Es "
+     "wurde nichts gesendet."},
+    {"msgBadRowValue", &Texts::msgBadRowValue,
+     "Zeile %1 enthält keinen gültigen Wert (\"%2\"): Ein Wert muss eine ganze Zahl von 0 bis 255 sein. Es wurde "
+     "nichts gesendet."},
+    {"msgTransmissionCancelled", &Texts::msgTransmissionCancelled,
+     "Die Übertragung wurde abgebrochen. Es wurden nicht alle CVs gesendet."},
+    {"msgCancelledAfterSending", &Texts::msgCancelledAfterSending,
+     "Als Sie auf Abbrechen geklickt haben, waren bereits alle CVs gesendet. Abgebrochen wurde nur das Warten auf "
+     "die Antwort der Schnittstelle."},
+    {"msgAnswerLength", &Texts::msgAnswerLength,
+     "Die Antwort der Schnittstelle ist unvollständig: Angekommen sind %2 von %1 erwarteten Bytes. Ihre Bytes "
+     "lassen sich den CVs nicht zuordnen, deshalb wurde kein Wert aus dieser Antwort übernommen. Bitte prüfen Sie "
+     "Kabel und Schnittstelle und wiederholen Sie den Vorgang."},
+    {"msgStrayBytes", &Texts::msgStrayBytes,
+     "Bytes von der Schnittstelle ohne vorherige Anfrage: %1. Sie wurden nicht beachtet; kein Wert wurde geändert."},
+    {"msgLastLineDropped", &Texts::msgLastLineDropped,
+     "Die letzte Zeile der Datei wurde nicht geladen: \"%1\". Eine Lokdatei endet mit einer Zeile, die nur ein "
+     "Anführungszeichen (\") enthält; ihre letzte Zeile wird nie als CV-Zeile gelesen. Ist diese Zeile eine "
+     "CV-Zeile, ergänzen Sie bitte eine solche Schlusszeile und laden Sie die Datei erneut."},
+    {"progressSending", &Texts::progressSending, "Senden an die Schnittstelle..."},
+    {"progressWaiting", &Texts::progressWaiting, "Warten auf die Antwort der Schnittstelle..."},
+    {"progressCancel", &Texts::progressCancel, "Abbrechen"},
+    {"markFromFile", &Texts::markFromFile, "Aus der Datei, noch nicht gelesen oder geschrieben"},
+    {"markReadSame", &Texts::markReadSame, "Vom Decoder gelesen: %1, wie in der Datei"},
+    {"markReadDifferent", &Texts::markReadDifferent, "Vom Decoder gelesen: %1; Datei: %2"},
+    {"markWritten", &Texts::markWritten, "In den Decoder geschrieben: %1"},
+    {"markNoAnswer", &Texts::markNoAnswer,
+     "Keine Antwort vom Decoder: Der angezeigte Wert ist nicht bestätigt. Prüfen Sie die Schnittstelle und die Lok "
+     "auf dem Programmiergleis und versuchen Sie es dann noch einmal."},
 };
 
 QSet<QString> placeholders(const QString &text)
@@ -178,6 +296,37 @@ void TestTexts::addedMessages()
     // A missing %n would drop the file name or row from the message.
     QCOMPARE(placeholders(english), expected);
     QCOMPARE(placeholders(german), expected);
+}
+
+void TestTexts::addedTexts_data()
+{
+    QTest::addColumn<QString>("actual");
+    QTest::addColumn<QString>("expected");
+    for (const Written &w : addedEnglish)
+        QTest::addRow("en %s", w.name) << englishTexts().*w.member << QString::fromUtf8(w.text);
+    for (const Written &w : addedGerman)
+        QTest::addRow("de %s", w.name) << germanTexts().*w.member << QString::fromUtf8(w.text);
+}
+
+void TestTexts::addedTexts()
+{
+    QFETCH(QString, actual);
+    QFETCH(QString, expected);
+    QCOMPARE(actual, expected);
+}
+
+// Every added message is written out in both tables.
+void TestTexts::addedTablesComplete()
+{
+    QStringList names, english, german;
+    for (const Added &a : added)
+        names << QString::fromLatin1(a.name);
+    for (const Written &w : addedEnglish)
+        english << QString::fromLatin1(w.name);
+    for (const Written &w : addedGerman)
+        german << QString::fromLatin1(w.name);
+    QCOMPARE(english, names);
+    QCOMPARE(german, names);
 }
 
 void TestTexts::layoutDifferences_data()

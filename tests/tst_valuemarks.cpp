@@ -21,25 +21,38 @@ namespace {
 
 const QByteArray portOne("\"1,1,\"\r\n");
 
-// Eight CV rows. Without options the simulator reads CV n as n modulo 256,
-// so only row 2 (CV 2, file 8) differs from the file.
+// Eight CV rows. The simulator's decoder holds values unlike any CV number
+// or address byte of the table; only row 2 (CV 2: file 8, decoder 62)
+// differs from the file.
 const QByteArray testLoco = "\"CV,Value,Range,Description,Testlok\r\n"
-                            "1,1,1-127,Address\r\n"
+                            "1,61,1-127,Address\r\n"
                             "2,8,0-255,Start voltage\r\n"
-                            "3,3,0-255,Acceleration\r\n"
-                            "4,4,0-255,Deceleration\r\n"
-                            "5,5,0-255,Top speed\r\n"
-                            "17,17,192-231,Long address\r\n"
-                            "29,29,0-255,Configuration\r\n"
-                            "300,44,0-255,Maker\r\n"
+                            "3,63,0-255,Acceleration\r\n"
+                            "4,64,0-255,Deceleration\r\n"
+                            "5,65,0-255,Top speed\r\n"
+                            "17,77,192-231,Long address\r\n"
+                            "29,89,0-255,Configuration\r\n"
+                            "300,94,0-255,Maker\r\n"
                             "\"\r\n";
 constexpr int cvRows = 8;
+
+// The decoder the simulator plays, as a loco file.
+QString decoderFile()
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("decoder.txt"));
+    if (!QFile::exists(path))
+        writeBytes(path, "\"CV,Value,Range,Description\r\n1,61,,\r\n2,62,,\r\n3,63,,\r\n4,64,,\r\n5,65,,\r\n"
+                         "17,77,,\r\n29,89,,\r\n300,94,,\r\n\"\r\n");
+    return path;
+}
 
 // The simulator's answer to what was sent.
 QByteArray simulatorAnswer(const QByteArray &sent, const QStringList &options = {})
 {
     QProcess sim;
-    sim.start(QStringLiteral(QUENROW_SIM), QStringList{QStringLiteral("--stdio")} + options);
+    sim.start(QStringLiteral(QUENROW_SIM),
+              QStringList{QStringLiteral("--stdio"), QStringLiteral("--loco"), decoderFile()} + options);
     if (!sim.waitForStarted())
         return QByteArray("simulator did not start");
     sim.write(sent);
@@ -281,13 +294,13 @@ void TestValueMarks::readAllWithChangedValues()
     rig.onWait([&] { rig.answer({QStringLiteral("--set"), QStringLiteral("5=180")}); });
     rig.click(QStringLiteral("cmdLesenAlle"));
     QCOMPARE(rig.tw.port->written.size(), 4 * (cvRows + 1));
-    QCOMPARE(rig.values(), (QStringList{"1", "2", "3", "4", "180", "17", "29", "44"}));
+    QCOMPARE(rig.values(), (QStringList{"61", "62", "63", "64", "180", "77", "89", "94"}));
     QCOMPARE(rig.marks(), (QStringList{"same", "different", "same", "same", "different", "same", "same", "same"}));
     const Texts &t = rig.t;
-    QCOMPARE(rig.toolTips(), (QStringList{tip(t.markReadSame, 1), tip(t.markReadDifferent, 2, "8"),
-                                          tip(t.markReadSame, 3), tip(t.markReadSame, 4),
-                                          tip(t.markReadDifferent, 180, "5"), tip(t.markReadSame, 17),
-                                          tip(t.markReadSame, 29), tip(t.markReadSame, 44)}));
+    QCOMPARE(rig.toolTips(), (QStringList{tip(t.markReadSame, 61), tip(t.markReadDifferent, 62, "8"),
+                                          tip(t.markReadSame, 63), tip(t.markReadSame, 64),
+                                          tip(t.markReadDifferent, 180, "65"), tip(t.markReadSame, 77),
+                                          tip(t.markReadSame, 89), tip(t.markReadSame, 94)}));
     // The marks never reach the table's text, which saving and printing write.
     QVERIFY(!rig.tw.state().CVWert.join(QString()).contains(QLatin1String("file")));
     QCOMPARE(rig.tw.desktop->messages.size(), 0);
@@ -343,12 +356,12 @@ void TestValueMarks::writeAll()
     rig.click(QStringLiteral("cmdSchreibenAlle"));
     QCOMPARE(rig.marks(), repeated("written", cvRows));
     QCOMPARE(rig.toolTip(2), tip(rig.t.markWritten, 8));
-    QCOMPARE(rig.toolTip(8), tip(rig.t.markWritten, 44));
+    QCOMPARE(rig.toolTip(8), tip(rig.t.markWritten, 94));
     // Read back, the simulator has the file's values: all the same now.
     rig.onWait([&] { rig.answer({}, 3); });
     rig.click(QStringLiteral("cmdLesenAlle"));
     QCOMPARE(rig.marks(), repeated("same", cvRows));
-    QCOMPARE(rig.values(), (QStringList{"1", "8", "3", "4", "5", "17", "29", "44"}));
+    QCOMPARE(rig.values(), (QStringList{"61", "8", "63", "64", "65", "77", "89", "94"}));
 }
 
 void TestValueMarks::writeAllAnswer(Rig &rig)
@@ -390,7 +403,7 @@ void TestValueMarks::readAllCancelledHalfWay()
     QCOMPARE(a.size(), 16);
     rig.deliver(a.right(4));
     QCOMPARE(rig.marks()[2], QStringLiteral("no answer"));
-    QCOMPARE(rig.values(), (QStringList{"1", "2", "3", "4", "5", "17", "29", "44"}));
+    QCOMPARE(rig.values(), (QStringList{"61", "62", "63", "64", "65", "77", "89", "94"}));
     QCOMPARE(rig.tw.state().strayBytes, 0);
 }
 
@@ -428,7 +441,7 @@ void TestValueMarks::shortAnswer()
     rig.click(write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle"));
     QCOMPARE(rig.marks(), repeated("no answer", cvRows));
     QCOMPARE(rig.toolTips(), repeated(rig.t.markNoAnswer, cvRows));
-    QCOMPARE(rig.values(), (QStringList{"1", "8", "3", "4", "5", "17", "29", "44"}));
+    QCOMPARE(rig.values(), (QStringList{"61", "8", "63", "64", "65", "77", "89", "94"}));
     QCOMPARE(rig.tw.desktop->messageTexts(), QStringList{rig.t.msgAnswerLength.arg(36).arg(36 - leaveOut)});
     // The next operation changes none of it.
     rig.tw.find<QLineEdit>(QStringLiteral("TxtCV"))->setText(QStringLiteral("1023"));
@@ -448,14 +461,14 @@ void TestValueMarks::completeAnswerAndSurplus()
     const QStringList complete = rig.marks();
     QCOMPARE(complete, (QStringList{"different", "different", "same", "same", "same", "same", "same", "same"}));
     rig.deliver(QByteArray(1, '\x55'));
-    QCOMPARE(rig.values(), (QStringList{"11", "2", "3", "4", "5", "17", "29", "44"}));
+    QCOMPARE(rig.values(), (QStringList{"11", "62", "63", "64", "65", "77", "89", "94"}));
     QCOMPARE(rig.marks(), complete);
-    QCOMPARE(rig.toolTip(1), tip(rig.t.markReadDifferent, 11, "1"));
+    QCOMPARE(rig.toolTip(1), tip(rig.t.markReadDifferent, 11, "61"));
     // Nothing awaited after a load.
     rig.load();
     rig.deliver(QByteArray(4, '\x55'));
     QCOMPARE(rig.marks(), repeated("plain", cvRows));
-    QCOMPARE(rig.values(), (QStringList{"1", "8", "3", "4", "5", "17", "29", "44"}));
+    QCOMPARE(rig.values(), (QStringList{"61", "8", "63", "64", "65", "77", "89", "94"}));
 }
 
 void TestValueMarks::save()
@@ -479,11 +492,11 @@ void TestValueMarks::save()
     const QString path = rig.tw.path(QStringLiteral("saved.TXT"));
     rig.save(path);
     QCOMPARE(rig.marks(), repeated("same", cvRows));
-    QCOMPARE(rig.toolTip(2), tip(rig.t.markReadSame, 2));
+    QCOMPARE(rig.toolTip(2), tip(rig.t.markReadSame, 62));
     QCOMPARE(rig.toolTip(5), tip(rig.t.markReadSame, 180));
     // The file holds the values, not the marks.
     const QByteArray saved = readBytes(path);
-    QVERIFY(saved.contains("\r\n2,2,0-255,Start voltage\r\n"));
+    QVERIFY(saved.contains("\r\n2,62,0-255,Start voltage\r\n"));
     QVERIFY(saved.contains("\r\n5,180,0-255,Top speed\r\n"));
     // Loaded again, the saved file is what the decoder holds.
     rig.tw.desktop->openAnswers << path;
@@ -500,30 +513,30 @@ void TestValueMarks::singleOperations()
     rig.load();
     auto *cv = rig.tw.find<QLineEdit>(QStringLiteral("TxtCV"));
     auto *wert = rig.tw.find<QLineEdit>(QStringLiteral("TxtWert"));
-    // Read single of CV 2: the decoder holds 2, the table shows the file's 8.
+    // Read single of CV 2: the decoder holds 62, the table shows the file's 8.
     cv->setText(QStringLiteral("2"));
     rig.onWait([&] { rig.answer({}, 3); });
     rig.click(QStringLiteral("cmdLesenEinzel"));
-    QCOMPARE(wert->text(), QStringLiteral("2"));
+    QCOMPARE(wert->text(), QStringLiteral("62"));
     QCOMPARE(rig.marks(), (QStringList{"plain", "different", "plain", "plain", "plain", "plain", "plain", "plain"}));
-    QCOMPARE(rig.toolTip(2), tip(rig.t.markReadDifferent, 2, "8"));
+    QCOMPARE(rig.toolTip(2), tip(rig.t.markReadDifferent, 62, "8"));
     QCOMPARE(rig.values()[1], QStringLiteral("8")); // read single leaves the table alone
     // Read single of CV 29: as in the file.
     cv->setText(QStringLiteral("29"));
     rig.onWait([&] { rig.answer(); });
     rig.click(QStringLiteral("cmdLesenEinzel"));
     QCOMPARE(rig.marks()[6], QStringLiteral("same"));
-    // Write single of CV 3 = 77: the row takes the value and is marked written.
+    // Write single of CV 3 = 150: the row takes the value and is marked written.
     cv->setText(QStringLiteral("3"));
-    wert->setText(QStringLiteral("77"));
+    wert->setText(QStringLiteral("150"));
     rig.onWait([&] {
         QCOMPARE(rig.marks()[2], QStringLiteral("plain")); // no answer yet
         rig.answer();
     });
     rig.click(QStringLiteral("cmdSchreibenEEinzeln"));
-    QCOMPARE(rig.values()[2], QStringLiteral("77"));
+    QCOMPARE(rig.values()[2], QStringLiteral("150"));
     QCOMPARE(rig.marks(), (QStringList{"plain", "different", "written", "plain", "plain", "plain", "same", "plain"}));
-    QCOMPARE(rig.toolTip(3), tip(rig.t.markWritten, 77));
+    QCOMPARE(rig.toolTip(3), tip(rig.t.markWritten, 150));
     QCOMPARE(rig.tw.desktop->messages.size(), 0);
     // A single read that gets no answer: its row says so, the others keep theirs.
     cv->setText(QStringLiteral("4"));
@@ -539,17 +552,17 @@ void TestValueMarks::toolTipTexts_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("expected");
     QTest::newRow("en from file") << false << 0 << "From the file, not read or written yet";
-    QTest::newRow("en read, same") << false << 1 << "Read from the decoder: 1, as in the file";
-    QTest::newRow("en read, different") << false << 2 << "Read from the decoder: 2; file: 8";
-    QTest::newRow("en written") << false << 3 << "Written to the decoder: 3";
+    QTest::newRow("en read, same") << false << 1 << "Read from the decoder: 61, as in the file";
+    QTest::newRow("en read, different") << false << 2 << "Read from the decoder: 62; file: 8";
+    QTest::newRow("en written") << false << 3 << "Written to the decoder: 130";
     QTest::newRow("en no answer")
         << false << 8
         << "No answer from the decoder: the value shown is not confirmed. "
            "Check the interface and the loco on the programming track, then try again.";
     QTest::newRow("de from file") << true << 0 << "Aus der Datei, noch nicht gelesen oder geschrieben";
-    QTest::newRow("de read, same") << true << 1 << "Vom Decoder gelesen: 1, wie in der Datei";
-    QTest::newRow("de read, different") << true << 2 << "Vom Decoder gelesen: 2; Datei: 8";
-    QTest::newRow("de written") << true << 3 << "In den Decoder geschrieben: 3";
+    QTest::newRow("de read, same") << true << 1 << "Vom Decoder gelesen: 61, wie in der Datei";
+    QTest::newRow("de read, different") << true << 2 << "Vom Decoder gelesen: 62; Datei: 8";
+    QTest::newRow("de written") << true << 3 << "In den Decoder geschrieben: 130";
     QTest::newRow("de no answer")
         << true << 8
         << QStringLiteral("Keine Antwort vom Decoder: Der angezeigte Wert ist nicht bestätigt. "
@@ -573,7 +586,7 @@ void TestValueMarks::toolTipTexts()
     rig.click(QStringLiteral("cmdLesenAlle"));
     auto *cv = rig.tw.find<QLineEdit>(QStringLiteral("TxtCV"));
     cv->setText(QStringLiteral("3"));
-    rig.tw.find<QLineEdit>(QStringLiteral("TxtWert"))->setText(QStringLiteral("3"));
+    rig.tw.find<QLineEdit>(QStringLiteral("TxtWert"))->setText(QStringLiteral("130"));
     rig.onWait([&] { rig.answer(); });
     rig.click(QStringLiteral("cmdSchreibenEEinzeln"));
     cv->setText(QStringLiteral("300"));
@@ -618,8 +631,55 @@ void TestValueMarks::coloursReadableInLightAndDarkThemes()
     }
 }
 
+// The window's pixels as the X server holds them, read back with xwd: what
+// X drew, not what Qt paints into a pixmap. A null image when it fails.
+QImage fromXServer(QWidget *window)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("window.xwd"));
+    QProcess xwd;
+    xwd.start(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-id"),
+                                      QString::number(window->winId()), QStringLiteral("-out"), file});
+    if (!xwd.waitForFinished(10000) || xwd.exitCode() != 0)
+        return {};
+    const QByteArray d = readBytes(file);
+    // The header: 25 big-endian 32-bit fields, then the window's name.
+    auto field = [&d](int i) {
+        const auto *p = reinterpret_cast<const uchar *>(d.constData()) + 4 * i;
+        return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
+    };
+    if (d.size() < 100)
+        return {};
+    const quint32 headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7),
+                  bitsPerPixel = field(11), bytesPerLine = field(12), redMask = field(14), greenMask = field(15),
+                  blueMask = field(16), colours = field(19);
+    const qint64 pixels = qint64(headerSize) + 12 * qint64(colours);
+    if (bitsPerPixel != 32 || d.size() < pixels + qint64(bytesPerLine) * height)
+        return {};
+    auto channel = [](quint32 pixel, quint32 mask) {
+        int shift = 0;
+        while (mask && !(mask & 1)) {
+            mask >>= 1;
+            ++shift;
+        }
+        return int((pixel >> shift) & mask);
+    };
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    for (quint32 y = 0; y < height; ++y) {
+        for (quint32 x = 0; x < width; ++x) {
+            const auto *p = reinterpret_cast<const uchar *>(d.constData()) + pixels + y * bytesPerLine + 4 * x;
+            const quint32 pixel = byteOrder == 0 ? quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24
+                                                 : quint32(p[3]) | quint32(p[2]) << 8 | quint32(p[1]) << 16 | quint32(p[0]) << 24;
+            image.setPixel(int(x), int(y), qRgb(channel(pixel, redMask), channel(pixel, greenMask),
+                                                channel(pixel, blueMask)));
+        }
+    }
+    return image;
+}
+
 // The grid as drawn: a marked value cell shows its mark's colour, an
-// unmarked cell the plain background.
+// unmarked cell the plain background. On X (under_xvfb.sh) the pixels come
+// back from the X server; headless, from Qt's own painting.
 void TestValueMarks::markedGridOnScreen()
 {
     QFETCH(bool, german);
@@ -634,28 +694,36 @@ void TestValueMarks::markedGridOnScreen()
     QCOMPARE(rig.marks().last(), QStringLiteral("no answer"));
 
     auto *view = rig.tw.find<QTableView>(QStringLiteral("grdTabelle"));
-    QApplication::processEvents();
-    const QImage shot = view->viewport()->grab().toImage();
+    QWidget *window = rig.tw.window.get();
+    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+    // What is on screen now: the window's pixels, and where a cell lies in them.
+    auto shoot = [&] {
+        // The grid repaints at most every RepaintEveryMs; let the last one reach X.
+        QTest::qWait(3 * CvGridView::RepaintEveryMs);
+        QApplication::processEvents();
+        return onX ? fromXServer(window) : window->grab().toImage();
+    };
+    QImage shot = shoot();
+    QVERIFY(!shot.isNull());
     // Left edge of a cell, half way down: clear of the centred text and the grid lines.
-    auto pixel = [&](int row, int col) {
+    auto pixel = [&](const QImage &image, int row, int col) {
         const QRect r = view->visualRect(rig.model()->index(row - 1, col));
-        return shot.pixelColor(r.left() + 2 * shot.devicePixelRatio(), r.center().y() * shot.devicePixelRatio());
+        const QPoint at = view->viewport()->mapTo(window, QPoint(r.left() + 2, r.center().y()));
+        return image.pixelColor(at * image.devicePixelRatio());
     };
     const QPalette &palette = QGuiApplication::palette();
-    const QColor plain = pixel(2, 0);
+    const QColor plain = pixel(shot, 2, 0);
     QCOMPARE(plain, view->palette().color(QPalette::Base));
-    QCOMPARE(pixel(1, 1), CvGridModel::markColour(ValueMark::ReadSame, palette));
-    QCOMPARE(pixel(2, 1), CvGridModel::markColour(ValueMark::ReadDifferent, palette));
-    QCOMPARE(pixel(cvRows, 1), CvGridModel::markColour(ValueMark::NoAnswer, palette));
-    QVERIFY(pixel(2, 1) != plain);
-    QVERIFY(pixel(2, 1) != pixel(1, 1));
-    QVERIFY(pixel(cvRows, 1) != pixel(2, 1));
+    QCOMPARE(pixel(shot, 1, 1), CvGridModel::markColour(ValueMark::ReadSame, palette));
+    QCOMPARE(pixel(shot, 2, 1), CvGridModel::markColour(ValueMark::ReadDifferent, palette));
+    QCOMPARE(pixel(shot, cvRows, 1), CvGridModel::markColour(ValueMark::NoAnswer, palette));
+    QVERIFY(pixel(shot, 2, 1) != plain);
+    QVERIFY(pixel(shot, 2, 1) != pixel(shot, 1, 1));
+    QVERIFY(pixel(shot, cvRows, 1) != pixel(shot, 2, 1));
     // Loaded again: the same cell is plain once more.
     rig.load();
-    QApplication::processEvents();
-    const QImage after = view->viewport()->grab().toImage();
-    const QRect r = view->visualRect(rig.model()->index(1, 1));
-    QCOMPARE(after.pixelColor(r.left() + 2, r.center().y()), plain);
+    shot = shoot();
+    QCOMPARE(pixel(shot, 2, 1), plain);
 }
 
 QUENROW_TEST_MAIN(TestValueMarks)

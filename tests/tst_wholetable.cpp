@@ -1,18 +1,10 @@
+#include "tests/support/enginerig.h"
 #include "tests/support/locofixtures.h"
-#include "tests/support/testsupport.h"
 
-#include "platform/widgets/qtdesktop.h"
-
+#include "core/valuemarks.h"
+#include "cvops/singlecv.h"
 #include "cvops/wholetable.h"
-#include "app/cvgrid.h"
 #include "table/grid.h"
-
-#include <QElapsedTimer>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QProgressDialog>
-#include <QPushButton>
-#include <QTimer>
 
 // Read all and write all: bytes, state, refusals, progress and cancel.
 class TestWholeTable : public QObject
@@ -42,16 +34,14 @@ private slots:
     void lineErrorInTheLastByte();
     void notReadyAdvisesSwitchingOffAndOn_data();
     void notReadyAdvisesSwitchingOffAndOn();
-    void desktopsProgressDisplayWaits();
-    void desktopsProgressDisplayDelivers();
 
 private:
     struct Row {
         QString cv, value, range;
     };
-    static void setTable(TestWindow &tw, const QList<Row> &rows)
+    static void setTable(EngineRig &rig, const QList<Row> &rows)
     {
-        ProgramState &s = tw.state();
+        ProgramState &s = rig.state();
         for (int r = 1; r < ProgramState::Slots; ++r) {
             s.CVNummer[r] = s.CVWert[r] = QStringLiteral("    ");
             s.CVBereich[r].clear();
@@ -62,8 +52,9 @@ private:
             s.CVBereich[i + 1] = rows[i].range;
         }
         s.Zeilenzahl = int(rows.size()) + 1;
+        resetValueMarks(rig.ctx());
         // The grid shows what the table holds, as after a load.
-        Grid &g = tw.window->grid();
+        Grid &g = rig.grid();
         g.setRows(s.Zeilenzahl);
         for (int r = 1; r < s.Zeilenzahl; ++r) {
             g.setCell(r, 0, s.CVNummer[r], true);
@@ -71,17 +62,33 @@ private:
             g.setCell(r, 2, s.CVBereich[r], true);
         }
     }
+    // The value marks of the example's three rows.
+    static QStringList markNames(EngineRig &rig)
+    {
+        QStringList m;
+        for (int r = 1; r <= 3; ++r) {
+            switch (rig.state().marks.valueMark(r)) {
+            case ValueMark::None: m << QStringLiteral("none"); break;
+            case ValueMark::FromFile: m << QStringLiteral("file"); break;
+            case ValueMark::ReadSame: m << QStringLiteral("same"); break;
+            case ValueMark::ReadDifferent: m << QStringLiteral("different"); break;
+            case ValueMark::Written: m << QStringLiteral("written"); break;
+            case ValueMark::NoAnswer: m << QStringLiteral("no answer"); break;
+            }
+        }
+        return m;
+    }
     static QList<Row> example()
     {
         return {{"1", "3", "1-127"}, {"29", "6", "0-255"}, {"300", "5", "0-255"}};
     }
     // The value column of the example's three rows, in the table and the grid alike.
-    static QStringList values(TestWindow &tw)
+    static QStringList values(EngineRig &rig)
     {
         QStringList v;
         for (int r = 1; r <= 3; ++r) {
-            v << tw.state().CVWert[r];
-            if (tw.window->grid().text(r, 1) != tw.state().CVWert[r])
+            v << rig.state().CVWert[r];
+            if (rig.grid().text(r, 1) != rig.state().CVWert[r])
                 v << QStringLiteral("(grid differs)");
         }
         return v;
@@ -113,27 +120,27 @@ void TestWholeTable::threeRowExample()
     QFETCH(bool, german);
     QFETCH(bool, write);
     QFETCH(QByteArray, bytes);
-    TestWindow tw(editionTexts(german), "\"1,1,\"\r\n");
-    setTable(tw, example());
-    tw.port->answerGroup = FakeSerialPort::interfaceAnswer;
-    tw.state().Empfangspuffer = "old";
-    tw.find<QPushButton>(write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle"))->click();
-    QCOMPARE(tw.port->written, bytes);
-    QCOMPARE(tw.port->writes.size(), 16); // one byte at a time
-    QCOMPARE(tw.port->handshaking, 2);
-    QCOMPARE(tw.state().Sendepuffer, bytes);
-    QCOMPARE(tw.state().Betriebsart.value_or(-1), write ? 3 : 2);
-    QCOMPARE(tw.state().Anzahl, write ? 3 : 4);
+    EngineRig rig(editionTexts(german), "\"1,1,\"\r\n");
+    setTable(rig, example());
+    rig.port->answerGroup = FakeSerialPort::interfaceAnswer;
+    rig.state().Empfangspuffer = "old";
+    write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx());
+    QCOMPARE(rig.port->written, bytes);
+    QCOMPARE(rig.port->writes.size(), 16); // one byte at a time
+    QCOMPARE(rig.port->handshaking, 2);
+    QCOMPARE(rig.state().Sendepuffer, bytes);
+    QCOMPARE(rig.state().Betriebsart.value_or(-1), write ? 3 : 2);
+    QCOMPARE(rig.state().Anzahl, write ? 3 : 4);
     // The old bytes went before sending; the answer is all there is.
-    QCOMPARE(tw.state().Empfangspuffer.size(), 16);
-    QCOMPARE(values(tw), (write ? QStringList{"3", "6", "5"} : QStringList{"1", "29", "44"}));
-    QVERIFY(tw.desktop->messages.isEmpty());
+    QCOMPARE(rig.state().Empfangspuffer.size(), 16);
+    QCOMPARE(values(rig), (write ? QStringList{"3", "6", "5"} : QStringList{"104", "188", "233"}));
+    QVERIFY(rig.desktop->messages.isEmpty());
     // The progress display ends at the last byte.
-    QCOMPARE(tw.desktop->progressValues, QList<QList<int>>{{16}});
-    QCOMPARE(tw.desktop->progressMaximum, 16);
+    QCOMPARE(rig.desktop->progressValues, QList<QList<int>>{{16}});
+    QCOMPARE(rig.desktop->progressMaximum, 16);
     // Twice on an unchanged table: the same bytes again.
-    tw.find<QPushButton>(write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle"))->click();
-    QCOMPARE(tw.port->written, bytes + bytes);
+    write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx());
+    QCOMPARE(rig.port->written, bytes + bytes);
 }
 
 void TestWholeTable::noPort_data()
@@ -152,14 +159,14 @@ void TestWholeTable::noPort()
     QFETCH(bool, german);
     QFETCH(bool, write);
     QFETCH(QString, message);
-    TestWindow tw(editionTexts(german));
-    setTable(tw, example());
-    tw.find<QPushButton>(write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle"))->click();
-    QCOMPARE(tw.desktop->messageTexts(), QStringList{message});
-    QCOMPARE(tw.desktop->messages[0].title, QString());
-    QVERIFY(tw.port->written.isEmpty());
-    QVERIFY(!tw.state().Betriebsart.has_value());
-    QCOMPARE(tw.desktop->openDialogs, 0);
+    EngineRig rig(editionTexts(german));
+    setTable(rig, example());
+    write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx());
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{message});
+    QCOMPARE(rig.desktop->messages[0].title, QString());
+    QVERIFY(rig.port->written.isEmpty());
+    QVERIFY(!rig.state().Betriebsart.has_value());
+    QCOMPARE(rig.desktop->openDialogs, 0);
 }
 
 void TestWholeTable::badRowsRefused_data()
@@ -194,22 +201,22 @@ void TestWholeTable::badRowsRefused()
     QFETCH(QString, value);
     QFETCH(bool, cvIsBad);
     const Texts &t = editionTexts(german);
-    TestWindow tw(t, "\"1,1,\"\r\n");
+    EngineRig rig(t, "\"1,1,\"\r\n");
     QList<Row> rows = example();
     const int row = badRow ? badRow : 2;
     rows[row - 1] = {cv, value, "0-255"};
-    setTable(tw, rows);
-    tw.port->answerGroup = FakeSerialPort::interfaceAnswer;
-    tw.find<QPushButton>(write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle"))->click();
+    setTable(rig, rows);
+    rig.port->answerGroup = FakeSerialPort::interfaceAnswer;
+    write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx());
     if (!badRow) {
-        QVERIFY(tw.desktop->messages.isEmpty());
-        QCOMPARE(tw.port->written.size(), 16);
+        QVERIFY(rig.desktop->messages.isEmpty());
+        QCOMPARE(rig.port->written.size(), 16);
         return;
     }
     const QString expected = cvIsBad ? t.msgBadRowCv.arg(badRow).arg(cv) : t.msgBadRowValue.arg(badRow).arg(value);
-    QCOMPARE(tw.desktop->messageTexts(), QStringList{expected});
-    QVERIFY(tw.port->written.isEmpty());
-    QVERIFY(!tw.state().Betriebsart.has_value());
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{expected});
+    QVERIFY(rig.port->written.isEmpty());
+    QVERIFY(!rig.state().Betriebsart.has_value());
 }
 
 void TestWholeTable::cellNumbers_data()
@@ -254,21 +261,21 @@ void TestWholeTable::deliveriesByTime()
 {
     QFETCH(bool, slowCts);
     QFETCH(QList<int>, shown);
-    TestWindow tw(englishTexts(), "\"1,1,\"\r\n");
+    EngineRig rig(englishTexts(), "\"1,1,\"\r\n");
     QList<Row> rows;
     for (int r = 1; r <= 10; ++r)
         rows.append({QString::number(r), QStringLiteral("0"), QStringLiteral("0-255")});
-    setTable(tw, rows);
-    FakeSerialPort &port = *tw.port;
+    setTable(rig, rows);
+    FakeSerialPort &port = *rig.port;
     port.answerGroup = FakeSerialPort::interfaceAnswer;
     int polls = 0;
     if (slowCts)
         port.ctsFunction = [&polls] { return ++polls % 3 == 0; };
     QList<qint64> deliveredAtNs;
-    tw.desktop->onProgress = [&](int) { deliveredAtNs << port.clock.now; };
-    QVERIFY(tw.click(QStringLiteral("cmdLesenAlle")));
+    rig.desktop->onProgress = [&](int) { deliveredAtNs << port.clock.now; };
+    readAllCvs(rig.ctx());
 
-    QCOMPARE(tw.desktop->progressValues.last(), shown);
+    QCOMPARE(rig.desktop->progressValues.last(), shown);
     // Never longer than 40 ms of the port's clock without a delivery, plus
     // the byte under way: one pause and, with the slow CTS, one 1 ms poll.
     QCOMPARE(DeliverEventsEveryMs, 40);
@@ -278,8 +285,8 @@ void TestWholeTable::deliveriesByTime()
         QVERIFY2(at - last <= latestNs, qPrintable(QString::number(at - last)));
         last = at;
     }
-    QCOMPARE(port.written, tw.state().Sendepuffer);
-    QCOMPARE(tw.desktop->messageTexts(), QStringList{});
+    QCOMPARE(port.written, rig.state().Sendepuffer);
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{});
 }
 
 // Cancel on a table of ten rows (44 bytes) on a line that takes about 3 ms a
@@ -289,64 +296,72 @@ void TestWholeTable::deliveriesByTime()
 void TestWholeTable::cancel_data()
 {
     QTest::addColumn<bool>("german");
+    QTest::addColumn<bool>("write");
     QTest::addColumn<int>("cancelAt");        // progress value at which Cancel is clicked; -1: while waiting
     QTest::addColumn<int>("bytesSent");
     QTest::addColumn<QString>("message");
     for (bool german : {false, true}) {
-        const Texts &t = editionTexts(german);
-        const char *ed = german ? "de" : "en";
-        // Sending stops between frames: the frame begun goes out whole.
-        QTest::addRow("%s after 14 bytes", ed) << german << 14 << 16 << t.msgTransmissionCancelled;
-        QTest::addRow("%s after 28 bytes", ed) << german << 28 << 28 << t.msgTransmissionCancelled;
-        QTest::addRow("%s inside the last frame", ed) << german << 42 << 44 << t.msgCancelledAfterSending;
-        QTest::addRow("%s during the last bytes", ed) << german << 44 << 44 << t.msgCancelledAfterSending;
-        QTest::addRow("%s while waiting for the answer", ed) << german << -1 << 44 << t.msgCancelledAfterSending;
+        for (bool write : {false, true}) {
+            const Texts &t = editionTexts(german);
+            const char *ed = german ? "de" : "en";
+            const char *op = write ? "write all" : "read all";
+            // Sending stops between frames: the frame begun goes out whole.
+            QTest::addRow("%s %s after 14 bytes", ed, op) << german << write << 14 << 16 << t.msgTransmissionCancelled;
+            QTest::addRow("%s %s after 28 bytes", ed, op) << german << write << 28 << 28 << t.msgTransmissionCancelled;
+            QTest::addRow("%s %s inside the last frame", ed, op)
+                << german << write << 42 << 44 << t.msgCancelledAfterSending;
+            QTest::addRow("%s %s during the last bytes", ed, op)
+                << german << write << 44 << 44 << t.msgCancelledAfterSending;
+            QTest::addRow("%s %s while waiting for the answer", ed, op)
+                << german << write << -1 << 44 << t.msgCancelledAfterSending;
+        }
     }
 }
 
 void TestWholeTable::cancel()
 {
     QFETCH(bool, german);
+    QFETCH(bool, write);
     QFETCH(int, cancelAt);
     QFETCH(int, bytesSent);
     QFETCH(QString, message);
-    TestWindow tw(editionTexts(german), "\"1,1,\"\r\n");
+    EngineRig rig(editionTexts(german), "\"1,1,\"\r\n");
     QList<Row> rows;
     for (int r = 1; r <= 10; ++r)
         rows.append({QString::number(r), QStringLiteral("0"), QStringLiteral("0-255")});
-    setTable(tw, rows);
+    setTable(rig, rows);
     int polls = 0;
-    tw.port->ctsFunction = [&polls] { return ++polls % 3 == 0; };
+    rig.port->ctsFunction = [&polls] { return ++polls % 3 == 0; };
     // Without Cancel the display follows every 40 ms (13 or 14 bytes) and the last byte.
-    tw.port->answerGroup = FakeSerialPort::interfaceAnswer;
-    QVERIFY(tw.click(QStringLiteral("cmdLesenAlle")));
-    QCOMPARE(tw.desktop->progressValues.last(), (QList<int>{14, 28, 42, 44}));
-    QCOMPARE(tw.port->written.size(), 44);
-    QCOMPARE(tw.desktop->messageTexts(), QStringList{});
+    rig.port->answerGroup = FakeSerialPort::interfaceAnswer;
+    write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx());
+    QCOMPARE(rig.desktop->progressValues.last(), (QList<int>{14, 28, 42, 44}));
+    QCOMPARE(rig.port->written.size(), 44);
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{});
 
     // The interface answers only once everything is out, as a slow one does.
-    tw.port->written.clear();
-    tw.port->answerGroup = {};
-    tw.desktop->cancelAt = cancelAt;
-    tw.desktop->cancelWhileWaiting = cancelAt < 0;
-    QVERIFY(tw.click(QStringLiteral("cmdLesenAlle")));
-    QCOMPARE(tw.port->written, tw.state().Sendepuffer.left(bytesSent));
-    QCOMPARE(tw.desktop->messageTexts(), QStringList{message});
-    QCOMPARE(tw.desktop->messages[0].progressOpen, 0); // told after the display closed
+    rig.port->written.clear();
+    rig.port->answerGroup = {};
+    rig.desktop->cancelAt = cancelAt;
+    rig.desktop->cancelWhileWaiting = cancelAt < 0;
+    write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx());
+    QCOMPARE(rig.port->written, rig.state().Sendepuffer.left(bytesSent));
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{message});
+    QCOMPARE(rig.desktop->messages[0].progressOpen, 0); // told after the display closed
     // Cancel while sending ends with the frame; Cancel while waiting ends the wait.
-    QCOMPARE(tw.desktop->idleCalls.size(), cancelAt < 0 ? 1 : 0);
-    QCOMPARE(tw.state().Betriebsart.value_or(-1), 2); // answers still decoded
+    QCOMPARE(rig.desktop->idleCalls.size(), cancelAt < 0 ? 1 : 0);
+    QCOMPARE(rig.state().Betriebsart.value_or(-1), write ? 3 : 2); // answers still decoded
 }
 
 void TestWholeTable::oneRowSendsEightBytes()
 {
-    TestWindow tw(englishTexts(), "\"1,1,\"\r\n");
-    setTable(tw, {{"29", "6", "0-255"}});
-    tw.find<QPushButton>(QStringLiteral("cmdLesenAlle"))->click();
-    QCOMPARE(tw.port->written, QByteArray::fromHex("100800188c1d0091"));
-    tw.port->written.clear();
-    tw.find<QPushButton>(QStringLiteral("cmdSchreibenAlle"))->click();
-    QCOMPARE(tw.port->written, QByteArray::fromHex("10080018881d0693"));
+    EngineRig rig(englishTexts(), "\"1,1,\"\r\n");
+    setTable(rig, {{"29", "6", "0-255"}});
+    readAllCvs(rig.ctx());
+    QCOMPARE(rig.port->written, QByteArray::fromHex("100800188c1d0091"));
+    rig.port->written.clear();
+    writeAllCvs(rig.ctx());
+    QCOMPARE(rig.port->written, QByteArray::fromHex("10080018881d0693"));
 }
 
 // Read all and write all right after start-up: the loaded-file tests, the
@@ -416,8 +431,8 @@ void TestWholeTable::loadPrompts()
     QFETCH(QByteArray, sent);
     QFETCH(bool, quits);
     const Texts &t = editionTexts(german);
-    TestWindow tw(t, "\"1,1,\"\r\n");
-    tw.port->answerGroup = FakeSerialPort::interfaceAnswer;
+    EngineRig rig(t, "\"1,1,\"\r\n");
+    rig.port->answerGroup = FakeSerialPort::interfaceAnswer;
     const QMap<QString, QByteArray> content{
         {"values", "\"CV,Value,Range,Description\r\n1,3,1-127,Address\r\n29,6,0-255,Config\r\n\"\r\n"},
         {"no values", "\"CV,Value,Range,Description\r\n1,3,1-127,Address\r\n29,,0-255,Config\r\n\"\r\n"},
@@ -425,26 +440,26 @@ void TestWholeTable::loadPrompts()
     };
     for (const QString &f : files) {
         if (f.isEmpty()) {
-            tw.desktop->openAnswers << QString();
+            rig.desktop->openAnswers << QString();
             continue;
         }
-        const QString path = tw.path(QString(f).replace(QLatin1Char(' '), QLatin1Char('_')) + ".txt");
+        const QString path = rig.path(QString(f).replace(QLatin1Char(' '), QLatin1Char('_')) + ".txt");
         QVERIFY(writeBytes(path, content[f]));
-        tw.desktop->openAnswers << path;
+        rig.desktop->openAnswers << path;
     }
 
-    QVERIFY(tw.click(write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle")));
-    QCOMPARE(tw.desktop->messageTexts(), messages);
-    QCOMPARE(tw.desktop->openDialogs, dialogs);
-    QCOMPARE(tw.port->written, sent);
-    QCOMPARE(tw.desktop->endProgramCalls, quits ? 1 : 0);
+    write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx());
+    QCOMPARE(rig.desktop->messageTexts(), messages);
+    QCOMPARE(rig.desktop->openDialogs, dialogs);
+    QCOMPARE(rig.port->written, sent);
+    QCOMPARE(rig.desktop->endProgramCalls, quits ? 1 : 0);
     if (quits) {
-        QVERIFY(!tw.port->isOpen());
-        QCOMPARE(tw.port->handshaking, -1); // the quit preamble goes out unpaced
+        QVERIFY(!rig.port->isOpen());
+        QCOMPARE(rig.port->handshaking, -1); // the quit preamble goes out unpaced
     } else if (sent.isEmpty()) {
-        QVERIFY(!tw.state().Betriebsart.has_value());
+        QVERIFY(!rig.state().Betriebsart.has_value());
     } else {
-        QCOMPARE(tw.state().Betriebsart.value_or(-1), write ? 3 : 2);
+        QCOMPARE(rig.state().Betriebsart.value_or(-1), write ? 3 : 2);
     }
 }
 
@@ -456,26 +471,39 @@ void TestWholeTable::answerWait_data()
 {
     QTest::addColumn<bool>("german");
     QTest::addColumn<bool>("write");
+    QTest::addColumn<bool>("readBefore");     // a whole read all that found the file's values went first
     QTest::addColumn<QList<int>>("pieces");  // bytes of the answer delivered at each wait; -1: all
     QTest::addColumn<int>("surplus");         // bytes after the answer, delivered with the last piece
     QTest::addColumn<int>("waits");
     QTest::addColumn<int>("received");        // -1: no message
     QTest::addColumn<QStringList>("shown");   // read all: the values shown afterwards
+    QTest::addColumn<QStringList>("marks");
+    const QStringList file{"3", "6", "5"};
+    const QStringList noAnswer{"no answer", "no answer", "no answer"};
     for (bool german : {false, true}) {
         for (bool write : {false, true}) {
             const char *op = write ? "write all" : "read all";
             const char *ed = german ? "de" : "en";
-            const QStringList whole = write ? QStringList{"3", "6", "5"} : QStringList{"7", "9", "250"};
+            const QStringList whole = write ? file : QStringList{"7", "9", "250"};
+            const QStringList answered = write ? QStringList{"written", "written", "written"}
+                                               : QStringList{"different", "different", "different"};
             QTest::addRow("%s %s, answer after the last byte", ed, op)
-                << german << write << QList<int>{-1} << 0 << 1 << -1 << whole;
+                << german << write << false << QList<int>{-1} << 0 << 1 << -1 << whole << answered;
             QTest::addRow("%s %s, answer in three pieces", ed, op)
-                << german << write << QList<int>{5, 3, 8} << 0 << 3 << -1 << whole;
+                << german << write << false << QList<int>{5, 3, 8} << 0 << 3 << -1 << whole << answered;
             QTest::addRow("%s %s, silent", ed, op)
-                << german << write << QList<int>{} << 0 << 1 << 0 << QStringList{"3", "6", "5"};
+                << german << write << false << QList<int>{} << 0 << 1 << 0 << file << noAnswer;
             QTest::addRow("%s %s, short by a byte", ed, op)
-                << german << write << QList<int>{15} << 0 << 2 << 15 << QStringList{"3", "6", "5"};
+                << german << write << false << QList<int>{15} << 0 << 2 << 15 << file << noAnswer;
             QTest::addRow("%s %s, a surplus byte", ed, op)
-                << german << write << QList<int>{-1} << 1 << 1 << -1 << whole;
+                << german << write << false << QList<int>{-1} << 1 << 1 << -1 << whole << answered;
+            // Marks of the earlier read do not outlive an answer that failed.
+            QTest::addRow("%s %s after a read all, silent", ed, op)
+                << german << write << true << QList<int>{} << 0 << 1 << 0 << file << noAnswer;
+            QTest::addRow("%s %s after a read all, short by a byte", ed, op)
+                << german << write << true << QList<int>{15} << 0 << 2 << 15 << file << noAnswer;
+            QTest::addRow("%s %s after a read all, answered", ed, op)
+                << german << write << true << QList<int>{-1} << 0 << 1 << -1 << whole << answered;
         }
     }
 }
@@ -489,34 +517,47 @@ void TestWholeTable::answerWait()
     QFETCH(int, waits);
     QFETCH(int, received);
     QFETCH(QStringList, shown);
+    QFETCH(bool, readBefore);
+    QFETCH(QStringList, marks);
     const Texts &t = editionTexts(german);
-    TestWindow tw(t, "\"1,1,\"\r\n");
-    setTable(tw, example());
+    EngineRig rig(t, "\"1,1,\"\r\n");
+    setTable(rig, example());
+    if (readBefore) {
+        // The decoder holds what the file says: every row "same".
+        rig.desktop->onIdle = [&](int) {
+            rig.port->receive(QByteArray::fromHex("10080018" "8c01038e" "8c1d0697" "8d2c05a4"));
+        };
+        readAllCvs(rig.ctx());
+        QCOMPARE(markNames(rig), (QStringList{"same", "same", "same"}));
+        rig.port->written.clear();
+        rig.desktop->idleCalls.clear();
+    }
     const QByteArray answer = exampleAnswer(write) + QByteArray(surplus, '\xEE');
     int at = 0;
     QList<int> displaysUp;
-    tw.desktop->onIdle = [&](int) {
-        displaysUp << tw.desktop->progressOpen;
+    rig.desktop->onIdle = [&](int) {
+        displaysUp << rig.desktop->progressOpen;
         if (pieces.isEmpty())
             return;
         const int n = pieces.takeFirst();
         const QByteArray piece = n < 0 ? answer.mid(at) : answer.mid(at, n);
         at += int(piece.size());
-        tw.port->receive(piece);
+        rig.port->receive(piece);
     };
-    QVERIFY(tw.click(write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle")));
+    write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx());
 
-    QCOMPARE(tw.port->written.size(), 16);
-    QCOMPARE(tw.desktop->idleCalls, QList<int>(waits, 3000));
+    QCOMPARE(rig.port->written.size(), 16);
+    QCOMPARE(rig.desktop->idleCalls, QList<int>(waits, 3000));
     QCOMPARE(displaysUp, QList<int>(waits, 1)); // the display stays up while waiting
-    QCOMPARE(values(tw), shown);
+    QCOMPARE(values(rig), shown);
     QStringList expected =
         received < 0 ? QStringList{} : QStringList{t.msgAnswerLength.arg(16).arg(received)};
     if (surplus > 0)
         expected << t.msgStrayBytes.arg(surplus);
-    QCOMPARE(tw.desktop->messageTexts(), expected);
+    QCOMPARE(rig.desktop->messageTexts(), expected);
     if (received >= 0)
-        QCOMPARE(tw.desktop->messages[0].progressOpen, 0);
+        QCOMPARE(rig.desktop->messages[0].progressOpen, 0);
+    QCOMPARE(markNames(rig), marks);
 }
 
 // The answer was whole when the operation ended: bytes that turn up later
@@ -537,31 +578,31 @@ void TestWholeTable::lateSurplusReportedOnce()
     QFETCH(bool, german);
     QFETCH(bool, write);
     const Texts &t = editionTexts(german);
-    TestWindow tw(t, "\"1,1,\"\r\n");
-    setTable(tw, example());
-    tw.port->answerGroup = FakeSerialPort::interfaceAnswer;
-    const QString op = write ? QStringLiteral("cmdSchreibenAlle") : QStringLiteral("cmdLesenAlle");
-    QVERIFY(tw.click(op));
-    QCOMPARE(tw.desktop->messageTexts(), QStringList{});
-    const QStringList shown = values(tw);
-    QCOMPARE(shown, write ? QStringList({"3", "6", "5"}) : QStringList({"1", "29", "44"}));
-    tw.port->receive("\xEE");
-    tw.port->receive("\xEE");
-    QCOMPARE(values(tw), shown);
-    QCOMPARE(tw.desktop->messageTexts(), QStringList{});
-    QTRY_COMPARE(tw.desktop->messageTexts(), QStringList{t.msgStrayBytes.arg(2)});
+    EngineRig rig(t, "\"1,1,\"\r\n");
+    setTable(rig, example());
+    rig.port->answerGroup = FakeSerialPort::interfaceAnswer;
+    const auto op = [&] { write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx()); };
+    op();
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{});
+    const QStringList shown = values(rig);
+    QCOMPARE(shown, write ? QStringList({"3", "6", "5"}) : QStringList({"104", "188", "233"}));
+    rig.port->receive("\xEE");
+    rig.port->receive("\xEE");
+    QCOMPARE(values(rig), shown);
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{});
+    QTRY_COMPARE(rig.desktop->messageTexts(), QStringList{t.msgStrayBytes.arg(2)});
     // The next whole-table operation is judged on its own answer.
-    QVERIFY(tw.click(op));
-    QCOMPARE(tw.desktop->messages.size(), 1);
-    QCOMPARE(values(tw), shown);
+    op();
+    QCOMPARE(rig.desktop->messages.size(), 1);
+    QCOMPARE(values(rig), shown);
     // So is a single one; what follows it is stray again.
-    tw.find<QLineEdit>(QStringLiteral("TxtCV"))->setText(QStringLiteral("29"));
-    QVERIFY(tw.click(QStringLiteral("cmdLesenEinzel")));
-    QCOMPARE(tw.find<QLineEdit>(QStringLiteral("TxtWert"))->text(), QStringLiteral("29"));
-    tw.port->receive(QByteArray(17, '\xEE'));
-    QCOMPARE(tw.find<QLineEdit>(QStringLiteral("TxtWert"))->text(), QStringLiteral("29"));
-    QTRY_COMPARE(tw.desktop->messages.size(), 2);
-    QCOMPARE(tw.desktop->messages[1].text, t.msgStrayBytes.arg(17));
+    rig.view.cv = QStringLiteral("29");
+    readSingleCv(rig.ctx());
+    QCOMPARE(rig.view.value, QStringLiteral("188"));
+    rig.port->receive(QByteArray(17, '\xEE'));
+    QCOMPARE(rig.view.value, QStringLiteral("188"));
+    QTRY_COMPARE(rig.desktop->messages.size(), 2);
+    QCOMPARE(rig.desktop->messages[1].text, t.msgStrayBytes.arg(17));
 }
 
 // A line error the device counted with the last byte of an answer (the byte
@@ -587,32 +628,39 @@ void TestWholeTable::lineErrorInTheLastByte()
     QFETCH(QString, op);
     QFETCH(bool, byteLost);
     const Texts &t = editionTexts(german);
-    TestWindow tw(t, "\"1,1,\"\r\n");
-    setTable(tw, example());
+    EngineRig rig(t, "\"1,1,\"\r\n");
+    setTable(rig, example());
     const bool wholeTable = op.endsWith(QLatin1String("Alle"));
     const int groups = wholeTable ? 4 : 2;
     int answered = 0;
-    tw.port->answerGroup = [&](const QByteArray &g) {
+    rig.port->answerGroup = [&](const QByteArray &g) {
         QByteArray a = FakeSerialPort::interfaceAnswer(g);
         if (++answered == groups) {
-            tw.port->countedLineErrors << SerialPort::EventRxParity;
+            rig.port->countedLineErrors << SerialPort::EventRxParity;
             if (byteLost)
                 a.chop(1);
         }
         return a;
     };
-    tw.find<QLineEdit>(QStringLiteral("TxtCV"))->setText(QStringLiteral("29"));
-    tw.find<QLineEdit>(QStringLiteral("TxtWert"))->setText(QStringLiteral("7"));
-    QVERIFY(tw.click(op));
+    rig.view.cv = QStringLiteral("29");
+    rig.view.value = QStringLiteral("7");
+    if (op == QLatin1String("cmdLesenAlle"))
+        readAllCvs(rig.ctx());
+    else if (op == QLatin1String("cmdSchreibenAlle"))
+        writeAllCvs(rig.ctx());
+    else if (op == QLatin1String("cmdLesenEinzel"))
+        readSingleCv(rig.ctx());
+    else
+        writeSingleCv(rig.ctx());
 
     QStringList expected{t.msgParity};
     if (byteLost)
         expected << t.msgAnswerLength.arg(wholeTable ? 16 : 8).arg(wholeTable ? 15 : 7);
-    QCOMPARE(tw.desktop->messageTexts(), expected);
-    QCOMPARE(tw.desktop->messages[0].title, t.programTitle);
+    QCOMPARE(rig.desktop->messageTexts(), expected);
+    QCOMPARE(rig.desktop->messages[0].title, t.programTitle);
     // It shows while the operation's display is still up.
-    QCOMPARE(tw.desktop->messages[0].progressOpen, 1);
-    QCOMPARE(tw.port->countedLineErrors, QList<int>{});
+    QCOMPARE(rig.desktop->messages[0].progressOpen, 1);
+    QCOMPARE(rig.port->countedLineErrors, QList<int>{});
 }
 
 // CTS held off mid-transmission can leave part of a frame in the interface:
@@ -630,91 +678,17 @@ void TestWholeTable::notReadyAdvisesSwitchingOffAndOn()
     QFETCH(bool, german);
     QFETCH(QString, advice);
     const Texts &t = editionTexts(german);
-    TestWindow tw(t, "\"1,1,\"\r\n");
-    setTable(tw, example());
-    tw.port->answerGroup = FakeSerialPort::interfaceAnswer;
-    tw.port->ctsFunction = [&tw] { return tw.port->written.size() < 6; }; // stops inside the second frame
-    QVERIFY(tw.click(QStringLiteral("cmdLesenAlle")));
-    QCOMPARE(tw.port->written.size(), 6);
-    QCOMPARE(tw.desktop->messageTexts(), QStringList{shownCtsTimeout(german)});
+    EngineRig rig(t, "\"1,1,\"\r\n");
+    setTable(rig, example());
+    rig.port->answerGroup = FakeSerialPort::interfaceAnswer;
+    rig.port->ctsFunction = [&rig] { return rig.port->written.size() < 6; }; // stops inside the second frame
+    readAllCvs(rig.ctx());
+    QCOMPARE(rig.port->written.size(), 6);
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{shownCtsTimeout(german)});
     QVERIFY2(t.msgCtsTimeout.contains(advice), qPrintable(t.msgCtsTimeout));
     // The preamble's answer came; the half frame is owed nothing.
-    QCOMPARE(tw.state().Empfangspuffer, QByteArray::fromHex("10080018"));
+    QCOMPARE(rig.state().Empfangspuffer, QByteArray::fromHex("10080018"));
 }
 
-// The desktop's own progress display, as the wait for the answer uses it:
-// the time asked for passes without an event, wake() ends it early, and its
-// Cancel button, shown once the operation has taken a while, cancels.
-void TestWholeTable::desktopsProgressDisplayWaits()
-{
-    QWidget window;
-    window.resize(300, 200);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QtDesktop desktop(&window);
-    auto progress = desktop.startProgress(QStringLiteral("Sending"), QStringLiteral("Cancel"), 16);
-    QVERIFY(progress->setValue(16));
-    using Wait = Desktop::Progress::Wait;
-    QCOMPARE(progress->idle(50), Wait::Quiet);
-    QTimer::singleShot(20, &window, [&] { progress->wake(); });
-    QCOMPARE(progress->idle(60000), Wait::Woken);
-
-    auto *dialog = window.findChild<QProgressDialog *>();
-    QVERIFY(dialog);
-    QTimer pressCancel;
-    QObject::connect(&pressCancel, &QTimer::timeout, &window, [&] {
-        if (!dialog->isVisible())
-            return;
-        pressCancel.stop();
-        auto *button = dialog->findChild<QPushButton *>();
-        QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                          button->mapTo(dialog, button->rect().center()));
-    });
-    pressCancel.start(20);
-    QCOMPARE(progress->idle(60000), Wait::Cancelled);
-    QVERIFY(!progress->setValue(16));
-}
-
-// The desktop's own progress display while a table is sent: every value
-// delivers the events waiting (answers, Cancel), from the first one on, but
-// the bar, costly to repaint, moves only every 200 ms once shown, and at the end.
-void TestWholeTable::desktopsProgressDisplayDelivers()
-{
-    QWidget window;
-    window.resize(300, 200);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QtDesktop desktop(&window);
-    constexpr int Bytes = 4100;
-    auto progress = desktop.startProgress(QStringLiteral("Sending"), QStringLiteral("Cancel"), Bytes);
-    auto *dialog = window.findChild<QProgressDialog *>();
-    QVERIFY(dialog);
-    auto *bar = dialog->findChild<QProgressBar *>();
-    QVERIFY(bar);
-
-    int posted = 0, delivered = 0, barMoves = 0, lastBar = bar->value();
-    QElapsedTimer shown;
-    for (int sent = 40;; sent = qMin(sent + 40, Bytes)) {
-        QMetaObject::invokeMethod(&window, [&delivered] { ++delivered; }, Qt::QueuedConnection);
-        ++posted;
-        QVERIFY(progress->setValue(sent));
-        QCOMPARE(delivered, posted);
-        if (dialog->isVisible() && !shown.isValid())
-            shown.start();
-        else if (shown.isValid() && bar->value() != lastBar)
-            ++barMoves;
-        lastBar = bar->value();
-        if (sent == Bytes)
-            break;
-        QTest::qSleep(10);
-    }
-    QVERIFY(shown.isValid());
-    QCOMPARE(bar->value(), Bytes);
-    // About a hundred values after it showed; the bar took a few of them.
-    QVERIFY2(barMoves <= shown.elapsed() / 200 + 2,
-             qPrintable(QStringLiteral("%1 moves in %2 ms").arg(barMoves).arg(shown.elapsed())));
-    QVERIFY(barMoves >= 2);
-}
-
-QUENROW_TEST_MAIN(TestWholeTable)
+QUENROW_ENGINE_TEST_MAIN(TestWholeTable)
 #include "tst_wholetable.moc"

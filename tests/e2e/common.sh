@@ -2,7 +2,7 @@
 # and the program started from a copy in its own program folder.
 # Sourced; expects `program` to be set and sets work, exe, progpid, wid, ox, oy.
 
-for tool in Xvfb xdotool xclip; do
+for tool in Xvfb xdotool xclip xwd; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/install-deps.sh)"; exit 1; }
 done
 

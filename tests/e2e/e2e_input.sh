@@ -112,4 +112,5 @@ xdotool key Return
 
 xdotool windowfocus --sync "$wid" key ctrl+q
 wait_for 5 bash -c "! kill -0 $progpid 2>/dev/null" || fail "program did not end on Ctrl+Q"
+expect_exit "$progpid" "program"
 echo "PASS: German edition, mouse, keyboard and clipboard"

@@ -2,6 +2,7 @@
 
 #include "app/engine.h"
 #include "editions/texts.h"
+#include "tests/support/editiontexts.h"
 #include "tests/support/fakedesktop.h"
 #include "tests/support/fakeserialport.h"
 #include "tests/support/fakeview.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <functional>

@@ -76,14 +76,17 @@ public:
     QList<int> countedLineErrors;
     int lineErrorChecks = 0;
 
-    // The simulator's answer: a read frame gets the CV's number modulo 256 as
-    // its value, anything else is echoed.
+    // An interface whose decoder holds (3 * address + 101) modulo 256 in each
+    // CV: a read frame gets that value, anything else is echoed. The value
+    // never equals the address byte (3a + 101 = a has no solution modulo
+    // 256), so a byte taken from the wrong place shows: CV 29 reads 188.
+    static int decoderValue(int addressByte) { return (3 * addressByte + 101) % 256; }
     static QByteArray interfaceAnswer(const QByteArray &g)
     {
         const int command = uchar(g[0]);
         if (command < 0x8C || command > 0x8F)
             return g;
-        const int value = uchar(g[1]); // (cv modulo 256) is the address byte
+        const int value = decoderValue(uchar(g[1]));
         QByteArray a = g;
         a[2] = char(value);
         a[3] = char(command ^ uchar(g[1]) ^ value);
