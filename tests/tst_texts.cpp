@@ -106,6 +106,7 @@ const Added added[] = {
     {"msgFileUnreadable", &Texts::msgFileUnreadable, 1},
     {"msgFileTooLong", &Texts::msgFileTooLong, 2},
     {"msgSaveFailed", &Texts::msgSaveFailed, 2},
+    {"msgSaveFailedCopyKept", &Texts::msgSaveFailedCopyKept, 3},
     {"msgUnencodable", &Texts::msgUnencodable, 1},
     {"lineBreak", &Texts::lineBreak, 0},
     {"msgPrintFailed", &Texts::msgPrintFailed, 1},
@@ -127,6 +128,7 @@ const Added added[] = {
     {"markReadDifferent", &Texts::markReadDifferent, 2},
     {"markWritten", &Texts::markWritten, 1},
     {"markNoAnswer", &Texts::markNoAnswer, 0},
+    {"markNotWritten", &Texts::markNotWritten, 0},
     // What a screen reader calls the grid and the port list.
     {"grdTabelleName", &Texts::grdTabelleName, 0},
     {"Combo1Name", &Texts::Combo1Name, 0},
@@ -152,6 +154,10 @@ const Written addedEnglish[] = {
      "The file has more CV rows than the table can hold (%1). The first %1 rows were loaded. Lines left out at "
      "the end: %2."},
     {"msgSaveFailed", &Texts::msgSaveFailed, "The file %1 could not be saved: %2. The previous file is unchanged."},
+    {"msgSaveFailedCopyKept", &Texts::msgSaveFailedCopyKept,
+     "The file %1 could not be saved: %2. Its folder takes no new file, so the file was rewritten in place, and "
+     "that stopped part-way: the file may now be incomplete. The complete table is saved in %3; copy it over the "
+     "file once the problem is fixed."},
     {"msgUnencodable", &Texts::msgUnencodable,
      "The character \"%1\" cannot be stored in a loco file. Please remove it. Nothing was saved."},
     {"lineBreak", &Texts::lineBreak, "line break"},
@@ -187,6 +193,11 @@ const Written addedEnglish[] = {
     {"markNoAnswer", &Texts::markNoAnswer,
      "No answer from the decoder: the value shown is not confirmed. Check the interface and the loco on the "
      "programming track, then try again."},
+    {"markNotWritten", &Texts::markNotWritten,
+     "Not written by write all: CV 7 and CV 8 are read-only, and many decoders reset every CV to its factory "
+     "setting when CV 8 is written. Write single CV writes them on purpose."},
+    {"grdTabelleName", &Texts::grdTabelleName, "CV table"},
+    {"Combo1Name", &Texts::Combo1Name, "COM port"},
 };
 
 const Written addedGerman[] = {
@@ -204,8 +215,13 @@ const Written addedGerman[] = {
      "weggelassene Zeilen: %2."},
     {"msgSaveFailed", &Texts::msgSaveFailed,
      "Die Datei %1 konnte nicht gespeichert werden: %2. Die bisherige Datei ist unverändert."},
+    {"msgSaveFailedCopyKept", &Texts::msgSaveFailedCopyKept,
+     "Die Datei %1 konnte nicht gespeichert werden: %2. Ihr Ordner nimmt keine neue Datei auf, deshalb wurde die "
+     "Datei an Ort und Stelle überschrieben, und das brach mittendrin ab: Die Datei kann jetzt unvollständig sein. "
+     "Die vollständige Tabelle ist in %3 gespeichert; kopieren Sie sie über die Datei, sobald die Ursache behoben "
+     "ist."},
     {"msgUnencodable", &Texts::msgUnencodable,
-     "Das Zeichen \"%1\" kann in einer Lokdatei nicht gespeichert werden. Bitte entfernen Sie es. Es wurde nichts "
+     "Das Zeichen „%1“ kann in einer Lokdatei nicht gespeichert werden. Bitte entfernen Sie es. Es wurde nichts "
      "gespeichert."},
     {"lineBreak", &Texts::lineBreak, "Zeilenumbruch"},
     {"msgPrintFailed", &Texts::msgPrintFailed, "Das Drucken ist fehlgeschlagen: %1"},
@@ -213,10 +229,10 @@ const Written addedGerman[] = {
     {"msgPortFileLocation", &Texts::msgPortFileLocation,
      "Die Port-Datei liegt im Programmordner, wenn Sie dort schreiben dürfen, sonst in %1."},
     {"msgBadRowCv", &Texts::msgBadRowCv,
-     "Zeile %1 enthält keine gültige CV-Nummer (\"%2\"): Eine CV muss eine ganze Zahl von 0 bis 1023 sein. Es "
+     "Zeile %1 enthält keine gültige CV-Nummer („%2“): Eine CV muss eine ganze Zahl von 0 bis 1023 sein. Es "
      "wurde nichts gesendet."},
     {"msgBadRowValue", &Texts::msgBadRowValue,
-     "Zeile %1 enthält keinen gültigen Wert (\"%2\"): Ein Wert muss eine ganze Zahl von 0 bis 255 sein. Es wurde "
+     "Zeile %1 enthält keinen gültigen Wert („%2“): Ein Wert muss eine ganze Zahl von 0 bis 255 sein. Es wurde "
      "nichts gesendet."},
     {"msgTransmissionCancelled", &Texts::msgTransmissionCancelled,
      "Die Übertragung wurde abgebrochen. Es wurden nicht alle CVs gesendet."},
@@ -230,9 +246,9 @@ const Written addedGerman[] = {
     {"msgStrayBytes", &Texts::msgStrayBytes,
      "Bytes von der Schnittstelle ohne vorherige Anfrage: %1. Sie wurden nicht beachtet; kein Wert wurde geändert."},
     {"msgLastLineDropped", &Texts::msgLastLineDropped,
-     "Die letzte Zeile der Datei wurde nicht geladen: \"%1\". Eine Lokdatei endet mit einer Zeile, die nur ein "
-     "Anführungszeichen (\") enthält; ihre letzte Zeile wird nie als CV-Zeile gelesen. Ist diese Zeile eine "
-     "CV-Zeile, ergänzen Sie bitte eine solche Schlusszeile und laden Sie die Datei erneut."},
+     "Die letzte Zeile der Datei wurde nicht geladen: „%1“. Eine Lokdatei endet mit einer Zeile, die nur ein "
+     "Anführungszeichen (\") enthält; ihre letzte Zeile wird nie als CV-Zeile gelesen. Wenn diese Zeile "
+     "eine CV-Zeile ist, ergänzen Sie bitte eine solche Schlusszeile und laden Sie die Datei erneut."},
     {"progressSending", &Texts::progressSending, "Senden an die Schnittstelle..."},
     {"progressWaiting", &Texts::progressWaiting, "Warten auf die Antwort der Schnittstelle..."},
     {"progressCancel", &Texts::progressCancel, "Abbrechen"},
@@ -243,6 +259,12 @@ const Written addedGerman[] = {
     {"markNoAnswer", &Texts::markNoAnswer,
      "Keine Antwort vom Decoder: Der angezeigte Wert ist nicht bestätigt. Prüfen Sie die Schnittstelle und die Lok "
      "auf dem Programmiergleis und versuchen Sie es dann noch einmal."},
+    {"markNotWritten", &Texts::markNotWritten,
+     "Nicht mit „Schreiben aller CV“ geschrieben: CV 7 und CV 8 können nur gelesen werden, und viele Decoder setzen "
+     "alle CVs auf die Werkseinstellung zurück, wenn CV 8 geschrieben wird. Mit „Schreiben Einer CV“ schreiben Sie "
+     "sie bewusst."},
+    {"grdTabelleName", &Texts::grdTabelleName, "CV-Tabelle"},
+    {"Combo1Name", &Texts::Combo1Name, "COM-Port"},
 };
 
 QSet<QString> placeholders(const QString &text)

@@ -327,7 +327,8 @@ void TestWholeTable::cancel()
     QFETCH(QString, message);
     EngineRig rig(editionTexts(german), "\"1,1,\"\r\n");
     QList<Row> rows;
-    for (int r = 1; r <= 10; ++r)
+    // CVs 11 to 20: write all leaves out CV 7 and 8, and both runs send ten rows.
+    for (int r = 11; r <= 20; ++r)
         rows.append({QString::number(r), QStringLiteral("0"), QStringLiteral("0-255")});
     setTable(rig, rows);
     int polls = 0;
@@ -364,8 +365,6 @@ void TestWholeTable::oneRowSendsEightBytes()
     QCOMPARE(rig.port->written, QByteArray::fromHex("10080018881d0693"));
 }
 
-// Read all and write all right after start-up: the loaded-file tests, the
-// prompts, the loads they run, and what is sent afterwards.
 // Read all and write all right after start-up: the loaded-file tests, the
 // prompts, the loads they run, and what is sent afterwards. A cancelled
 // dialog leaves the table as it was; the row check then refuses the
