@@ -441,6 +441,8 @@ void FrmTaliskor::nameForScreenReaders()
     m_grdTabelle->setAccessibleName(t.grdTabelleName);
     m_ui.Combo1->setAccessibleName(t.Combo1Name);
     m_ui.Combo1->lineEdit()->setAccessibleName(t.Combo1Name);
+    // "..." says nothing when spoken; the button does what the menu item does.
+    m_cmdDateiLaden->setAccessibleName(t.cmdDateiLadenName);
 }
 
 void FrmTaliskor::buildMenus()

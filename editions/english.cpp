@@ -37,6 +37,7 @@ const Texts &englishTexts()
         t.comReset = QStringLiteral("Reset");
         t.grdTabelleName = QStringLiteral("CV table");
         t.Combo1Name = QStringLiteral("COM port");
+        t.cmdDateiLadenName = QStringLiteral("File open");
 
         t.headerCV = QStringLiteral("CV");
         t.headerValue = QStringLiteral("Value");

@@ -38,6 +38,7 @@ const Texts &germanTexts()
         t.comReset = QStringLiteral("Zurücksetzen");
         t.grdTabelleName = QStringLiteral("CV-Tabelle");
         t.Combo1Name = QStringLiteral("COM-Port");
+        t.cmdDateiLadenName = QStringLiteral("Datei öffnen");
 
         t.headerCV = QStringLiteral("CV");
         t.headerValue = QStringLiteral("Wert");

@@ -23,7 +23,7 @@ struct Texts
     QString comPortabfrage, comPortoeffnen, comReset;
 
     // What a screen reader calls the controls that no label beside them names.
-    QString grdTabelleName, Combo1Name;
+    QString grdTabelleName, Combo1Name, cmdDateiLadenName;
 
     // Grid header labels
     QString headerCV, headerValue, headerRange, headerDescription;

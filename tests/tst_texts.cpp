@@ -132,6 +132,7 @@ const Added added[] = {
     // What a screen reader calls the grid and the port list.
     {"grdTabelleName", &Texts::grdTabelleName, 0},
     {"Combo1Name", &Texts::Combo1Name, 0},
+    {"cmdDateiLadenName", &Texts::cmdDateiLadenName, 0},
 };
 
 // The messages the program adds, word for word, one table per edition.
@@ -198,6 +199,7 @@ const Written addedEnglish[] = {
      "setting when CV 8 is written. Write single CV writes them on purpose."},
     {"grdTabelleName", &Texts::grdTabelleName, "CV table"},
     {"Combo1Name", &Texts::Combo1Name, "COM port"},
+    {"cmdDateiLadenName", &Texts::cmdDateiLadenName, "File open"},
 };
 
 const Written addedGerman[] = {
@@ -265,6 +267,7 @@ const Written addedGerman[] = {
      "sie bewusst."},
     {"grdTabelleName", &Texts::grdTabelleName, "CV-Tabelle"},
     {"Combo1Name", &Texts::Combo1Name, "COM-Port"},
+    {"cmdDateiLadenName", &Texts::cmdDateiLadenName, "Datei öffnen"},
 };
 
 QSet<QString> placeholders(const QString &text)

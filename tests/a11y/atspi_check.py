@@ -39,7 +39,7 @@ EXPECTED = {
         "option button": ["Value", "binary"],
         "combo box": ["COM port"],
         "table": ["CV table"],
-        "push button": ["...", "read all CV", "write all CV", "read single CV", "write single CV",
+        "push button": ["File open", "read all CV", "write all CV", "read single CV", "write single CV",
                         "Reset", "search Interface ", "use Interface "],
     },
     "de": {
@@ -47,7 +47,7 @@ EXPECTED = {
         "option button": ["Wert", "binär"],
         "combo box": ["COM-Port"],
         "table": ["CV-Tabelle"],
-        "push button": ["...", "Lesen aller CV", "Schreiben aller CV", "Lesen Einer CV", "Schreiben Einer CV",
+        "push button": ["Datei öffnen", "Lesen aller CV", "Schreiben aller CV", "Lesen Einer CV", "Schreiben Einer CV",
                         "Zurücksetzen", "Schnittstelle suchen", "Schnittstelle verwenden"],
     },
 }
