@@ -1,6 +1,8 @@
 // quenrow-cli as a script runs it: the built program against the interface
 // simulator on a pseudo-terminal, checked by its output, its exit status, the
 // files it leaves and the bytes the simulator received.
+#include "tests/support/simulator.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,18 +14,6 @@
 #include <csignal>
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // The decoder: values unlike their CV numbers and their neighbours'.
 const QByteArray decoder = "\"CV,Value,Range,Description\r\n1,11,,\r\n2,22,,\r\n29,99,,\r\n300,133,,\r\n\"\r\n";
@@ -39,31 +29,9 @@ struct Run
 };
 
 // The simulator as COM1 in a folder of its own, and the program run against it.
-struct Bench
+struct Bench : Simulator
 {
-    explicit Bench(const QStringList &simOptions = {})
-    {
-        log = dir.filePath(QStringLiteral("sim.log"));
-        if (!writeBytes(dir.filePath(QStringLiteral("decoder.txt")), decoder))
-            return;
-        sim.setProcessChannelMode(QProcess::MergedChannels);
-        sim.start(QStringLiteral(QUENROW_SIM), QStringList{"--dir", dir.path(), "--com", "1", "--log", log, "--loco",
-                                                            dir.filePath(QStringLiteral("decoder.txt"))}
-                                                   + simOptions);
-        QByteArray said;
-        for (int i = 0; i < 100 && !said.contains("COM1 -> /dev/pts/"); ++i) {
-            sim.waitForReadyRead(50);
-            said += sim.readAll();
-        }
-        ready = said.contains("COM1 -> /dev/pts/");
-    }
-    ~Bench()
-    {
-        sim.terminate();
-        sim.waitForFinished(5000);
-    }
-    QString device() const { return dir.filePath(QStringLiteral("COM1")); }
-    QString path(const QString &name) const { return dir.filePath(name); }
+    explicit Bench(const QStringList &simOptions = {}) : Simulator(simOptions, decoder) {}
 
     // The program with these arguments and --device, to its end.
     Run run(QStringList args, bool withDevice = true)
@@ -87,21 +55,17 @@ struct Bench
         return r;
     }
     // What the simulator has received since the last call, one group a line.
-    QByteArray received()
+    QByteArray receivedSinceLast()
     {
         // The last group may still be on its way.
         QTest::qWait(100);
-        const QByteArray all = readBytes(log);
+        const QByteArray all = received();
         const QByteArray fresh = all.mid(seen);
         seen = all.size();
         return fresh;
     }
 
-    QTemporaryDir dir;
-    QString log;
-    QProcess sim;
     qsizetype seen = 0;
-    bool ready = false;
 };
 
 const QByteArray preamble = "10 08 00 18\n";
@@ -129,21 +93,21 @@ private slots:
 void TestCli::singleCvs()
 {
     Bench b;
-    QVERIFY(b.ready);
+    QVERIFY(b.started);
     Run r = b.run({"get", "29"});
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, QByteArray("99\n"));
     QCOMPARE(r.err, QByteArray());
     // Its frame, then the closing preamble as Quit sends it.
-    QCOMPARE(b.received(), preamble + "8C 1D 00 91\n" + preamble);
+    QCOMPARE(b.receivedSinceLast(), preamble + "8C 1D 00 91\n" + preamble);
 
     r = b.run({"set", "300", "7", "--verify"});
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, QByteArray());
-    QCOMPARE(b.received(), preamble + "89 2C 07 A2\n" + preamble + "8D 2C 00 A1\n" + preamble);
+    QCOMPARE(b.receivedSinceLast(), preamble + "89 2C 07 A2\n" + preamble + "8D 2C 00 A1\n" + preamble);
     r = b.run({"get", "300"});
     QCOMPARE(r.out, QByteArray("7\n"));
-    b.received();
+    b.receivedSinceLast();
 }
 
 // read writes the loco file with the decoder's values, as the window's save
@@ -159,7 +123,7 @@ void TestCli::readTable()
 {
     QFETCH(bool, toFile);
     Bench b;
-    QVERIFY(b.ready);
+    QVERIFY(b.started);
     // A description in Windows-1252: "Lok Ä".
     QVERIFY(writeBytes(b.path("lok.txt"), QByteArray(loco).replace("Maker", "Hersteller \xC4")));
     const QString out = b.path("out.txt");
@@ -169,19 +133,19 @@ void TestCli::readTable()
     const QByteArray expected = "\"CV,Value,Range,Description,Lok X\r\n1,11,1-127,Address\r\n"
                                 "2,22,0-255,Start voltage\r\n300,133,0-255,Hersteller \xC4\r\n\"\r\n";
     QCOMPARE(toFile ? readBytes(out) : r.out, expected);
-    QCOMPARE(b.received(), preamble + "8C 01 00 8D\n8C 02 00 8E\n8D 2C 00 A1\n" + preamble);
+    QCOMPARE(b.receivedSinceLast(), preamble + "8C 01 00 8D\n8C 02 00 8E\n8D 2C 00 A1\n" + preamble);
 }
 
 // write sends every value, the last row first, as write all does.
 void TestCli::writeTable()
 {
     Bench b;
-    QVERIFY(b.ready);
+    QVERIFY(b.started);
     QVERIFY(writeBytes(b.path("lok.txt"), loco));
     const Run r = b.run({"write", b.path("lok.txt"), "--verify"});
     QCOMPARE(r.status, 0);
     QCOMPARE(r.err, QByteArray());
-    QCOMPARE(b.received(), preamble + "89 2C 05 A0\n88 02 04 8E\n88 01 03 8A\n" + preamble
+    QCOMPARE(b.receivedSinceLast(), preamble + "89 2C 05 A0\n88 02 04 8E\n88 01 03 8A\n" + preamble
                                + "8C 01 00 8D\n8C 02 00 8E\n8D 2C 00 A1\n" + preamble);
 }
 
@@ -197,7 +161,7 @@ void TestCli::verifyFindsAValueThatDidNotTake()
 {
     QFETCH(bool, table);
     Bench b({"--stuck", "2"});
-    QVERIFY(b.ready);
+    QVERIFY(b.started);
     QVERIFY(writeBytes(b.path("lok.txt"), loco));
     const Run r = table ? b.run({"write", b.path("lok.txt"), "--verify"}) : b.run({"set", "2", "4", "--verify"});
     QCOMPARE(r.status, 1);
@@ -220,7 +184,7 @@ void TestCli::silentInterface()
 {
     QFETCH(QStringList, args);
     Bench b({"--silent"});
-    QVERIFY(b.ready);
+    QVERIFY(b.started);
     QVERIFY(writeBytes(b.path("lok.txt"), loco));
     QVERIFY(writeBytes(b.path("out.txt"), "kept"));
     for (QString &a : args) {
@@ -266,7 +230,7 @@ void TestCli::errors()
     QFETCH(int, status);
     QFETCH(QByteArray, error);
     Bench b;
-    QVERIFY(b.ready);
+    QVERIFY(b.started);
     QVERIFY(writeBytes(b.path("bad.txt"), "\"CV,Value,Range,Description\r\n1,3,,\r\nx1,4,,\r\n\"\r\n"));
     QVERIFY(writeBytes(b.path("open.txt"), "\"CV,Value,Range,Description\r\n1,3,,\r\n2,4,,\r\n"));
     for (QString &a : args) {
@@ -277,7 +241,7 @@ void TestCli::errors()
     QCOMPARE(r.status, status);
     QVERIFY2(r.err.contains(error), r.err.constData());
     // Nothing reached the interface.
-    QCOMPARE(b.received(), QByteArray());
+    QCOMPARE(b.receivedSinceLast(), QByteArray());
 }
 
 // Ctrl+C while a table goes out: sending stops between frames, the port
@@ -285,7 +249,7 @@ void TestCli::errors()
 void TestCli::ctrlCStopsBetweenFrames()
 {
     Bench b({"--pace"});
-    QVERIFY(b.ready);
+    QVERIFY(b.started);
     QByteArray table = "\"CV,Value,Range,Description\r\n";
     for (int cv = 1; cv <= 400; ++cv)
         table += QByteArray::number(cv) + ",7,0-255,\r\n";
@@ -297,7 +261,7 @@ void TestCli::ctrlCStopsBetweenFrames()
     ::kill(pid_t(p.processId()), SIGINT);
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitCode(), 130);
-    const QList<QByteArray> groups = b.received().split('\n');
+    const QList<QByteArray> groups = b.receivedSinceLast().split('\n');
     QVERIFY2(groups.size() < 400, "stopped early");
     // Whole frames only, the closing preamble last: every line is one group.
     QCOMPARE(groups.last(), QByteArray());

@@ -1,4 +1,5 @@
 #include "tests/support/pty.h"
+#include "tests/support/simulator.h"
 #include "tests/support/testsupport.h"
 
 #include "tests/support/enginerig.h"
@@ -9,7 +10,6 @@
 #include "link/qtserialport.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -205,22 +205,9 @@ void TestSerialPty::settingsOnTheDevice_data()
 void TestSerialPty::settingsOnTheDevice()
 {
     QFETCH(bool, german);
-    QTemporaryDir dir;
-    QProcess sim;
-    sim.setProcessChannelMode(QProcess::MergedChannels);
-    sim.start(QStringLiteral(QUENROW_SIM), QStringList{"--dir", dir.path(), "--com", "1"});
-    QVERIFY(sim.waitForStarted());
-    const auto stop = qScopeGuard([&sim] {
-        sim.terminate();
-        sim.waitForFinished(5000);
-    });
-    QByteArray out;
-    for (int i = 0; i < 100 && !out.contains("COM1 -> /dev/pts/"); ++i) {
-        sim.waitForReadyRead(50);
-        out += sim.readAll();
-    }
-    QVERIFY2(out.contains("COM1 -> /dev/pts/"), out.constData());
-    const QByteArray device = QFileInfo(dir.filePath(QStringLiteral("COM1"))).canonicalFilePath().toLocal8Bit();
+    const Simulator sim;
+    QVERIFY2(sim.started, sim.said.constData());
+    const QByteArray device = QFileInfo(sim.device()).canonicalFilePath().toLocal8Bit();
     const int slave = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     QVERIFY2(slave >= 0, device.constData());
     const auto closeSlave = qScopeGuard([slave] { ::close(slave); });
@@ -231,13 +218,13 @@ void TestSerialPty::settingsOnTheDevice()
     before.c_cflag = (before.c_cflag & ~CRTSCTS) | CSTOPB;
     QCOMPARE(::tcsetattr(slave, TCSANOW, &before), 0);
 
-    QVERIFY(writeBytes(dir.filePath(QStringLiteral("Com.TXT")), "\"1,1,\"\r\n"));
+    QVERIFY(sim.choosePort());
     FakeView view;
     auto d = std::make_unique<FakeDesktop>();
     FakeDesktop &desktop = *d;
     desktop.realTimeWaits = true;
-    Engine engine(editionTexts(german), view, std::make_unique<QtSerialPort>(dir.path()), std::move(d));
-    engine.startUp(dir.path());
+    Engine engine(editionTexts(german), view, std::make_unique<QtSerialPort>(sim.dir.path()), std::move(d));
+    engine.startUp(sim.dir.path());
     QVERIFY(engine.state().PortOffen);
     view.cv = QStringLiteral("29");
     readSingleCv(engine.context());
