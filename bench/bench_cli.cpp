@@ -6,10 +6,9 @@
 // Usage: bench_cli [QUENROW-CLI [SIMULATOR [RUNS]]]
 // Exits non-zero when a run fails or its file is not the decoder's values.
 #include "bench/pacing.h"
+#include "link/frames.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +48,7 @@ ChildRun runChild(const QStringList &args)
     if (wait4(pid, &status, 0, &usage) != pid)
         return r;
     r.seconds = (monotonicNs() - start) / 1e9;
-    r.cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    r.cpu = cpuSeconds(usage);
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return r;
 }
@@ -64,27 +63,14 @@ int main(int argc, char *argv[])
     const QString simProgram = argc > 2 ? QString::fromLocal8Bit(argv[2]) : here + QStringLiteral("/../tools/quenrow-sim");
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
 
-    QTemporaryDir dir;
-    const QString tableFile = dir.filePath(QStringLiteral("table.txt"));
-    const QString deviceFile = dir.filePath(QStringLiteral("device.txt"));
-    if (!writeFile(tableFile, locoFile(tableValue)) || !writeFile(deviceFile, locoFile(deviceValue))) {
-        std::fprintf(stderr, "cannot write to %s\n", qPrintable(dir.path()));
+    Rig rig;
+    if (const QString failed = rig.setUp(simProgram); !failed.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failed));
         return 1;
     }
-    Simulator program, bare;
-    if (!program.start(simProgram, dir.path(), 1, deviceFile) || !bare.start(simProgram, dir.path(), 2, deviceFile)) {
-        std::fprintf(stderr, "simulator %s did not start\n", qPrintable(simProgram));
-        return 1;
-    }
-    const QString bareDevice = QFileInfo(dir.filePath(QStringLiteral("COM2"))).symLinkTarget();
-    QByteArray readAll = QByteArray::fromHex("10080018");
-    for (int cv = 0; cv < Rows; ++cv) {
-        const int command = 0x8C + cv / 256, address = cv % 256;
-        readAll += char(command);
-        readAll += char(address);
-        readAll += char(0);
-        readAll += char(command ^ address);
-    }
+    QByteArray readAll = Vorspann();
+    for (int cv = 0; cv < Rows; ++cv)
+        readAll += RahmenBilden(Direction::Read, cv);
     // What read must write: the table with the decoder's values.
     const QByteArray expected = locoFile(deviceValue);
 
@@ -93,9 +79,9 @@ int main(int argc, char *argv[])
     std::vector<double> ratios, cliCpu, loopCpu, walls;
     int failures = 0;
     for (int run = 1; run <= runs; ++run) {
-        const QString out = dir.filePath(QStringLiteral("out%1.txt").arg(run));
-        const ChildRun c = runChild({cli, QStringLiteral("read"), tableFile, QStringLiteral("-o"), out,
-                                     QStringLiteral("--device"), dir.filePath(QStringLiteral("COM1"))});
+        const QString out = rig.dir.filePath(QStringLiteral("out%1.txt").arg(run));
+        const ChildRun c = runChild({cli, QStringLiteral("read"), rig.tableFile, QStringLiteral("-o"), out,
+                                     QStringLiteral("--device"), rig.dir.filePath(QStringLiteral("COM1"))});
         QFile f(out);
         const bool right = c.ok && f.open(QIODevice::ReadOnly) && f.readAll() == expected;
         if (!right) {
@@ -103,7 +89,7 @@ int main(int argc, char *argv[])
             ++failures;
             continue;
         }
-        const LoopResult loop = barePacingLoop(bareDevice, readAll);
+        const LoopResult loop = barePacingLoop(rig.bareDevice, readAll);
         if (!loop.complete) {
             std::fprintf(stderr, "run %d: the bare loop's answer was incomplete\n", run);
             ++failures;

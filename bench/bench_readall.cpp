@@ -151,25 +151,19 @@ int main(int argc, char *argv[])
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const int cancels = argc > 3 ? std::max(0, std::atoi(argv[3])) : 3;
 
-    QTemporaryDir dir;
-    const QString tableFile = dir.filePath(QStringLiteral("table.txt"));
-    const QString deviceFile = dir.filePath(QStringLiteral("device.txt"));
-    if (!writeFile(tableFile, locoFile(tableValue)) || !writeFile(deviceFile, locoFile(deviceValue))
-        || !writeFile(dir.filePath(QStringLiteral("Com.TXT")), "\"1,1,\"\r\n")) {
-        std::fprintf(stderr, "cannot write to %s\n", qPrintable(dir.path()));
+    Rig rig;
+    QString failed = rig.setUp(simProgram);
+    if (failed.isEmpty() && !writeFile(rig.dir.filePath(QStringLiteral("Com.TXT")), "\"1,1,\"\r\n"))
+        failed = QStringLiteral("cannot write the port file");
+    if (!failed.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failed));
         return 1;
     }
-    // COM1 for the program, COM2 for the bare loop: the same simulator twice.
-    Simulator program, bare;
-    if (!program.start(simProgram, dir.path(), 1, deviceFile) || !bare.start(simProgram, dir.path(), 2, deviceFile)) {
-        std::fprintf(stderr, "simulator %s did not start\n", qPrintable(simProgram));
-        return 1;
-    }
-    const QString bareDevice = QFileInfo(dir.filePath(QStringLiteral("COM2"))).symLinkTarget();
 
-    auto desktop = std::make_unique<BenchDesktop>(tableFile);
+    auto desktop = std::make_unique<BenchDesktop>(rig.tableFile);
     BenchDesktop *d = desktop.get();
-    FrmTaliskor window(englishTexts(), std::make_unique<QtSerialPort>(dir.path()), std::move(desktop), dir.path());
+    FrmTaliskor window(englishTexts(), std::make_unique<QtSerialPort>(rig.dir.path()), std::move(desktop),
+                       rig.dir.path());
     if (!qEnvironmentVariableIsSet("BENCH_HIDDEN"))
         window.show();
     if (!window.state().PortOffen) {
@@ -234,7 +228,7 @@ int main(int argc, char *argv[])
         const double seconds = (end - start) / 1e9;
         const bool right = answerIsRight() && d->messages.size() == messagesBefore;
 
-        const LoopResult loop = barePacingLoop(bareDevice, s.Sendepuffer);
+        const LoopResult loop = barePacingLoop(rig.bareDevice, s.Sendepuffer);
         allRight = allRight && right && loop.complete;
         programCpu.push_back(cpu);
         loopCpu.push_back(loop.cpu);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <fcntl.h>
@@ -30,11 +31,16 @@ constexpr int Rows = 1024;
 constexpr int AnswerBytes = 4 + 4 * Rows;
 constexpr double WireSeconds = AnswerBytes * 10.0 / 9600; // 8N1: 10 bits a byte
 
+inline double cpuSeconds(const rusage &u)
+{
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 inline double cpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return cpuSeconds(u);
 }
 
 // The program's own monotonic clock, which its pacing sleeps on too.
@@ -88,6 +94,28 @@ struct Simulator {
     {
         process.terminate();
         process.waitForFinished(2000);
+    }
+};
+
+// A folder with the table the program loads and the decoder the simulator
+// plays, and the simulator twice on that decoder: COM1 for the program, COM2
+// for the bare loop.
+struct Rig {
+    QTemporaryDir dir;
+    QString tableFile = dir.filePath(QStringLiteral("table.txt"));
+    QString bareDevice;
+    Simulator program, bare;
+
+    // Empty when all is set; what failed otherwise.
+    QString setUp(const QString &simProgram)
+    {
+        const QString deviceFile = dir.filePath(QStringLiteral("device.txt"));
+        if (!writeFile(tableFile, locoFile(tableValue)) || !writeFile(deviceFile, locoFile(deviceValue)))
+            return QStringLiteral("cannot write to ") + dir.path();
+        if (!program.start(simProgram, dir.path(), 1, deviceFile) || !bare.start(simProgram, dir.path(), 2, deviceFile))
+            return QStringLiteral("simulator %1 did not start").arg(simProgram);
+        bareDevice = QFileInfo(dir.filePath(QStringLiteral("COM2"))).symLinkTarget();
+        return QString();
     }
 };
 
