@@ -72,6 +72,24 @@ QString markdownSource(bool german, const char *doc)
            + QLatin1String(doc) + QStringLiteral(".md");
 }
 
+// Output of a poppler tool, or empty with `error` set.
+QString runTool(const QString &program, const QStringList &arguments, QString *error)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForStarted()) {
+        *error = program + QStringLiteral(" could not be started (install poppler-utils: scripts/install-deps.sh)");
+        return {};
+    }
+    p.waitForFinished(60000);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *error = QStringLiteral("%1 %2 failed: %3")
+                     .arg(program, arguments.join(QLatin1Char(' ')), QString::fromLocal8Bit(p.readAllStandardError()));
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 // The document's text through pdftotext, once per file, with a form feed
 // after each page; empty with `error` set when it cannot be had.
 QString rawPdfText(const QString &path, QString *error)
@@ -79,18 +97,13 @@ QString rawPdfText(const QString &path, QString *error)
     static QHash<QString, QString> cache;
     if (cache.contains(path))
         return cache.value(path);
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-    if (!p.waitForStarted()) {
-        *error = QStringLiteral("pdftotext could not be started (install poppler-utils: scripts/install-deps.sh)");
+    QString failure;
+    const QString text = runTool(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")}, &failure);
+    if (!failure.isEmpty()) {
+        *error = failure;
         return {};
     }
-    p.waitForFinished(60000);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *error = QStringLiteral("pdftotext failed on %1: %2").arg(path, QString::fromLocal8Bit(p.readAllStandardError()));
-        return {};
-    }
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
     cache.insert(path, text);
     return text;
 }
@@ -177,14 +190,17 @@ QStringList headingsAndLeadIns(const QString &mdPath, QString *error)
     return result;
 }
 
-#define FETCH_PDF_TEXT(var, path)                                                                  \
+// Declares `var` as what fn(args..., &error) gives, failing the test on an error.
+#define TEXT_OR_FAIL(var, fn, ...)                                                                 \
     QString var;                                                                                   \
     {                                                                                              \
         QString error_;                                                                            \
-        var = pdfText(path, &error_);                                                              \
+        var = fn(__VA_ARGS__, &error_);                                                            \
         if (!error_.isEmpty())                                                                     \
             QFAIL(qPrintable(error_));                                                             \
     }
+#define FETCH_PDF_TEXT(var, path) TEXT_OR_FAIL(var, pdfText, path)
+#define RUN_TOOL(var, program, ...) TEXT_OR_FAIL(var, runTool, QStringLiteral(program), __VA_ARGS__)
 
 // The pieces of a message around its %n arguments, the first and the last
 // with the quotation marks the help puts around every message (the edition's
@@ -398,32 +414,6 @@ void TestDocuments::pagesNeverEndWithAHeadingOrLeadIn()
 }
 
 namespace {
-
-// Output of a poppler tool, or empty with `error` set.
-QString runTool(const QString &program, const QStringList &arguments, QString *error)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForStarted()) {
-        *error = program + QStringLiteral(" could not be started (install poppler-utils: scripts/install-deps.sh)");
-        return {};
-    }
-    p.waitForFinished(60000);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *error = QStringLiteral("%1 failed: %2").arg(program, QString::fromLocal8Bit(p.readAllStandardError()));
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-#define RUN_TOOL(var, program, ...)                                                                \
-    QString var;                                                                                   \
-    {                                                                                              \
-        QString error_;                                                                            \
-        var = runTool(QStringLiteral(program), __VA_ARGS__, &error_);                              \
-        if (!error_.isEmpty())                                                                     \
-            QFAIL(qPrintable(error_));                                                             \
-    }
 
 struct Bookmark {
     QString title;

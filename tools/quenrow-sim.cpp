@@ -181,11 +181,9 @@ void waitForNextByteSlot()
 {
     constexpr long long ByteNs = 1041667;
     static long long next = 0;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const long long nowNs = now.tv_sec * 1000000000LL + now.tv_nsec;
-    if (nowNs - next > ByteNs) // the line was idle: a new schedule
-        next = nowNs;
+    const long long now = nowNs();
+    if (now - next > ByteNs) // the line was idle: a new schedule
+        next = now;
     next += ByteNs;
     const timespec until{time_t(next / 1000000000LL), long(next % 1000000000LL)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR && !stopRequested) {
@@ -231,16 +229,15 @@ void writeAll(int fd, const unsigned char *bytes, size_t count)
     }
 }
 
-// CVs whose writes do not take, as on a decoder that refuses them.
-std::vector<int> stuckCvs;
-
-// The answer to one received group.
-std::array<unsigned char, 4> answer(const std::array<unsigned char, 4> &g, std::array<int, 1024> &values)
+// The answer to one received group; writes to the `stuck` CVs do not take,
+// as on a decoder that refuses them.
+std::array<unsigned char, 4> answer(const std::array<unsigned char, 4> &g, std::array<int, 1024> &values,
+                                    const std::vector<int> &stuck)
 {
     const int command = g[0];
     if (command >= 0x88 && command <= 0x8B) {
         const int cv = (command - 0x88) * 256 + g[1];
-        if (std::find(stuckCvs.begin(), stuckCvs.end(), cv) == stuckCvs.end())
+        if (std::find(stuck.begin(), stuck.end(), cv) == stuck.end())
             values[cv] = g[2];
         return g;
     }
@@ -337,13 +334,12 @@ int main(int argc, char *argv[])
     }
     for (const auto &[cv, value] : o.set)
         values[size_t(cv)] = value;
-    stuckCvs = o.stuck;
 
     if (o.stdio) {
         // The same answers without a terminal, for tests that feed a fake port.
         std::vector<unsigned char> in((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
         for (size_t at = 0; at + 4 <= in.size(); at += 4) {
-            const auto a = answer({in[at], in[at + 1], in[at + 2], in[at + 3]}, values);
+            const auto a = answer({in[at], in[at + 1], in[at + 2], in[at + 3]}, values, o.stuck);
             if (!o.silent)
                 std::cout.write(reinterpret_cast<const char *>(a.data()), 4);
         }
@@ -458,7 +454,7 @@ int main(int argc, char *argv[])
                 std::cout << "<- " << received << std::endl;
                 continue;
             }
-            const auto a = answer(g, values);
+            const auto a = answer(g, values, o.stuck);
             std::vector<unsigned char> reply(a.begin(), a.end());
             if (groupInTransmission == o.dropByte)
                 reply.pop_back();

@@ -75,12 +75,9 @@ sleep 0.3
 click_twips 7627 6127
 wait "$watcher" || fail "progress display"
 wait_for 30 bash -c "[ \$(wc -l < '$work/sim.log') -eq $(( rows + 1 )) ]" || fail "read all sent no whole table"
-wait_for 15 bash -c "[ -z \"\$(xdotool search --onlyvisible --pid $progpid 2>/dev/null | grep -vx $wid)\" ]" \
-    || fail "progress display stayed open"
+wait_for 15 no_other_windows || fail "progress display stayed open"
 echo "--- the value cells"
 check marks "$rows" || fail "marks"
 
-xdotool windowfocus --sync "$wid" key ctrl+q
-wait_for 5 bash -c "! kill -0 $progpid 2>/dev/null" || fail "program did not end on Ctrl+Q"
-expect_exit "$progpid" "program"
+quit_program
 echo "PASS: $edition edition as a screen reader reads it"

@@ -82,6 +82,7 @@ click_twips() { xdotool mousemove $(( ox + $1 / 15 )) $(( oy + $2 / 15 )) click 
 
 # The program's windows other than the main one (message boxes, dialogs).
 other_windows() { xdotool search --onlyvisible --pid "$progpid" 2>/dev/null | grep -vx "$wid"; }
+no_other_windows() { [ -z "$(other_windows)" ]; }
 
 # A file dialog of the program: type the full path and accept.
 answer_dialog() {
@@ -92,6 +93,13 @@ answer_dialog() {
     xdotool windowfocus --sync "$dlg" key ctrl+a BackSpace
     xdotool type --delay 20 "$1"
     xdotool key Return
-    wait_for 5 bash -c "[ -z \"\$(xdotool search --onlyvisible --pid $progpid 2>/dev/null | grep -vx $wid)\" ]" \
-        || fail "file dialog stayed open"
+    wait_for 5 no_other_windows || fail "file dialog stayed open"
+}
+
+# quit_program [WHEN]: Ctrl+Q in the main window; fails unless the program
+# then ends with status 0. WHEN completes the failure message.
+quit_program() {
+    xdotool windowfocus --sync "$wid" key ctrl+q
+    wait_for 5 bash -c "! kill -0 $progpid 2>/dev/null" || fail "program did not end on Ctrl+Q${1:+ $1}"
+    expect_exit "$progpid" "program"
 }

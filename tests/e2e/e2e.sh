@@ -86,9 +86,7 @@ expect_message "$noCv"
 
 # Quit: the closing preamble goes out and the program ends.
 lines=$(wc -l < "$work/sim.log")
-xdotool windowfocus --sync "$wid" key ctrl+q
-wait_for 5 bash -c "! kill -0 $progpid 2>/dev/null" || fail "program did not end on Ctrl+Q"
-expect_exit "$progpid" "program"
+quit_program
 wait_for 5 bash -c "[ \$(wc -l < '$work/sim.log') -gt $lines ]" || fail "no closing preamble"
 [ "$(tail -1 "$work/sim.log")" = "10 08 00 18" ] || fail "last bytes were not the closing preamble"
 [ "$(sed -n "$((lines + 1))p" "$work/sim.log")" = "10 08 00 18" ] || fail "quit sent more than the preamble"
@@ -106,7 +104,5 @@ sleep 1
 boxes=$(other_windows | wc -l)
 [ "$boxes" -eq 0 ] || fail "$boxes more message boxes after the lost device"
 kill -0 "$progpid" 2>/dev/null || fail "program died after the lost device"
-xdotool windowfocus --sync "$wid" key ctrl+q
-wait_for 5 bash -c "! kill -0 $progpid 2>/dev/null" || fail "program did not end on Ctrl+Q after the lost device"
-expect_exit "$progpid" "program"
+quit_program "after the lost device"
 echo "PASS: $edition edition end to end"

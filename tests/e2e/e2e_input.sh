@@ -92,8 +92,7 @@ wait_for 5 test -s "$work/saved.txt" || fail "nothing saved"
     printf '"\r\n'
 } > "$work/expected.txt"
 cmp "$work/saved.txt" "$work/expected.txt" || { diff <(cat -A "$work/saved.txt") <(cat -A "$work/expected.txt") | head; fail "saved file differs"; }
-wait_for 5 bash -c "[ -z \"\$(xdotool search --onlyvisible --pid $progpid 2>/dev/null | grep -vx $wid)\" ]" \
-    || fail "save dialog stayed open"
+wait_for 5 no_other_windows || fail "save dialog stayed open"
 
 # A message box carries the window's caption, not the program file's name.
 btn_read
@@ -110,7 +109,5 @@ text=$(xclip -o -selection clipboard 2>/dev/null)
 [ "$text" = "$noPort" ] || fail "message box says '$text', expected '$noPort'"
 xdotool key Return
 
-xdotool windowfocus --sync "$wid" key ctrl+q
-wait_for 5 bash -c "! kill -0 $progpid 2>/dev/null" || fail "program did not end on Ctrl+Q"
-expect_exit "$progpid" "program"
+quit_program
 echo "PASS: German edition, mouse, keyboard and clipboard"

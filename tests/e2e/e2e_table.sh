@@ -70,8 +70,7 @@ answer_dialog "$work/table.txt"
 click_twips 7627 6127
 wait_for 30 cmp -s "$work/sim.log" "$work/expected-read.log" || fail "read all sent other bytes"
 sleep 1
-wait_for 10 bash -c "[ -z \"\$(xdotool search --onlyvisible --pid $progpid 2>/dev/null | grep -vx $wid)\" ]" \
-    || fail "progress display stayed open"
+wait_for 10 no_other_windows || fail "progress display stayed open"
 
 # Save through the menu (File, File save) and compare byte for byte.
 xdotool windowfocus --sync "$wid"
@@ -85,9 +84,7 @@ cmp "$work/saved.txt" "$work/expected.txt" || { diff <(cat -A "$work/saved.txt")
 click_twips 9667 6127
 wait_for 30 cmp -s "$work/sim.log" "$work/expected-write.log" || fail "write all sent other bytes"
 
-xdotool windowfocus --sync "$wid" key ctrl+q
-wait_for 5 bash -c "! kill -0 $progpid 2>/dev/null" || fail "program did not end on Ctrl+Q"
-expect_exit "$progpid" "program"
+quit_program
 kill "$simpid"
 wait_for 5 bash -c "! kill -0 $simpid 2>/dev/null" || fail "simulator did not stop"
 expect_exit "$simpid" "simulator"
