@@ -1,6 +1,8 @@
 // The one answer decoder, on the state record alone: which incoming byte
 // belongs to which row, for every kind of operation, with answers aligned,
 // short, long, split anywhere, stray or abandoned, and how an answer ends.
+#include "tests/support/marknames.h"
+
 #include "core/programstate.h"
 #include "link/answer.h"
 
@@ -28,19 +30,6 @@ const QByteArray writeAllAnswer = QByteArray::fromHex("10080018" "892C05A0" "881
 // Read CV 29: 42. Write CV 29 = 7: echoed.
 const QByteArray readSingleAnswer = QByteArray::fromHex("10080018" "8C1D2A BB");
 const QByteArray writeSingleAnswer = QByteArray::fromHex("10080018" "881D0792");
-
-QString markName(ValueMark m)
-{
-    switch (m) {
-    case ValueMark::None: return QStringLiteral("none");
-    case ValueMark::FromFile: return QStringLiteral("file");
-    case ValueMark::ReadSame: return QStringLiteral("same");
-    case ValueMark::ReadDifferent: return QStringLiteral("different");
-    case ValueMark::Written: return QStringLiteral("written");
-    case ValueMark::NoAnswer: return QStringLiteral("no answer");
-    }
-    return {};
-}
 
 } // namespace
 

@@ -16,7 +16,6 @@
 
 #include <QComboBox>
 #include <QFileDialog>
-#include <QKeySequence>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -25,13 +24,6 @@
 namespace {
 
 const QByteArray portOne("\"1,1,\"\r\n");
-
-void addEditions()
-{
-    QTest::addColumn<bool>("german");
-    QTest::newRow("en") << false;
-    QTest::newRow("de") << true;
-}
 
 // A shown, active window whose fake port plays the interface: a read of CV n
 // answers n + 100, writes are echoed.
@@ -61,11 +53,8 @@ struct Rig
     // File > File save by the menus' access keys, as a person presses them.
     void save(const QString &path)
     {
-        const auto accessKey = [](const QString &caption) { return QKeySequence::mnemonic(caption)[0].key(); };
         tw.desktop->saveAnswers << path;
-        QTest::keyClick(tw.window->windowHandle(), accessKey(t.mnuDatei), Qt::AltModifier);
-        QTRY_VERIFY(QApplication::activePopupWidget());
-        QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), accessKey(t.mnuDateispeichern));
+        QVERIFY(saveByAccessKeys(tw.window.get(), t));
     }
     QStringList values(int rows) const { return tw.window->state().CVWert.mid(1, rows); }
 

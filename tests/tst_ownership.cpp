@@ -2,6 +2,7 @@
 // port, the interface simulator answering late, long, slow and out of turn,
 // in both editions: the cells, the marks and the saved file show what the
 // decoder holds, or say that they cannot.
+#include "tests/support/marknames.h"
 #include "tests/support/simwindow.h"
 
 #include "app/cvgrid.h"
@@ -36,25 +37,7 @@ QStringList shown(SimWindow &w, int rows = 3)
 
 QStringList marks(SimWindow &w, int rows = 3)
 {
-    QStringList m;
-    for (int r = 1; r <= rows; ++r) {
-        switch (w.state().marks.valueMark(r)) {
-        case ValueMark::None: m << "none"; break;
-        case ValueMark::FromFile: m << "file"; break;
-        case ValueMark::ReadSame: m << "same"; break;
-        case ValueMark::ReadDifferent: m << "different"; break;
-        case ValueMark::Written: m << "written"; break;
-        case ValueMark::NoAnswer: m << "no answer"; break;
-        }
-    }
-    return m;
-}
-
-void addEditions()
-{
-    QTest::addColumn<bool>("german");
-    QTest::newRow("en") << false;
-    QTest::newRow("de") << true;
+    return markNames(w.state().marks, rows);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tests/support/enginerig.h"
+#include "tests/support/locofixtures.h"
 #include "tests/support/pty.h"
 
 #include "link/portops.h"
@@ -45,10 +46,7 @@ private:
 
 QByteArray TestPortOps::portFile(EngineRig &rig)
 {
-    QFile f(rig.path(QStringLiteral("Com.TXT")));
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
+    return readBytes(rig.path(QStringLiteral("Com.TXT")));
 }
 
 void TestPortOps::search_data()

@@ -40,9 +40,7 @@ struct Rig
 {
     explicit Rig(bool german = false, int rows = 20) : tw(editionTexts(german))
     {
-        tw.port->setOpen(true);
-        tw.port->setRThreshold(1);
-        tw.state().PortOffen = true;
+        tw.openPort();
         tw.state().Zeilenzahl = rows;
         tw.ctx().grid.setRows(qMax(rows, 1));
     }

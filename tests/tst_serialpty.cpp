@@ -63,9 +63,7 @@ struct RealWindow
 
 void TestSerialPty::startUpOpensRememberedPort_data()
 {
-    QTest::addColumn<bool>("german");
-    QTest::newRow("en") << false;
-    QTest::newRow("de") << true;
+    addEditions();
 }
 
 void TestSerialPty::startUpOpensRememberedPort()
@@ -197,9 +195,7 @@ void TestSerialPty::ptyCountsCtsAsHeld()
 // without parity, whatever is asked for.
 void TestSerialPty::settingsOnTheDevice_data()
 {
-    QTest::addColumn<bool>("german");
-    QTest::newRow("en") << false;
-    QTest::newRow("de") << true;
+    addEditions();
 }
 
 void TestSerialPty::settingsOnTheDevice()

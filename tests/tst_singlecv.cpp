@@ -148,9 +148,7 @@ void TestSingleCv::ctsTimeoutKeepsState()
 void TestSingleCv::readAndWriteRoundTrip()
 {
     EngineRig rig(englishTexts());
-    rig.port->setOpen(true);
-    rig.port->setRThreshold(1);
-    rig.state().PortOffen = true;
+    rig.openPort();
     // Loaded: CV 29 with 6 in the file, CV 300 with 9.
     ProgramState &s = rig.state();
     s.Zeilenzahl = 3;

@@ -121,14 +121,8 @@ struct Rig
     // File > File save by the menus' access keys, as a person presses them.
     void save(const QString &path)
     {
-        const auto accessKey = [](const QString &caption) {
-            return QKeySequence::mnemonic(caption)[0].key();
-        };
         tw.desktop->saveAnswers << path;
-        QTest::keyClick(tw.window->windowHandle(), accessKey(t.mnuDatei), Qt::AltModifier);
-        QTRY_VERIFY(QApplication::activePopupWidget());
-        QWidget *menu = QApplication::activePopupWidget();
-        QTest::keyClick(menu->windowHandle(), accessKey(t.mnuDateispeichern));
+        QVERIFY(saveByAccessKeys(tw.window.get(), t));
         QCOMPARE(tw.desktop->saveDialogs, ++saves);
     }
 
@@ -200,13 +194,6 @@ QStringList repeated(const QString &s, int n)
     for (int i = 0; i < n; ++i)
         l << s;
     return l;
-}
-
-void addEditions()
-{
-    QTest::addColumn<bool>("german");
-    QTest::newRow("en") << false;
-    QTest::newRow("de") << true;
 }
 
 // WCAG's relative luminance and contrast ratio.

@@ -1,4 +1,5 @@
 #include "tests/support/enginerig.h"
+#include "tests/support/marknames.h"
 #include "tests/support/locofixtures.h"
 
 #include "core/valuemarks.h"
@@ -65,18 +66,7 @@ private:
     // The value marks of the example's three rows.
     static QStringList markNames(EngineRig &rig)
     {
-        QStringList m;
-        for (int r = 1; r <= 3; ++r) {
-            switch (rig.state().marks.valueMark(r)) {
-            case ValueMark::None: m << QStringLiteral("none"); break;
-            case ValueMark::FromFile: m << QStringLiteral("file"); break;
-            case ValueMark::ReadSame: m << QStringLiteral("same"); break;
-            case ValueMark::ReadDifferent: m << QStringLiteral("different"); break;
-            case ValueMark::Written: m << QStringLiteral("written"); break;
-            case ValueMark::NoAnswer: m << QStringLiteral("no answer"); break;
-            }
-        }
-        return m;
+        return ::markNames(rig.state().marks, 3);
     }
     static QList<Row> example()
     {

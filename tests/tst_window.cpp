@@ -264,9 +264,7 @@ void TestWindowLayout::menus()
 // The table, the grid, the panel and the state record right after start-up.
 void TestWindowLayout::afterStartUp_data()
 {
-    QTest::addColumn<bool>("german");
-    QTest::newRow("en") << false;
-    QTest::newRow("de") << true;
+    addEditions();
 }
 
 void TestWindowLayout::afterStartUp()
@@ -503,9 +501,7 @@ void TestWindowLayout::tabCycle()
 // grid they move between cells, and Tab still leaves it.
 void TestWindowLayout::arrowKeys_data()
 {
-    QTest::addColumn<bool>("german");
-    QTest::newRow("en") << false;
-    QTest::newRow("de") << true;
+    addEditions();
 }
 
 void TestWindowLayout::arrowKeys()

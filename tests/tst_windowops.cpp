@@ -4,6 +4,7 @@
 // table is read. The operations themselves are tested on the engine.
 #include "tests/support/filesizelimit.h"
 #include "tests/support/input.h"
+#include "tests/support/locofixtures.h"
 #include "tests/support/testsupport.h"
 
 #include "app/cvgrid.h"
@@ -48,13 +49,7 @@ private slots:
     void readAllRepaintsOnlyWhatChanged();
 
 private:
-    static QByteArray portFile(TestWindow &tw)
-    {
-        QFile f(tw.path(QStringLiteral("Com.TXT")));
-        if (!f.open(QIODevice::ReadOnly))
-            return QByteArray();
-        return f.readAll();
-    }
+    static QByteArray portFile(TestWindow &tw) { return readBytes(tw.path(QStringLiteral("Com.TXT"))); }
     static QStringList entries(TestWindow &tw)
     {
         QComboBox *c = tw.find<QComboBox>(QStringLiteral("Combo1"));
@@ -332,9 +327,7 @@ void TestWindowOps::quitAfterReset()
 // and Reset lets the user choose again in the same run.
 void TestWindowOps::useOffersReset_data()
 {
-    QTest::addColumn<bool>("german");
-    QTest::newRow("en") << false;
-    QTest::newRow("de") << true;
+    addEditions();
 }
 
 void TestWindowOps::useOffersReset()

@@ -3,10 +3,19 @@
 #include "editions/texts.h"
 
 #include <QString>
+#include <QTest>
 
 inline const Texts &editionTexts(bool german)
 {
     return german ? germanTexts() : englishTexts();
+}
+
+// A test's rows for each edition, in the column "german".
+inline void addEditions()
+{
+    QTest::addColumn<bool>("german");
+    QTest::newRow("en") << false;
+    QTest::newRow("de") << true;
 }
 
 // The CTS timeout message as the user reads it, written out.

@@ -36,7 +36,6 @@ struct EngineRig
     explicit EngineRig(const Texts &texts, const QByteArray &portFile = QByteArray(),
                        std::function<void(FakeSerialPort &)> preparePort = {}, const QString &portFolder = QString(),
                        bool startUp = true)
-        : texts(texts)
     {
         if (!portFile.isNull()) {
             QFile f(QDir(portFolder.isEmpty() ? dir.path() : portFolder).filePath(QStringLiteral("Com.TXT")));
@@ -66,7 +65,6 @@ struct EngineRig
         state().PortOffen = true;
     }
 
-    const Texts &texts;
     QTemporaryDir dir;
     FakeView view;
     FakeSerialPort *port = nullptr;

@@ -2,14 +2,13 @@
 
 #include "core/view.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
 // A front end that shows nothing: it holds the panel's texts, the port list
-// and buttons, the file and loco name, and counts what the grid told it.
+// and buttons, and the file name.
 class FakeView : public View
 {
 public:
@@ -19,12 +18,7 @@ public:
     // The entry chosen in the port list; -1: typed text that is no entry.
     int chosenEntry = 0;
     PortButtons buttons;
-    QList<PortButtons> buttonChanges;
-    QString fileName, lokName;
-    int rowChanges = 0, cellChanges = 0, layoutChanges = 0;
-    QList<QPair<int, int>> markChanges;
-    // The grid's rows while it tells of a change: it must not change them before.
-    bool rowsChanging = false;
+    QString fileName;
 
     QString boxText(Box box) const override { return box == Box::Cv ? cv : box == Box::Value ? value : binary; }
     void setBoxText(Box box, const QString &text) override
@@ -43,20 +37,12 @@ public:
             return std::nullopt;
         return portList[chosenEntry];
     }
-    void showPortButtons(const PortButtons &b) override
-    {
-        buttons = b;
-        buttonChanges << b;
-    }
+    void showPortButtons(const PortButtons &b) override { buttons = b; }
     void setFileName(const QString &path) override { fileName = path; }
-    void setLokName(const QString &name) override { lokName = name; }
-    void gridRowsAboutToChange(int, int) override { rowsChanging = true; }
-    void gridRowsChanged() override
-    {
-        rowsChanging = false;
-        ++rowChanges;
-    }
-    void gridCellsChanged(int, int, int, int) override { ++cellChanges; }
-    void gridLayoutChanged() override { ++layoutChanges; }
-    void valueMarksChanged(int firstRow, int lastRow) override { markChanges.append({firstRow, lastRow}); }
+    void setLokName(const QString &) override {}
+    void gridRowsAboutToChange(int, int) override {}
+    void gridRowsChanged() override {}
+    void gridCellsChanged(int, int, int, int) override {}
+    void gridLayoutChanged() override {}
+    void valueMarksChanged(int, int) override {}
 };

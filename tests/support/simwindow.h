@@ -5,7 +5,6 @@
 
 #include "link/qtserialport.h"
 
-#include <QKeySequence>
 #include <QLineEdit>
 
 // The real window and the real serial code on a pseudo-terminal, the
@@ -52,16 +51,8 @@ struct SimWindow : Simulator
     {
         const QString file = path(QStringLiteral("saved%1.TXT").arg(++files));
         desktop->saveAnswers << file;
-        const auto accessKey = [](const QString &caption) { return QKeySequence::mnemonic(caption)[0].key(); };
-        QTest::keyClick(window->windowHandle(), accessKey(texts.mnuDatei), Qt::AltModifier);
-        QWidget *menu = nullptr;
-        for (int i = 0; i < 100 && !menu; ++i) {
-            QTest::qWait(20);
-            menu = QApplication::activePopupWidget();
-        }
-        if (!menu)
+        if (!saveByAccessKeys(window.get(), texts))
             return QByteArray("no menu");
-        QTest::keyClick(menu->windowHandle(), accessKey(texts.mnuDateispeichern));
         return readBytes(file);
     }
 

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +66,18 @@ inline bool typeShortcut(QWidget *window, Qt::Key key, Qt::KeyboardModifiers mod
     if (!QTest::qWaitForWindowActive(window))
         return false;
     QTest::keyClick(window->windowHandle(), key, modifiers);
+    return true;
+}
+
+// File > File save by the menus' access keys, as a person presses them: Alt
+// and the menu's key, then the item's key in the menu that opens.
+[[nodiscard]] inline bool saveByAccessKeys(QWidget *window, const Texts &t)
+{
+    const auto accessKey = [](const QString &caption) { return QKeySequence::mnemonic(caption)[0].key(); };
+    QTest::keyClick(window->windowHandle(), accessKey(t.mnuDatei), Qt::AltModifier);
+    if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }))
+        return false;
+    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), accessKey(t.mnuDateispeichern));
     return true;
 }
 
