@@ -229,7 +229,7 @@ void TestFaults::realPortAnswers()
     QCOMPARE(w.desktop->messageTexts(), reportedLength < 0 ? QStringList{}
                                         : QStringList{englishTexts().msgAnswerLength.arg(12).arg(reportedLength)});
     // Every frame reached the interface, whatever it answers.
-    QTRY_COMPARE_WITH_TIMEOUT(readBytes(w.log), QByteArray("10 08 00 18\n8C 01 00 8D\n8C 1D 00 91\n"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.received(), QByteArray("10 08 00 18\n8C 01 00 8D\n8C 1D 00 91\n"), 5000);
 }
 
 // A slow interface, and answers a byte short or a byte long, from the
@@ -304,14 +304,14 @@ void TestFaults::wholeTableAnswerEnds()
         return;
     // At once a single read of CV 29: only its own answer arrives.
     w.desktop->messages.clear();
-    const QString logBefore = QString::fromLatin1(readBytes(w.log));
+    const QString logBefore = QString::fromLatin1(w.received());
     w.view.cv = QStringLiteral("29");
     readSingleCv(w.ctx());
     QCOMPARE(w.state().Empfangspuffer.size(), 8);
     // Write all has stored 6 for CV 29 in the decoder.
     QCOMPARE(w.view.value, write ? QStringLiteral("6") : QStringLiteral("99"));
     QCOMPARE(w.desktop->messageTexts(), QStringList{});
-    QCOMPARE(QString::fromLatin1(readBytes(w.log)).mid(logBefore.size()),
+    QCOMPARE(QString::fromLatin1(w.received()).mid(logBefore.size()),
              QStringLiteral("10 08 00 18\n8C 1D 00 91\n"));
 }
 
