@@ -3,6 +3,7 @@
 
 #include "app/engine.h"
 #include "cli/terminal.h"
+#include "core/numbers.h"
 #include "cvops/singlecv.h"
 #include "cvops/wholetable.h"
 #include "editions/texts.h"
@@ -20,7 +21,6 @@
 #include <QSaveFile>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -67,6 +67,12 @@ int complain(int code, const QString &text)
     return code;
 }
 
+// Bytes beyond the answer: it cannot be matched to the rows.
+int strayBytesError(const QString &consequence)
+{
+    return complain(WrongAnswer, QStringLiteral("the interface sent more bytes than the answer has; ") + consequence);
+}
+
 int usageError(const QString &text)
 {
     complain(UsageOrFile, text);
@@ -85,15 +91,12 @@ struct Options
     QString out;
 };
 
-// A whole number from min to max, digits only.
+// A whole number from 0 to max, digits only.
 std::optional<int> number(const QString &text, int max)
 {
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    if (!ok || text.isEmpty() || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); })
-        || n < 0 || n > max)
-        return std::nullopt;
-    return n;
+    NumberRules rules;
+    rules.max = max;
+    return readNumber(text, rules);
 }
 
 // The edition's program folder beside this program: installed, or in the build.
@@ -220,8 +223,7 @@ int getCv(Bench &bench, int cv)
     if (o != Outcome::Done)
         return exitFor(o);
     if (bench.misaligned())
-        return complain(WrongAnswer, QStringLiteral("the interface sent more bytes than the answer has; "
-                                                    "the value cannot be trusted."));
+        return strayBytesError(QStringLiteral("the value cannot be trusted."));
     std::printf("%s\n", qUtf8Printable(bench.view().value));
     return Success;
 }
@@ -259,9 +261,7 @@ int readTable(Bench &bench, const QString &out)
     if (o != Outcome::Done)
         return exitFor(o);
     if (bench.misaligned())
-        return complain(WrongAnswer, QStringLiteral("the interface sent more bytes than the answer has; "
-                                                    "the values cannot be trusted. Nothing was written."));
-    s.CVNummer[0] = QStringLiteral("CV");
+        return strayBytesError(QStringLiteral("the values cannot be trusted. Nothing was written."));
     if (!LocoFile::unstorableCharacter(s).isEmpty())
         return complain(UsageOrFile, QStringLiteral("the table holds a character a loco file cannot hold."));
     const QByteArray bytes = TextFile::toCp1252(LocoFile::saveText(s));
@@ -287,8 +287,7 @@ int writeTable(Bench &bench, bool verify)
     if (o != Outcome::Done)
         return exitFor(o);
     if (bench.misaligned())
-        return complain(WrongAnswer, QStringLiteral("the interface sent more bytes than the answer has; "
-                                                    "the values read back cannot be trusted."));
+        return strayBytesError(QStringLiteral("the values read back cannot be trusted."));
     int wrong = 0;
     for (int r = 1; r <= s.cvRowCount(); ++r) {
         if (leftOutOfWriteAll(*cellNumber(s.CVNummer[r], Limits::MaxCv)))
