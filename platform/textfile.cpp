@@ -96,14 +96,24 @@ QString writeAll(QFileDevice &file, const QByteArray &bytes)
     return {};
 }
 
-} // namespace
-
-namespace {
-
 FileForPath &inPlaceFile()
 {
     static FileForPath make;
     return make;
+}
+
+QString rewrite(QFileDevice &file, const QByteArray &bytes, bool *touched)
+{
+    const bool opened = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    if (touched)
+        *touched = opened;
+    if (!opened)
+        return file.errorString();
+    QString reason = writeAll(file, bytes);
+    if (reason.isEmpty() && !file.flush())
+        reason = file.errorString();
+    file.close();
+    return reason;
 }
 
 } // namespace
@@ -116,21 +126,7 @@ void setInPlaceFile(FileForPath make)
 QString writeInPlace(const QString &path, const QByteArray &bytes, bool *touched)
 {
     const std::unique_ptr<QFileDevice> file = inPlaceFile() ? inPlaceFile()(path) : std::make_unique<QFile>(path);
-    return writeInPlace(*file, bytes, touched);
-}
-
-QString writeInPlace(QFileDevice &file, const QByteArray &bytes, bool *touched)
-{
-    const bool opened = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-    if (touched)
-        *touched = opened;
-    if (!opened)
-        return file.errorString();
-    QString reason = writeAll(file, bytes);
-    if (reason.isEmpty() && !file.flush())
-        reason = file.errorString();
-    file.close();
-    return reason;
+    return rewrite(*file, bytes, touched);
 }
 
 QString writeAtomically(QSaveFile &file, const QByteArray &bytes)

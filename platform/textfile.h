@@ -43,7 +43,6 @@ QString writeAtomically(QSaveFile &file, const QByteArray &bytes, const Commit &
 // fails part-way the file is cut off. Empty result = success, otherwise the
 // reason; *touched tells whether the file was opened, and so emptied.
 QString writeInPlace(const QString &path, const QByteArray &bytes, bool *touched = nullptr);
-QString writeInPlace(QFileDevice &file, const QByteArray &bytes, bool *touched = nullptr);
 // What writeInPlace(path) writes through: a QFile unless a test, to make the
 // disk fill part-way, puts another device in its place; empty restores it.
 using FileForPath = std::function<std::unique_ptr<QFileDevice>(const QString &path)>;

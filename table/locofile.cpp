@@ -320,7 +320,6 @@ bool loadLocoFileFrom(Context &ctx, const QString &path)
 {
     ProgramState &s = ctx.state;
     const Texts &t = ctx.texts;
-    const std::optional<QString> name = path;
 
     // An answer still owed belongs to the old table: it must not reach the new one.
     s.abandonAnswer();
@@ -330,12 +329,12 @@ bool loadLocoFileFrom(Context &ctx, const QString &path)
 
     LocoFile::Content content; // nothing read: N = -1
     QStringList messages;
-    ctx.view.setFileName(*name);
-    const std::optional<QByteArray> bytes = readWholeFile(*name);
+    ctx.view.setFileName(path);
+    const std::optional<QByteArray> bytes = readWholeFile(path);
     if (bytes)
         content = LocoFile::parse(*bytes);
     else
-        messages << t.msgFileUnreadable.arg(nativePath(*name));
+        messages << t.msgFileUnreadable.arg(nativePath(path));
 
     LocoFile::fillTable(s, t, content);
     const QString headerValue =
