@@ -11,9 +11,9 @@ struct Context;
 bool OpenWithLinkedApp(Desktop &desktop, quint32 lOwnerHWND, const QString &sFile, const QString &sVerb);
 
 void openHelpDocument(Context &ctx);
+void openInfoDocument(Context &ctx);
 
 // The starter loco files that come with the program: installed in
 // share/quenrow/examples of its prefix, or beside the program folders in the
 // build. Empty when neither is there.
 QString starterFolder(const QString &programFolder);
-void openInfoDocument(Context &ctx);

@@ -42,6 +42,8 @@ AnswerEnd awaitAnswer(Context &ctx, Desktop::Progress &progress)
     }
 }
 
+namespace {
+
 void finishAnswer(Context &ctx, AnswerEnd end)
 {
     ProgramState &s = ctx.state;
@@ -62,6 +64,19 @@ void finishAnswer(Context &ctx, AnswerEnd end)
         s.closeAnswer();
         break;
     }
+}
+
+} // namespace
+
+void endAnswer(Context &ctx, std::unique_ptr<Desktop::Progress> progress, AnswerEnd end, bool allSent)
+{
+    if (end == AnswerEnd::Complete || end == AnswerEnd::Short)
+        ctx.port.checkLineErrors();
+    progress.reset();
+    const int owed = ctx.state.answer.owed;
+    finishAnswer(ctx, end);
+    if (end == AnswerEnd::Short && allSent)
+        ctx.desktop.message(ctx.texts.msgAnswerLength.arg(owed).arg(ctx.state.Empfangspuffer.size()), QString());
 }
 
 Outcome answerOutcome(AnswerEnd end, bool allSent, Outcome stopped)

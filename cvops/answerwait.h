@@ -3,6 +3,8 @@
 #include "core/operation.h"
 #include "platform/desktop.h"
 
+#include <memory>
+
 struct Context;
 
 // Before an operation sends: what the previous one is still owed is awaited,
@@ -24,9 +26,13 @@ enum class AnswerEnd {
 // starts the silence anew.
 AnswerEnd awaitAnswer(Context &ctx, Desktop::Progress &progress);
 
-// The answer is over: a short one is taken back, the rows of a cut-off one
-// that were not answered get "no answer". Nothing more reaches its rows.
-void finishAnswer(Context &ctx, AnswerEnd end);
+// The answer is over. Line errors in its last bytes show while the
+// operation is still on screen; then the progress display closes, a short
+// answer is taken back and the rows of a cut-off one that were not answered
+// get "no answer": nothing more reaches its rows. A short answer to a
+// transmission that went out whole is reported; one cut short has had its
+// message.
+void endAnswer(Context &ctx, std::unique_ptr<Desktop::Progress> progress, AnswerEnd end, bool allSent);
 
 // What an operation's end means for its front end: how the answer ended,
 // whether every byte went out, and, when not, why sending stopped.

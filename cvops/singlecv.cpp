@@ -65,21 +65,12 @@ Outcome sendSingle(Context &ctx, const QByteArray &frame, const QString &cvText)
         return true;
     });
     const Outcome stopped = ctx.port.isOpen() ? Outcome::NotReady : Outcome::PortGone;
-    if (sent == 0) {
-        // Nothing went out, so nothing is owed.
-        finishAnswer(ctx, AnswerEnd::Complete);
+    // Nothing went out, so nothing is owed.
+    if (sent == 0)
         return stopped;
-    }
     auto progress = ctx.desktop.startProgress(ctx.texts.progressWaiting, ctx.texts.progressCancel, 0);
     const AnswerEnd end = awaitAnswer(ctx, *progress);
-    // An error in the answer's last byte shows now, with this operation.
-    if (end == AnswerEnd::Complete || end == AnswerEnd::Short)
-        ctx.port.checkLineErrors();
-    progress.reset();
-    const int owed = s.answer.owed;
-    finishAnswer(ctx, end);
-    if (end == AnswerEnd::Short && allSent)
-        tell(ctx, ctx.texts.msgAnswerLength.arg(owed).arg(s.Empfangspuffer.size()));
+    endAnswer(ctx, std::move(progress), end, allSent);
     return answerOutcome(end, allSent, stopped);
 }
 

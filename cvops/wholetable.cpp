@@ -76,18 +76,9 @@ Outcome sendTable(Context &ctx, const QList<int> &rows)
     const Outcome stopped = cancelled ? Outcome::Cancelled
                             : ctx.port.isOpen() ? Outcome::NotReady : Outcome::PortGone;
     const AnswerEnd end = cancelled ? AnswerEnd::Cancelled : awaitAnswer(ctx, *progress);
-    // An error in the final bytes shows now, while this operation is on screen.
-    if (end == AnswerEnd::Complete || end == AnswerEnd::Short)
-        ctx.port.checkLineErrors();
-    progress.reset();
-    const int owed = s.answer.owed;
-    finishAnswer(ctx, end);
-
+    endAnswer(ctx, std::move(progress), end, allSent);
     if (end == AnswerEnd::Cancelled)
         ctx.desktop.message(allSent ? t.msgCancelledAfterSending : t.msgTransmissionCancelled, QString());
-    // A transmission cut short has had its message.
-    if (end == AnswerEnd::Short && allSent)
-        ctx.desktop.message(t.msgAnswerLength.arg(owed).arg(s.Empfangspuffer.size()), QString());
     return answerOutcome(end, allSent, stopped);
 }
 
