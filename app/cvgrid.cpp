@@ -1,6 +1,6 @@
 #include "app/cvgrid.h"
 
-#include "table/grid.h"
+#include "table/cvtable.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
@@ -8,20 +8,20 @@
 
 #include <utility>
 
-CvGridModel::CvGridModel(const Grid &grid, const ValueMarks &marks, const MarkToolTips &toolTips,
-                         const QString &notWritten, QObject *parent)
-    : QAbstractTableModel(parent), m_grid(grid), m_marks(marks), m_markToolTips(toolTips), m_notWritten(notWritten)
+CvGridModel::CvGridModel(const CvTable &table, const MarkToolTips &toolTips, const QString &notWritten,
+                         QObject *parent)
+    : QAbstractTableModel(parent), m_table(table), m_markToolTips(toolTips), m_notWritten(notWritten)
 {
 }
 
 int CvGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_grid.rows() - 1;
+    return parent.isValid() ? 0 : m_table.shownRows() - 1;
 }
 
 int CvGridModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : Grid::Columns;
+    return parent.isValid() ? 0 : CvTable::Columns;
 }
 
 static QVariant cellRole(const QString &text, bool centred, int role)
@@ -35,18 +35,19 @@ static QVariant cellRole(const QString &text, bool centred, int role)
 
 QString CvGridModel::markText(int row) const
 {
-    QString tip = m_markToolTips[size_t(m_marks.valueMark(row))];
-    const int value = m_marks.decoderValue(row);
+    const ValueMarks &marks = m_table.marks();
+    QString tip = m_markToolTips[size_t(marks.valueMark(row))];
+    const int value = marks.decoderValue(row);
     tip.replace(QLatin1String("%1"), value >= 0 ? QString::number(value) : QString());
-    tip.replace(QLatin1String("%2"), m_marks.fileValue(row));
-    if (m_marks.notWritten(row))
+    tip.replace(QLatin1String("%2"), marks.fileValue(row));
+    if (marks.notWritten(row))
         tip = tip.isEmpty() ? m_notWritten : tip + QLatin1Char('\n') + m_notWritten;
     return tip;
 }
 
 QVariant CvGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() + 1 >= m_grid.rows())
+    if (!index.isValid() || index.row() + 1 >= m_table.shownRows())
         return {};
     const int row = index.row() + 1;
     // The colour is for the eye; a screen reader speaks the cell's
@@ -54,23 +55,23 @@ QVariant CvGridModel::data(const QModelIndex &index, int role) const
     if (index.column() == 1
         && (role == Qt::BackgroundRole || role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)) {
         if (role == Qt::BackgroundRole) {
-            const QColor colour = markColour(m_marks.valueMark(row), QGuiApplication::palette());
+            const QColor colour = markColour(m_table.marks().valueMark(row), QGuiApplication::palette());
             return colour.isValid() ? QVariant(colour) : QVariant();
         }
         const QString tip = markText(row);
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
-    return cellRole(m_grid.text(row, index.column()), m_grid.centred(row, index.column()), role);
+    return cellRole(m_table.shownText(row, index.column()), CvTable::centred(row, index.column()), role);
 }
 
 QVariant CvGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= Grid::Columns)
+    if (orientation != Qt::Horizontal || section < 0 || section >= CvTable::Columns)
         return {};
-    return cellRole(m_grid.text(0, section), m_grid.centred(0, section), role);
+    return cellRole(m_table.shownText(0, section), CvTable::centred(0, section), role);
 }
 
-void CvGridModel::gridRowsAboutToChange(int rows, int newRows)
+void CvGridModel::tableRowsAboutToChange(int rows, int newRows)
 {
     m_change = newRows < rows ? RowChange::Removing : RowChange::Inserting;
     if (newRows < rows)
@@ -79,7 +80,7 @@ void CvGridModel::gridRowsAboutToChange(int rows, int newRows)
         beginInsertRows({}, rows - 1, newRows - 2);
 }
 
-void CvGridModel::gridRowsChanged()
+void CvGridModel::tableRowsChanged()
 {
     const RowChange change = std::exchange(m_change, RowChange::None);
     if (change == RowChange::Removing)
@@ -88,7 +89,7 @@ void CvGridModel::gridRowsChanged()
         endInsertRows();
 }
 
-void CvGridModel::gridCellsChanged(int firstRow, int lastRow, int firstCol, int lastCol)
+void CvGridModel::tableCellsChanged(int firstRow, int lastRow, int firstCol, int lastCol)
 {
     if (firstRow == 0) {
         emit headerDataChanged(Qt::Horizontal, firstCol, lastCol);
@@ -102,7 +103,7 @@ void CvGridModel::gridCellsChanged(int firstRow, int lastRow, int firstCol, int 
 void CvGridModel::valueMarksChanged(int firstRow, int lastRow)
 {
     firstRow = qMax(firstRow, 1);
-    lastRow = qMin(lastRow, m_grid.rows() - 1);
+    lastRow = qMin(lastRow, m_table.shownRows() - 1);
     if (firstRow > lastRow)
         return;
     emit dataChanged(index(firstRow - 1, 1), index(lastRow - 1, 1),

@@ -10,11 +10,11 @@
 
 #include <array>
 
-class Grid;
+class CvTable;
 class QPalette;
 
-// The grid as Qt's views see it: the grid's cells, the fixed header row
-// (grid row 0) as the horizontal header and grid row r >= 1 as model row
+// The CV table as Qt's views see it: the table's cells, its header row
+// (table row 0) as the horizontal header and table row r >= 1 as model row
 // r - 1, and the value marks of the CV rows as the value cells' background,
 // tooltip and accessible description. It holds nothing of its own.
 class CvGridModel : public QAbstractTableModel
@@ -26,7 +26,7 @@ public:
     using MarkToolTips = std::array<QString, ValueMarkCount>;
 
     // notWritten: added to the tooltip of a row write all left out.
-    CvGridModel(const Grid &grid, const ValueMarks &marks, const MarkToolTips &toolTips, const QString &notWritten,
+    CvGridModel(const CvTable &table, const MarkToolTips &toolTips, const QString &notWritten,
                 QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -34,11 +34,11 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // What the grid and the marks tell of their changes.
-    void gridRowsAboutToChange(int rows, int newRows);
-    void gridRowsChanged();
-    void gridCellsChanged(int firstRow, int lastRow, int firstCol, int lastCol);
-    // Grid rows whose marks changed: repaints their value cells only.
+    // What the table tells of its changes.
+    void tableRowsAboutToChange(int rows, int newRows);
+    void tableRowsChanged();
+    void tableCellsChanged(int firstRow, int lastRow, int firstCol, int lastCol);
+    // Table rows whose marks changed: repaints their value cells only.
     void valueMarksChanged(int firstRow, int lastRow);
 
     // The value cell's mark in words, as its tooltip gives it; empty for none.
@@ -47,12 +47,11 @@ public:
     static QColor markColour(ValueMark mark, const QPalette &palette);
 
 private:
-    const Grid &m_grid;
-    const ValueMarks &m_marks;
+    const CvTable &m_table;
     MarkToolTips m_markToolTips;
     QString m_notWritten;
     enum class RowChange { None, Removing, Inserting };
-    RowChange m_change = RowChange::None; // between the grid's two calls
+    RowChange m_change = RowChange::None; // between the table's two calls
 };
 
 // The grid's view. A change to many cells repaints only their part of the

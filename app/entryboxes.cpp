@@ -1,6 +1,5 @@
 #include "app/entryboxes.h"
 
-#include "cvops/singlecv.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -17,6 +16,12 @@ QColor inactiveBorderColour(const QWidget *widget)
 QColor windowBackgroundColour(const QWidget *widget)
 {
     return QApplication::palette(widget).color(QPalette::Active, QPalette::Base);
+}
+
+bool keyPasses(View::Box box, char32_t code)
+{
+    const char32_t first = box == View::Box::Binary ? 50 : 58;
+    return code < first || code > 127;
 }
 
 namespace {

@@ -1,20 +1,14 @@
 #include "app/frmtaliskor.h"
 
 #include "app/cvgrid.h"
-#include "app/engine.h"
 #include "app/entryboxes.h"
-#include "app/helpdocs.h"
 #include "app/portlist.h"
-#include "cvops/singlecv.h"
-#include "cvops/wholetable.h"
 #include "editions/texts.h"
-#include "link/portops.h"
+#include "engine/engine.h"
 #include "link/serialport.h"
 #include "platform/desktop.h"
 #include "platform/widgets/twips.h"
 #include "table/cvtable.h"
-#include "table/grid.h"
-#include "table/locofile.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -169,11 +163,13 @@ FrmTaliskor::FrmTaliskor(const Texts &texts, std::unique_ptr<SerialPort> port,
     buildMenus();
     setTabOrder();
     m_engine = std::make_unique<Engine>(texts, *this, std::move(port), std::move(desktop));
-    m_model = new CvGridModel(m_engine->grid(), m_engine->state().marks,
+    m_model = new CvGridModel(m_engine->table(),
                               {QString(), texts.markFromFile, texts.markReadSame, texts.markReadDifferent,
                                texts.markWritten, texts.markNoAnswer},
                               texts.markNotWritten, m_grdTabelle);
     m_grdTabelle->setModel(m_model);
+    for (int col = 0; col < CvTable::Columns; ++col)
+        m_grdTabelle->setColumnWidth(col, Twips::toPixels(CvTable::columnWidthTwips(col)));
     wireEvents();
     // The decimal entry is chosen at start: the binary box shows it is not in use.
     QPalette p = m_ui.TxtBinaer->palette();
@@ -184,34 +180,9 @@ FrmTaliskor::FrmTaliskor(const Texts &texts, std::unique_ptr<SerialPort> port,
 
 FrmTaliskor::~FrmTaliskor()
 {
-    // The model shows the engine's grid, which goes before the widgets do.
+    // The model shows the engine's table, which goes before the widgets do.
     m_grdTabelle->setModel(nullptr);
     delete std::exchange(m_model, nullptr);
-}
-
-ProgramState &FrmTaliskor::state()
-{
-    return m_engine->state();
-}
-
-Context &FrmTaliskor::context()
-{
-    return m_engine->context();
-}
-
-Grid &FrmTaliskor::grid()
-{
-    return m_engine->grid();
-}
-
-SerialPort &FrmTaliskor::port()
-{
-    return m_engine->port();
-}
-
-Desktop &FrmTaliskor::desktop()
-{
-    return m_engine->desktop();
 }
 
 QLineEdit *FrmTaliskor::box(Box box) const
@@ -276,36 +247,22 @@ void FrmTaliskor::setLokName(const QString &name)
     m_ui.txtLokAnzeige->setValidator(oneLine);
 }
 
-void FrmTaliskor::gridRowsAboutToChange(int rows, int newRows)
+void FrmTaliskor::tableRowsAboutToChange(int rows, int newRows)
 {
     if (m_model)
-        m_model->gridRowsAboutToChange(rows, newRows);
+        m_model->tableRowsAboutToChange(rows, newRows);
 }
 
-void FrmTaliskor::gridRowsChanged()
+void FrmTaliskor::tableRowsChanged()
 {
     if (m_model)
-        m_model->gridRowsChanged();
+        m_model->tableRowsChanged();
 }
 
-void FrmTaliskor::gridCellsChanged(int firstRow, int lastRow, int firstCol, int lastCol)
+void FrmTaliskor::tableCellsChanged(int firstRow, int lastRow, int firstCol, int lastCol)
 {
     if (m_model)
-        m_model->gridCellsChanged(firstRow, lastRow, firstCol, lastCol);
-}
-
-void FrmTaliskor::gridLayoutChanged()
-{
-    const Grid &grid = m_engine->grid();
-    for (int col = 0; col < Grid::Columns; ++col) {
-        if (grid.columnWidthTwips(col) > 0)
-            m_grdTabelle->setColumnWidth(col, Twips::toPixels(grid.columnWidthTwips(col)));
-    }
-    const int bars = grid.scrollBars();
-    m_grdTabelle->setHorizontalScrollBarPolicy(bars == 1 || bars == 3 ? Qt::ScrollBarAsNeeded
-                                                                       : Qt::ScrollBarAlwaysOff);
-    m_grdTabelle->setVerticalScrollBarPolicy(bars == 2 || bars == 3 ? Qt::ScrollBarAsNeeded
-                                                                     : Qt::ScrollBarAlwaysOff);
+        m_model->tableCellsChanged(firstRow, lastRow, firstCol, lastCol);
 }
 
 void FrmTaliskor::valueMarksChanged(int firstRow, int lastRow)
@@ -350,6 +307,8 @@ void FrmTaliskor::buildControls()
     m_grdTabelle->setTabKeyNavigation(false);
     m_grdTabelle->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_grdTabelle->horizontalHeader()->setHighlightSections(false);
+    m_grdTabelle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grdTabelle->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     m_cmdLesenAlle = place<QPushButton>(client, QStringLiteral("cmdLesenAlle"), 6840, 5880, 1575, 495);
     m_cmdLesenAlle->setText(t.cmdLesenAlle);
@@ -487,16 +446,15 @@ void FrmTaliskor::setTabOrder()
 
 void FrmTaliskor::wireEvents()
 {
-    Context &ctx = m_engine->context();
-    connect(m_cmdDateiLaden, &QPushButton::clicked, this, [&ctx] { LokDateiLaden(ctx); });
-    connect(m_mnudateiOeffnen, &QAction::triggered, this, [&ctx] { LokDateiLaden(ctx); });
-    connect(m_mnuDateispeichern, &QAction::triggered, this, [&ctx] { saveTable(ctx); });
-    connect(m_mnuDrucken, &QAction::triggered, this, [&ctx] { printTable(ctx); });
-    connect(m_mnuBeenden, &QAction::triggered, this, [&ctx] { quitProgram(ctx); });
-    connect(m_mnuHilfeText, &QAction::triggered, this, [&ctx] { openHelpDocument(ctx); });
-    connect(m_mnuInfo, &QAction::triggered, this, [&ctx] { openInfoDocument(ctx); });
-    connect(m_ui.txtLokAnzeige, &QLineEdit::textChanged, this,
-            [&ctx](const QString &text) { lokNameEdited(ctx, text); });
+    Engine *e = m_engine.get();
+    connect(m_cmdDateiLaden, &QPushButton::clicked, e, &Engine::LokDateiLaden);
+    connect(m_mnudateiOeffnen, &QAction::triggered, e, &Engine::LokDateiLaden);
+    connect(m_mnuDateispeichern, &QAction::triggered, e, &Engine::saveTable);
+    connect(m_mnuDrucken, &QAction::triggered, e, &Engine::printTable);
+    connect(m_mnuBeenden, &QAction::triggered, e, &Engine::quitProgram);
+    connect(m_mnuHilfeText, &QAction::triggered, e, &Engine::openHelpDocument);
+    connect(m_mnuInfo, &QAction::triggered, e, &Engine::openInfoDocument);
+    connect(m_ui.txtLokAnzeige, &QLineEdit::textChanged, e, &Engine::lokNameEdited);
 
     installKeyFilter(m_ui.TxtCV, Box::Cv);
     installKeyFilter(m_ui.TxtWert, Box::Value);
@@ -509,12 +467,12 @@ void FrmTaliskor::wireEvents()
         setEntryBox(m_ui.TxtWert, false);
         setEntryBox(m_ui.TxtBinaer, true);
     });
-    connect(m_cmdLesenEinzel, &QPushButton::clicked, this, [&ctx] { readSingleCv(ctx); });
-    connect(m_cmdSchreibenEEinzeln, &QPushButton::clicked, this, [&ctx] { writeSingleCv(ctx); });
-    connect(m_cmdLesenAlle, &QPushButton::clicked, this, [&ctx] { readAllCvs(ctx); });
-    connect(m_cmdSchreibenAlle, &QPushButton::clicked, this, [&ctx] { writeAllCvs(ctx); });
+    connect(m_cmdLesenEinzel, &QPushButton::clicked, e, &Engine::readSingleCv);
+    connect(m_cmdSchreibenEEinzeln, &QPushButton::clicked, e, &Engine::writeSingleCv);
+    connect(m_cmdLesenAlle, &QPushButton::clicked, e, &Engine::readAllCvs);
+    connect(m_cmdSchreibenAlle, &QPushButton::clicked, e, &Engine::writeAllCvs);
 
-    connect(m_ui.comPortabfrage, &QPushButton::clicked, this, [&ctx] { searchInterface(ctx); });
-    connect(m_ui.comPortoeffnen, &QPushButton::clicked, this, [&ctx] { useInterface(ctx); });
-    connect(m_ui.comReset, &QPushButton::clicked, this, [&ctx] { resetPort(ctx); });
+    connect(m_ui.comPortabfrage, &QPushButton::clicked, e, &Engine::searchInterface);
+    connect(m_ui.comPortoeffnen, &QPushButton::clicked, e, &Engine::useInterface);
+    connect(m_ui.comReset, &QPushButton::clicked, e, &Engine::resetPort);
 }

@@ -9,7 +9,6 @@
 class CvGridModel;
 class Desktop;
 class Engine;
-class Grid;
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -19,8 +18,6 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 class SerialPort;
-struct Context;
-struct ProgramState;
 struct Texts;
 
 // The controls the user reads and fills, by their window names.
@@ -52,12 +49,7 @@ public:
     ~FrmTaliskor() override;
 
     Engine &engine() { return *m_engine; }
-    ProgramState &state();
-    Context &context();
-    Grid &grid();
     CvGridModel *gridModel() const { return m_model; }
-    SerialPort &port();
-    Desktop &desktop();
     const Controls &controls() const { return m_ui; }
 
     // View
@@ -69,10 +61,9 @@ public:
     void showPortButtons(const PortButtons &buttons) override;
     void setFileName(const QString &path) override;
     void setLokName(const QString &name) override;
-    void gridRowsAboutToChange(int rows, int newRows) override;
-    void gridRowsChanged() override;
-    void gridCellsChanged(int firstRow, int lastRow, int firstCol, int lastCol) override;
-    void gridLayoutChanged() override;
+    void tableRowsAboutToChange(int rows, int newRows) override;
+    void tableRowsChanged() override;
+    void tableCellsChanged(int firstRow, int lastRow, int firstCol, int lastCol) override;
     void valueMarksChanged(int firstRow, int lastRow) override;
 
 private:

@@ -1,16 +1,8 @@
 #include "app/helpdocs.h"
 
-#include "core/context.h"
-#include "platform/desktop.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-bool OpenWithLinkedApp(Desktop &desktop, quint32 lOwnerHWND, const QString &sFile, const QString &sVerb)
-{
-    Q_UNUSED(lOwnerHWND)
-    return desktop.openWithLinkedApp(sFile, sVerb);
-}
 
 QString starterFolder(const QString &programFolder)
 {
@@ -22,16 +14,4 @@ QString starterFolder(const QString &programFolder)
             return folder;
     }
     return {};
-}
-
-void openHelpDocument(Context &ctx)
-{
-    OpenWithLinkedApp(ctx.desktop, 0, QDir(ctx.state.Programmpfad).filePath(QStringLiteral("help.pdf")),
-                      QStringLiteral("open"));
-}
-
-void openInfoDocument(Context &ctx)
-{
-    OpenWithLinkedApp(ctx.desktop, 0, QDir(ctx.state.Programmpfad).filePath(QStringLiteral("info.pdf")),
-                      QStringLiteral("open"));
 }

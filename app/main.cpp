@@ -1,7 +1,7 @@
 #include "app/frmtaliskor.h"
 #include "app/helpdocs.h"
 #include "editions/texts.h"
-#include "link/portpaths.h"
+#include "engine/folders.h"
 #include "link/qtserialport.h"
 #include "platform/widgets/qtdesktop.h"
 
@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
     const QString starters = starterFolder(programFolder);
     if (!starters.isEmpty())
         desktop->setPlaces({starters});
-    const QString portFolder = PortPaths::portFolder(*desktop, programFolder, texts.programName);
+    const QString portFolder = editionPortFolder(*desktop, programFolder, texts.programName);
     FrmTaliskor window(texts, std::make_unique<QtSerialPort>(portFolder), std::move(desktop), programFolder,
                        portFolder);
     window.show();

@@ -1,24 +1,22 @@
 // quenrow-cli: the engine's second front end, for scripts at the workshop
 // bench. The same frames, order, pacing and CTS bound as the window.
 
-#include "app/engine.h"
 #include "cli/terminal.h"
+#include "core/limits.h"
 #include "core/numbers.h"
-#include "cvops/singlecv.h"
 #include "cvops/wholetable.h"
 #include "editions/texts.h"
-#include "link/frames.h"
-#include "link/portfile.h"
+#include "engine/engine.h"
+#include "engine/folders.h"
+#include "engine/saving.h"
 #include "link/portpaths.h"
+#include "link/portsession.h"
 #include "link/qtserialport.h"
 #include "platform/textfile.h"
 #include "table/locofile.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -91,54 +89,28 @@ struct Options
     QString out;
 };
 
-// A whole number from 0 to max, digits only.
-std::optional<int> number(const QString &text, int max)
-{
-    NumberRules rules;
-    rules.max = max;
-    return readNumber(text, rules);
-}
-
-// The edition's program folder beside this program: installed, or in the build.
-QString programFolder(const QString &programName)
-{
-    const QDir here(QCoreApplication::applicationDirPath());
-    for (const QString &candidate : {QStringLiteral(QUENROW_PROGRAM_FOLDERS), QStringLiteral("..")}) {
-        const QString folder = here.filePath(candidate + QLatin1Char('/') + programName);
-        if (QFileInfo(folder).isDir())
-            return QDir::cleanPath(folder);
-    }
-    return {};
-}
-
 // Where the window of that edition keeps Com.TXT and its COMn entries.
 QString portFolder(const Texts &edition, Desktop &desktop)
 {
-    const QString folder = programFolder(edition.programName);
-    if (folder.isEmpty())
-        return PortPaths::userFolder(desktop, edition.programName);
-    return PortPaths::portFolder(desktop, folder, edition.programName);
+    const QString folder = editionProgramFolder(QCoreApplication::applicationDirPath(),
+                                                QStringLiteral(QUENROW_PROGRAM_FOLDERS), edition.programName);
+    return editionPortFolder(desktop, folder, edition.programName);
 }
 
 int listPorts(const Texts &edition)
 {
     TerminalDesktop desktop;
-    const QString folder = portFolder(edition, desktop);
-    const QStringList system = PortPaths::systemSerialPorts();
-    for (int n = 1; n <= Limits::MaxPorts; ++n) {
-        const QString entry = PortPaths::resolve(folder, n, system);
-        if (entry.isEmpty() || PortPaths::listedNumber(folder, n, system) != n)
-            continue;
-        const QString device = QFileInfo(entry).canonicalFilePath();
-        std::printf("COM %d\t%s\n", n,
-                    qUtf8Printable(device.isEmpty() || device == entry ? entry : entry + QStringLiteral(" -> ") + device));
+    for (const PortPaths::Listed &p : PortPaths::listed(portFolder(edition, desktop))) {
+        const bool link = !p.device.isEmpty() && p.device != p.entry;
+        std::printf("COM %d\t%s\n", p.number,
+                    qUtf8Printable(link ? p.entry + QStringLiteral(" -> ") + p.device : p.entry));
     }
     return Success;
 }
 
 int exitFor(Outcome outcome)
 {
-    if (interrupted)
+    if (interruptRequested())
         return Interrupted;
     switch (outcome) {
     case Outcome::Done: return Success;
@@ -177,36 +149,32 @@ public:
     }
     ~Bench() { close(); }
 
-    Context &ctx() { return m_engine->context(); }
-    ProgramState &state() { return m_engine->state(); }
+    Engine &engine() { return *m_engine; }
+    CvTable &table() { return m_engine->table(); }
     TerminalView &view() { return m_view; }
     int messages() const { return int(m_desktop->messages.size()); }
 
     bool open(const Options &o)
     {
-        if (!m_port->open()) {
+        if (!m_engine->session().openDirectly()) {
             const QString what = o.device.isEmpty() ? QStringLiteral("COM %1").arg(o.port) : o.device;
             complain(PortTrouble, QStringLiteral("the port %1 cannot be opened: it is missing or busy, or this "
                                                  "user may not use it (group dialout).").arg(what));
             return false;
         }
-        configurePort(ctx(), true);
-        state().PortOffen = true;
         return true;
     }
     // As Quit does: the preamble alone, unpaced, then the port closes.
     void close()
     {
-        if (m_port && m_port->isOpen()) {
-            m_port->output(Vorspann());
-            m_port->close();
-        }
+        if (m_engine)
+            m_engine->session().close();
     }
     // Bytes beyond the answers so far: the answer cannot be matched to the rows.
     bool misaligned()
     {
         listen(200);
-        return state().strayBytes > 0;
+        return m_engine->answer().strayBytes() > 0;
     }
 
 private:
@@ -219,7 +187,7 @@ private:
 int getCv(Bench &bench, int cv)
 {
     bench.view().cv = QString::number(cv);
-    const Outcome o = readSingleCv(bench.ctx());
+    const Outcome o = bench.engine().readSingleCv();
     if (o != Outcome::Done)
         return exitFor(o);
     if (bench.misaligned())
@@ -232,11 +200,11 @@ int setCv(Bench &bench, int cv, int value, bool verify)
 {
     bench.view().cv = QString::number(cv);
     bench.view().value = QString::number(value);
-    Outcome o = writeSingleCv(bench.ctx());
+    Outcome o = bench.engine().writeSingleCv();
     if (o != Outcome::Done || !verify)
         return exitFor(o);
     bench.view().value.clear();
-    o = readSingleCv(bench.ctx());
+    o = bench.engine().readSingleCv();
     if (o != Outcome::Done)
         return exitFor(o);
     if (bench.view().value != QString::number(value))
@@ -250,54 +218,52 @@ bool load(Bench &bench, const QString &file, bool withValues)
     const int before = bench.messages();
     // A file the window would load with a message is not one to program a
     // decoder from unattended.
-    return loadLocoFileFrom(bench.ctx(), file) && bench.messages() == before
-           && tableRowsValid(bench.ctx(), withValues);
+    Engine &engine = bench.engine();
+    return engine.loadLocoFileFrom(file) && bench.messages() == before
+           && tableRowsValid(engine.table(), engine.desktop(), engine.texts(), withValues);
 }
 
 int readTable(Bench &bench, const QString &out)
 {
-    ProgramState &s = bench.state();
-    const Outcome o = readAllRows(bench.ctx());
+    const CvTable &table = bench.table();
+    const Outcome o = bench.engine().readAllRows();
     if (o != Outcome::Done)
         return exitFor(o);
     if (bench.misaligned())
         return strayBytesError(QStringLiteral("the values cannot be trusted. Nothing was written."));
-    if (!LocoFile::unstorableCharacter(s).isEmpty())
-        return complain(UsageOrFile, QStringLiteral("the table holds a character a loco file cannot hold."));
-    const QByteArray bytes = TextFile::toCp1252(LocoFile::saveText(s));
     if (out.isEmpty() || out == QLatin1String("-")) {
+        if (!LocoFile::unstorableCharacter(table).isEmpty())
+            return complain(UsageOrFile, QStringLiteral("the table holds a character a loco file cannot hold."));
+        const QByteArray bytes = TextFile::toCp1252(LocoFile::saveText(table));
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
         return std::fflush(stdout) == 0 ? Success : UsageOrFile;
     }
-    QSaveFile file(out);
-    const QString reason = TextFile::writeAtomically(file, bytes);
-    if (!reason.isEmpty())
-        return complain(UsageOrFile, QStringLiteral("%1 could not be written: %2").arg(out, reason));
-    return Success;
+    // Saved as the window saves, with the window's messages on standard error.
+    return bench.engine().saveTableTo(out) ? Success : UsageOrFile;
 }
 
 int writeTable(Bench &bench, bool verify)
 {
-    ProgramState &s = bench.state();
-    const QStringList wanted = s.CVWert;
-    Outcome o = writeAllRows(bench.ctx());
+    const CvTable &table = bench.table();
+    const QStringList wanted = table.values();
+    Outcome o = bench.engine().writeAllRows();
     if (o != Outcome::Done || !verify)
         return exitFor(o);
-    o = readAllRows(bench.ctx());
+    o = bench.engine().readAllRows();
     if (o != Outcome::Done)
         return exitFor(o);
     if (bench.misaligned())
         return strayBytesError(QStringLiteral("the values read back cannot be trusted."));
     int wrong = 0;
-    for (int r = 1; r <= s.cvRowCount(); ++r) {
-        if (leftOutOfWriteAll(*cellNumber(s.CVNummer[r], Limits::MaxCv)))
+    for (int r = 1; r <= table.cvRowCount(); ++r) {
+        if (leftOutOfWriteAll(*cvNumber(table.cv(r))))
             continue; // not written, so not compared
-        const std::optional<int> want = cellNumber(wanted[r], Limits::MaxValue);
-        const std::optional<int> has = cellNumber(s.CVWert[r], Limits::MaxValue);
+        const std::optional<int> want = valueNumber(wanted[r]);
+        const std::optional<int> has = valueNumber(table.value(r));
         if (want != has) {
             ++wrong;
             complain(WrongAnswer, QStringLiteral("CV %1 did not take the value %2: the decoder holds %3.")
-                                      .arg(s.CVNummer[r].trimmed(), wanted[r].trimmed(), s.CVWert[r]));
+                                      .arg(table.cv(r).trimmed(), wanted[r].trimmed(), table.value(r)));
         }
     }
     return wrong > 0 ? WrongAnswer : Success;
@@ -330,8 +296,8 @@ int main(int argc, char *argv[])
             if (!value(o.device) || o.device.isEmpty())
                 return usageError(QStringLiteral("--device needs a path."));
         } else if (a == QLatin1String("--port")) {
-            const std::optional<int> n = value(v) ? number(v, Limits::MaxPortNumber) : std::nullopt;
-            if (!n || *n < 1)
+            const std::optional<int> n = value(v) ? wholeNumber(v) : std::nullopt;
+            if (!n || *n < 1 || *n > Limits::MaxPortNumber)
                 return usageError(QStringLiteral("--port needs a number from 1 to %1.").arg(Limits::MaxPortNumber));
             o.port = *n;
             portGiven = true;
@@ -376,12 +342,12 @@ int main(int argc, char *argv[])
         return usageError(QStringLiteral("-o goes with read."));
     std::optional<int> cv, value;
     if (get || set) {
-        cv = number(o.arguments[0], Limits::MaxCv);
+        cv = cvNumber(o.arguments[0]);
         if (!cv)
             return usageError(QStringLiteral("a CV is a whole number from 0 to %1.").arg(Limits::MaxCv));
     }
     if (set) {
-        value = number(o.arguments[1], Limits::MaxValue);
+        value = valueNumber(o.arguments[1]);
         if (!value)
             return usageError(QStringLiteral("a value is a whole number from 0 to %1.").arg(Limits::MaxValue));
     }
@@ -402,5 +368,5 @@ int main(int argc, char *argv[])
     else
         status = writeTable(bench, o.verify);
     bench.close();
-    return interrupted ? Interrupted : status;
+    return interruptRequested() ? Interrupted : status;
 }

@@ -7,13 +7,15 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 
 #include <unistd.h>
 
-volatile std::sig_atomic_t interrupted = 0;
-
 namespace {
+
+// The one thing a signal handler may do: set a flag.
+volatile std::sig_atomic_t interrupted = 0;
 
 void onInterrupt(int)
 {
@@ -91,6 +93,11 @@ private:
 };
 
 } // namespace
+
+bool interruptRequested()
+{
+    return interrupted != 0;
+}
 
 void catchInterrupt()
 {

@@ -6,14 +6,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <csignal>
-
 // The command line's front end: nothing to draw, messages and a progress bar
 // on standard error, Ctrl+C as Cancel.
 
-// Set by SIGINT: the operation running stops between frames.
-extern volatile std::sig_atomic_t interrupted;
+// Ctrl+C (SIGINT) from now on stops the operation running between frames.
 void catchInterrupt();
+// Ctrl+C was pressed.
+bool interruptRequested();
 
 // The panel's boxes hold what the command gave; everything else is not shown.
 class TerminalView : public View
@@ -32,10 +31,9 @@ public:
     void showPortButtons(const PortButtons &) override { }
     void setFileName(const QString &) override { }
     void setLokName(const QString &) override { }
-    void gridRowsAboutToChange(int, int) override { }
-    void gridRowsChanged() override { }
-    void gridCellsChanged(int, int, int, int) override { }
-    void gridLayoutChanged() override { }
+    void tableRowsAboutToChange(int, int) override { }
+    void tableRowsChanged() override { }
+    void tableCellsChanged(int, int, int, int) override { }
     void valueMarksChanged(int, int) override { }
 };
 

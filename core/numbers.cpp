@@ -1,5 +1,10 @@
 #include "core/numbers.h"
 
+#include "core/limits.h"
+
+#include <algorithm>
+#include <array>
+
 std::optional<int> readNumber(QStringView text, const NumberRules &rules)
 {
     if (rules.blanks == NumberRules::Blanks::Around)
@@ -32,4 +37,73 @@ std::optional<int> readNumber(QStringView text, const NumberRules &rules)
         value = rules.max;
     }
     return int(value);
+}
+
+namespace {
+
+NumberRules personal(int base)
+{
+    NumberRules rules;
+    rules.base = base;
+    rules.blanks = NumberRules::Blanks::Around;
+    rules.largerReadAsMax = true;
+    return rules;
+}
+
+std::optional<int> atMost(std::optional<int> number, int max)
+{
+    return number && *number <= max ? number : std::nullopt;
+}
+
+} // namespace
+
+std::optional<int> wholeNumber(QStringView text)
+{
+    return readNumber(text, personal(10));
+}
+
+std::optional<int> binaryNumber(QStringView text)
+{
+    return readNumber(text, personal(2));
+}
+
+std::optional<int> cvNumber(QStringView text)
+{
+    return atMost(wholeNumber(text), Limits::MaxCv);
+}
+
+std::optional<int> valueNumber(QStringView text)
+{
+    return atMost(wholeNumber(text), Limits::MaxValue);
+}
+
+namespace {
+
+// 256 texts over static storage: copying such a QString touches no reference
+// count, which keeps the decoder's per-row cost to a pointer copy.
+struct ByteTexts {
+    explicit ByteTexts(bool binary)
+    {
+        for (int v = 0; v < 256; ++v) {
+            const QString text = binary ? QStringLiteral("%1").arg(v, 8, 2, QLatin1Char('0')) : QString::number(v);
+            std::copy(text.utf16(), text.utf16() + text.size(), storage[v].begin());
+            texts[v] = QString::fromRawData(reinterpret_cast<const QChar *>(storage[v].data()), text.size());
+        }
+    }
+    std::array<std::array<char16_t, 8>, 256> storage{};
+    std::array<QString, 256> texts;
+};
+
+} // namespace
+
+const QString &valueText(int byte)
+{
+    static const ByteTexts t(false);
+    return t.texts[byte & 0xFF];
+}
+
+const QString &binaryText(int byte)
+{
+    static const ByteTexts t(true);
+    return t.texts[byte & 0xFF];
 }

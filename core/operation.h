@@ -1,6 +1,6 @@
 #pragma once
 
-struct Context;
+#include <functional>
 
 // How an operation ended, for a front end that reports it.
 enum class Outcome {
@@ -12,14 +12,30 @@ enum class Outcome {
     ShortAnswer, // the answer stayed short of what was owed, and was taken back
 };
 
-// An operation that a user's event starts holds the event thread, also while
-// it waits in a nested event loop for an answer or a dialog. Another one must
-// not start meanwhile: ok() is false then, and the caller does nothing.
-// When the operation ends, bytes no request asked for are reported.
+// Which operation runs: one at a time. An operation that a user's event
+// starts holds the event thread, also while it waits in a nested event loop
+// for an answer or a dialog; another must not start meanwhile.
+class OperationGate
+{
+public:
+    // Runs whenever the last operation has ended: what was held back while
+    // it ran can be said now.
+    explicit OperationGate(std::function<void()> whenIdle = {}) : m_whenIdle(std::move(whenIdle)) { }
+
+    bool busy() const { return m_busy; }
+
+private:
+    friend class Operation;
+    std::function<void()> m_whenIdle;
+    bool m_busy = false;
+};
+
+// One running operation: ok() is false when another one runs, and the
+// caller then does nothing.
 class Operation
 {
 public:
-    explicit Operation(Context &ctx);
+    explicit Operation(OperationGate &gate);
     ~Operation();
     Operation(const Operation &) = delete;
     Operation &operator=(const Operation &) = delete;
@@ -27,10 +43,6 @@ public:
     bool ok() const { return m_ok; }
 
 private:
-    Context &m_ctx;
+    OperationGate &m_gate;
     bool m_ok;
 };
-
-// Bytes that no request asked for are noted once, when the line has fallen
-// silent or the operation running meanwhile has ended.
-void reportStrayBytes(Context &ctx);

@@ -1,27 +1,18 @@
 #include "core/valuemarks.h"
 
-#include "core/context.h"
 #include "core/numbers.h"
-#include "core/view.h"
 
 #include <algorithm>
 #include <utility>
 
-int valueNumber(const QString &text)
+namespace {
+
+qint16 fileNumber(const QString &text)
 {
-    NumberRules rules;
-    rules.blanks = NumberRules::Blanks::Around;
-    rules.maxDigits = 3;
-    rules.max = Limits::MaxValue;
-    return readNumber(text, rules).value_or(-1);
+    return qint16(valueNumber(text).value_or(-1));
 }
 
-void showValueMarks(Context &ctx)
-{
-    const auto [first, last] = ctx.state.marks.takeChanged();
-    if (first <= last)
-        ctx.view.valueMarksChanged(first, last);
-}
+} // namespace
 
 ValueMarks::ValueMarks() : m_rows(Rows), m_fileValues(Rows)
 {
@@ -75,7 +66,7 @@ void ValueMarks::reset(const QStringList &values, int cvRows)
     auto fileValue = m_fileValues.begin() + 1;
     for (int row = 1; row <= cvRows; ++row, ++fileValue) {
         *fileValue = row <= given ? values.constData()[row] : QString();
-        m_rows[size_t(row)] = Row{ValueMark::FromFile, false, -1, qint16(valueNumber(*fileValue))};
+        m_rows[size_t(row)] = Row{ValueMark::FromFile, false, -1, fileNumber(*fileValue)};
     }
     // The rows past the table, in one go: a load does this for every file.
     std::fill(m_fileValues.begin() + cvRows + 1, m_fileValues.end(), QString());
@@ -90,7 +81,7 @@ void ValueMarks::fileChanged(const QStringList &values, int cvRows)
     for (int row = 1; row <= cvRows; ++row) {
         Row &r = m_rows[size_t(row)];
         m_fileValues[row] = values.value(row);
-        r.fileNumber = qint16(valueNumber(m_fileValues[row]));
+        r.fileNumber = fileNumber(m_fileValues[row]);
         if (r.mark == ValueMark::None)
             r.mark = ValueMark::FromFile;
         else if (r.mark == ValueMark::ReadSame || r.mark == ValueMark::ReadDifferent)
@@ -134,16 +125,4 @@ void ValueMarks::markNoAnswer(int row)
 {
     if (row > 0 && row < Rows)
         setRow(row, ValueMark::NoAnswer, -1);
-}
-
-void resetValueMarks(Context &ctx)
-{
-    ctx.state.marks.reset(ctx.state.CVWert, ctx.state.cvRowCount());
-    showValueMarks(ctx);
-}
-
-void valueMarksSaved(Context &ctx)
-{
-    ctx.state.marks.fileChanged(ctx.state.CVWert, ctx.state.cvRowCount());
-    showValueMarks(ctx);
 }

@@ -8,8 +8,6 @@
 #include <climits>
 #include <vector>
 
-struct Context;
-
 // Where the value in a CV row's value cell came from. None: the row belongs
 // to no loaded table (start-up, rows past the table).
 enum class ValueMark : quint8 { None, FromFile, ReadSame, ReadDifferent, Written, NoAnswer };
@@ -60,14 +58,3 @@ private:
     int m_firstChanged = INT_MAX;
     int m_lastChanged = -1;
 };
-
-// A value text as a number 0..255: digits, blanks around them allowed; -1 otherwise.
-int valueNumber(const QString &text);
-
-// A file was loaded: every CV row "from file", its value remembered.
-void resetValueMarks(Context &ctx);
-// The table was saved: its values are the file's from now on.
-void valueMarksSaved(Context &ctx);
-
-// Repaints the marks that changed.
-void showValueMarks(Context &ctx);

@@ -43,10 +43,10 @@ public:
     virtual void setFileName(const QString &path) = 0;
     virtual void setLokName(const QString &name) = 0;
 
-    // The grid (table/grid.h) and the value marks changed.
-    virtual void gridRowsAboutToChange(int rows, int newRows) = 0;
-    virtual void gridRowsChanged() = 0;
-    virtual void gridCellsChanged(int firstRow, int lastRow, int firstCol, int lastCol) = 0;
-    virtual void gridLayoutChanged() = 0; // column widths, scroll bars
+    // The CV table (table/cvtable.h) and its value marks changed. Rows count
+    // the header row, which is row 0.
+    virtual void tableRowsAboutToChange(int rows, int newRows) = 0;
+    virtual void tableRowsChanged() = 0;
+    virtual void tableCellsChanged(int firstRow, int lastRow, int firstCol, int lastCol) = 0;
     virtual void valueMarksChanged(int firstRow, int lastRow) = 0;
 };

@@ -1,38 +1,37 @@
 #include "cvops/answerwait.h"
 
-#include "core/context.h"
+#include "cvops/display.h"
 #include "editions/texts.h"
 #include "link/answer.h"
-#include "link/receive.h"
+#include "link/portsession.h"
 #include "link/serialport.h"
 
 #include <QScopeGuard>
 
-bool settleAnswer(Context &ctx)
+bool settleAnswer(PortSession &session, Answer &answer, Desktop &desktop, const Texts &texts)
 {
-    ProgramState &s = ctx.state;
-    if (s.answerOwed() > 0 && ctx.port.isOpen()) {
+    if (answer.owed() > 0 && session.isOpen()) {
         // Its bytes come before any answer to what we send next.
-        s.abandonAnswer();
-        auto progress = ctx.desktop.startProgress(ctx.texts.progressWaiting, ctx.texts.progressCancel, 0);
-        if (awaitAnswer(ctx, *progress) == AnswerEnd::Cancelled)
+        answer.abandon();
+        auto progress = desktop.startProgress(texts.progressWaiting, texts.progressCancel, 0);
+        if (awaitAnswer(session, answer, *progress) == AnswerEnd::Cancelled)
             return false;
     }
-    s.closeAnswer();
+    answer.close();
     // Bytes that came before this operation sends are no answer to it.
-    s.strayBytes += ctx.port.discardInput();
+    answer.addStray(session.port().discardInput());
     return true;
 }
 
-AnswerEnd awaitAnswer(Context &ctx, Desktop::Progress &progress)
+AnswerEnd awaitAnswer(PortSession &session, const Answer &answer, Desktop::Progress &progress)
 {
     const QMetaObject::Connection arrival =
-        QObject::connect(&ctx.port, &SerialPort::onComm, [&progress] { progress.wake(); });
+        QObject::connect(&session.port(), &SerialPort::onComm, [&progress] { progress.wake(); });
     const auto disconnect = qScopeGuard([&arrival] { QObject::disconnect(arrival); });
     for (;;) {
-        if (!ctx.port.isOpen())
+        if (!session.isOpen())
             return AnswerEnd::PortGone;
-        if (ctx.state.answerComplete())
+        if (answer.complete())
             return AnswerEnd::Complete;
         switch (progress.idle(AnswerSilenceMs)) {
         case Desktop::Progress::Wait::Cancelled: return AnswerEnd::Cancelled;
@@ -42,44 +41,35 @@ AnswerEnd awaitAnswer(Context &ctx, Desktop::Progress &progress)
     }
 }
 
-namespace {
-
-void finishAnswer(Context &ctx, AnswerEnd end)
+void endAnswer(PortSession &session, Answer &answer, CvTable &table, Desktop &desktop, const Texts &texts,
+               std::unique_ptr<Desktop::Progress> progress, const AnswerResult &result)
 {
-    ProgramState &s = ctx.state;
-    switch (end) {
+    if (result.end == AnswerEnd::Complete || result.end == AnswerEnd::Short)
+        session.port().checkLineErrors();
+    progress.reset();
+    const int owed = answer.owedInAll();
+    switch (result.end) {
     case AnswerEnd::Complete:
         break;
     case AnswerEnd::Short:
-        Bildschirmausgabe(ctx, withdrawAnswer(s));
-        s.closeAnswer();
+        withdrawAnswer(answer, table);
+        answer.close();
+        if (result.allSent)
+            desktop.message(texts.msgAnswerLength.arg(owed).arg(answer.received().size()), QString());
         break;
     case AnswerEnd::Cancelled:
-        Bildschirmausgabe(ctx, markUnanswered(s));
+        markUnanswered(answer, table);
         // The interface still answers what it got; that must reach nothing.
-        s.abandonAnswer();
+        answer.abandon();
         break;
     case AnswerEnd::PortGone:
-        Bildschirmausgabe(ctx, markUnanswered(s));
-        s.closeAnswer();
+        markUnanswered(answer, table);
+        answer.close();
         break;
     }
 }
 
-} // namespace
-
-void endAnswer(Context &ctx, std::unique_ptr<Desktop::Progress> progress, AnswerEnd end, bool allSent)
-{
-    if (end == AnswerEnd::Complete || end == AnswerEnd::Short)
-        ctx.port.checkLineErrors();
-    progress.reset();
-    const int owed = ctx.state.answer.owed;
-    finishAnswer(ctx, end);
-    if (end == AnswerEnd::Short && allSent)
-        ctx.desktop.message(ctx.texts.msgAnswerLength.arg(owed).arg(ctx.state.Empfangspuffer.size()), QString());
-}
-
-Outcome answerOutcome(AnswerEnd end, bool allSent, Outcome stopped)
+Outcome AnswerResult::outcome() const
 {
     switch (end) {
     case AnswerEnd::Short: return Outcome::ShortAnswer;

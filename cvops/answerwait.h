@@ -5,13 +5,16 @@
 
 #include <memory>
 
-struct Context;
+class Answer;
+class CvTable;
+class PortSession;
+struct Texts;
 
 // Before an operation sends: what the previous one is still owed is awaited,
 // for at most the answer silence, and whatever it brings reaches no row; then
 // anything the port still holds is dropped. False when the user cancelled
 // that wait: the operation must not send.
-bool settleAnswer(Context &ctx);
+bool settleAnswer(PortSession &session, Answer &answer, Desktop &desktop, const Texts &texts);
 
 enum class AnswerEnd {
     Complete,  // every byte owed has come
@@ -24,7 +27,17 @@ enum class AnswerEnd {
 // complete, the line stays silent for AnswerSilenceMs, the user cancels or
 // the port goes away. A slow answer is not a short one: every byte that comes
 // starts the silence anew.
-AnswerEnd awaitAnswer(Context &ctx, Desktop::Progress &progress);
+AnswerEnd awaitAnswer(PortSession &session, const Answer &answer, Desktop::Progress &progress);
+
+// How an answer ended, and how its sending went.
+struct AnswerResult
+{
+    AnswerEnd end = AnswerEnd::Complete;
+    bool allSent = true;
+    Outcome stopped = Outcome::Done; // why sending stopped, when not all was sent
+    // What the operation's end means for its front end.
+    Outcome outcome() const;
+};
 
 // The answer is over. Line errors in its last bytes show while the
 // operation is still on screen; then the progress display closes, a short
@@ -32,8 +45,5 @@ AnswerEnd awaitAnswer(Context &ctx, Desktop::Progress &progress);
 // get "no answer": nothing more reaches its rows. A short answer to a
 // transmission that went out whole is reported; one cut short has had its
 // message.
-void endAnswer(Context &ctx, std::unique_ptr<Desktop::Progress> progress, AnswerEnd end, bool allSent);
-
-// What an operation's end means for its front end: how the answer ended,
-// whether every byte went out, and, when not, why sending stopped.
-Outcome answerOutcome(AnswerEnd end, bool allSent, Outcome stopped);
+void endAnswer(PortSession &session, Answer &answer, CvTable &table, Desktop &desktop, const Texts &texts,
+               std::unique_ptr<Desktop::Progress> progress, const AnswerResult &result);

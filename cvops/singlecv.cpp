@@ -1,148 +1,113 @@
 #include "cvops/singlecv.h"
 
-#include "core/context.h"
+#include "core/limits.h"
 #include "core/numbers.h"
-#include "core/operation.h"
+#include "core/view.h"
 #include "cvops/answerwait.h"
-#include "platform/desktop.h"
 #include "editions/texts.h"
-#include "link/frames.h"
 #include "link/answer.h"
-#include "link/serialport.h"
-
+#include "link/frames.h"
+#include "link/portsession.h"
+#include "platform/desktop.h"
+#include "table/cvtable.h"
 
 #include <optional>
 
 namespace {
 
-// The decimal boxes: digits only, nothing around them. A number too long
-// for int reads as INT_MAX, which every range check refuses.
-NumberRules decimalEntry()
-{
-    NumberRules rules;
-    rules.largerReadAsMax = true;
-    return rules;
-}
-
-// The binary box: binary digits only; a number too long for int reads as
-// INT_MAX, which the range check refuses, as in the decimal boxes.
-NumberRules binaryEntry()
-{
-    NumberRules rules;
-    rules.base = 2;
-    rules.largerReadAsMax = true;
-    return rules;
-}
-
-Outcome tell(Context &ctx, const QString &text)
-{
-    ctx.desktop.message(text, QString());
-    return Outcome::Refused;
-}
-
-// The rows whose CV text is exactly the CV's text: its answer is theirs.
-QList<int> rowsWithCv(const ProgramState &s, const QString &cvText)
-{
-    QList<int> rows;
-    for (int row = 1; row <= s.cvRowCount(); ++row) {
-        if (s.CVNummer[row] == cvText)
-            rows << row;
-    }
-    return rows;
-}
-
 // Sends the preamble and the frame, then waits for their 8 bytes of answer.
-Outcome sendSingle(Context &ctx, const QByteArray &frame, const QString &cvText)
+Outcome sendSingle(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
+                   Answer::Request request)
 {
-    ProgramState &s = ctx.state;
-    if (!settleAnswer(ctx))
+    if (!settleAnswer(session, answer, desktop, texts))
         return Outcome::Cancelled;
-    answerStarted(s, rowsWithCv(s, cvText));
-    const QByteArray bytes = Vorspann() + frame;
+    answer.start(std::move(request));
     int sent = 0;
-    const bool allSent = Senden(ctx, bytes, false, [&sent](int count) {
+    AnswerResult result;
+    result.allSent = Senden(session, answer, answer.request().bytes, false, [&sent](int count) {
         sent = count;
         return true;
     });
-    const Outcome stopped = ctx.port.isOpen() ? Outcome::NotReady : Outcome::PortGone;
+    result.stopped = session.isOpen() ? Outcome::NotReady : Outcome::PortGone;
     // Nothing went out, so nothing is owed.
     if (sent == 0)
-        return stopped;
-    auto progress = ctx.desktop.startProgress(ctx.texts.progressWaiting, ctx.texts.progressCancel, 0);
-    const AnswerEnd end = awaitAnswer(ctx, *progress);
-    endAnswer(ctx, std::move(progress), end, allSent);
-    return answerOutcome(end, allSent, stopped);
+        return result.stopped;
+    auto progress = desktop.startProgress(texts.progressWaiting, texts.progressCancel, 0);
+    result.end = awaitAnswer(session, answer, *progress);
+    endAnswer(session, answer, table, desktop, texts, std::move(progress), result);
+    return result.outcome();
+}
+
+Answer::Request request(Answer::Mode mode, const QByteArray &frame, const CvTable &table, int cv)
+{
+    Answer::Request r;
+    r.mode = mode;
+    r.anzahl = 1;
+    r.bytes = Vorspann() + frame;
+    r.rows = table.rowsWithCv(cv);
+    return r;
+}
+
+Outcome tell(Desktop &desktop, const QString &text)
+{
+    desktop.message(text, QString());
+    return Outcome::Refused;
 }
 
 } // namespace
 
-bool keyPasses(View::Box box, char32_t code)
+Outcome readSingleCv(const Texts &texts, Desktop &desktop, View &view, PortSession &session, Answer &answer,
+                     CvTable &table)
 {
-    const char32_t first = box == View::Box::Binary ? 50 : 58;
-    return code < first || code > 127;
-}
-
-Outcome readSingleCv(Context &ctx)
-{
-    const Operation op(ctx);
-    if (!op.ok())
-        return Outcome::Refused;
-    ProgramState &s = ctx.state;
-    const Texts &t = ctx.texts;
-    s.Betriebsart = ProgramState::ReadSingle;
-    s.Anzahl = 1;
-    if (!s.PortOffen)
-        return tell(ctx, t.msgReadNoPort);
+    const Texts &t = texts;
+    if (!session.isOpen())
+        return tell(desktop, t.msgReadNoPort);
     // Text that is not a whole number counts as no input.
-    const QString cvText = ctx.view.boxText(View::Box::Cv);
-    const std::optional<int> cv = readNumber(cvText, decimalEntry());
+    const std::optional<int> cv = wholeNumber(view.boxText(View::Box::Cv));
     if (!cv)
-        return tell(ctx, t.msgReadNoCv);
+        return tell(desktop, t.msgReadNoCv);
     if (*cv > Limits::MaxCv)
-        return tell(ctx, t.msgReadCvTooHigh);
-    return sendSingle(ctx, RahmenBilden(Direction::Read, *cv), cvText);
+        return tell(desktop, t.msgReadCvTooHigh);
+    return sendSingle(t, desktop, session, answer, table,
+                      request(Answer::ReadSingle, RahmenBilden(Direction::Read, *cv), table, *cv));
 }
 
-Outcome writeSingleCv(Context &ctx)
+Outcome writeSingleCv(const Texts &texts, Desktop &desktop, View &view, PortSession &session, Answer &answer,
+                      CvTable &table)
 {
-    const Operation op(ctx);
-    if (!op.ok())
-        return Outcome::Refused;
-    ProgramState &s = ctx.state;
-    const Texts &t = ctx.texts;
-    if (!s.PortOffen)
-        return tell(ctx, t.msgWriteNoPort);
-    s.Betriebsart = ProgramState::WriteSingle;
-    s.Anzahl = 1;
-
-    const QString cvText = ctx.view.boxText(View::Box::Cv);
-    const std::optional<int> cv = readNumber(cvText, decimalEntry());
+    const Texts &t = texts;
+    if (!session.isOpen())
+        return tell(desktop, t.msgWriteNoPort);
+    const QString cvText = view.boxText(View::Box::Cv);
+    const std::optional<int> cv = wholeNumber(cvText);
     if (!cv)
-        return tell(ctx, t.msgWriteNoCv);
+        return tell(desktop, t.msgWriteNoCv);
     if (*cv > Limits::MaxCv)
-        return tell(ctx, t.msgWriteCvTooHigh);
-    s.SchreibCV = cvText;
+        return tell(desktop, t.msgWriteCvTooHigh);
 
     int value = 0;
-    if (!ctx.view.binaryEntry()) {
-        const QString valueText = ctx.view.boxText(View::Box::Value);
-        const std::optional<int> v = readNumber(valueText, decimalEntry());
+    QString valueText;
+    if (!view.binaryEntry()) {
+        valueText = view.boxText(View::Box::Value);
+        const std::optional<int> v = wholeNumber(valueText);
         if (!v)
-            return tell(ctx, t.msgNoValue);
+            return tell(desktop, t.msgNoValue);
         if (*v > Limits::MaxValue)
-            return tell(ctx, t.msgValueTooHighDecimal);
+            return tell(desktop, t.msgValueTooHighDecimal);
         value = *v;
-        s.SchreibWert = valueText;
-        ctx.view.setBoxText(View::Box::Binary, binaryText(value));
+        view.setBoxText(View::Box::Binary, binaryText(value));
     } else {
-        const std::optional<int> v = readNumber(ctx.view.boxText(View::Box::Binary), binaryEntry());
+        const std::optional<int> v = binaryNumber(view.boxText(View::Box::Binary));
         if (!v)
-            return tell(ctx, t.msgNoValue);
+            return tell(desktop, t.msgNoValue);
         if (*v > Limits::MaxValue)
-            return tell(ctx, t.msgValueTooHighBinary);
+            return tell(desktop, t.msgValueTooHighBinary);
         value = *v;
-        s.SchreibWert = QString::number(value);
+        valueText = QString::number(value);
     }
-    ctx.view.setBoxText(View::Box::Value, s.SchreibWert);
-    return sendSingle(ctx, RahmenBilden(Direction::Write, *cv, value), cvText);
+    view.setBoxText(View::Box::Value, valueText);
+    Answer::Request r = request(Answer::WriteSingle, RahmenBilden(Direction::Write, *cv, value), table, *cv);
+    r.cvText = cvText;
+    r.valueText = valueText;
+    return sendSingle(t, desktop, session, answer, table, std::move(r));
 }

@@ -1,15 +1,17 @@
 #pragma once
 
 #include "core/operation.h"
-#include "core/view.h"
 
-struct Context;
+class Answer;
+class CvTable;
+class Desktop;
+class PortSession;
+class View;
+struct Texts;
 
-// The key filters of the three boxes: whether a typed character goes in.
-// TxtCV and TxtWert take all but the codes 58 to 127, so the digits pass;
-// TxtBinär all but 50 to 127, so of the digits only 0 and 1.
-bool keyPasses(View::Box box, char32_t code);
-
-// The panel's two operations, on the texts of its boxes.
-Outcome readSingleCv(Context &ctx);
-Outcome writeSingleCv(Context &ctx);
+// The panel's two operations, on the texts of its boxes. The answer goes to
+// the panel and to the table's rows of the CV.
+Outcome readSingleCv(const Texts &texts, Desktop &desktop, View &view, PortSession &session, Answer &answer,
+                     CvTable &table);
+Outcome writeSingleCv(const Texts &texts, Desktop &desktop, View &view, PortSession &session, Answer &answer,
+                      CvTable &table);

@@ -1,17 +1,15 @@
 #include "cvops/wholetable.h"
 
-#include "core/context.h"
+#include "core/limits.h"
 #include "core/numbers.h"
-#include "core/operation.h"
-#include "core/valuemarks.h"
 #include "cvops/answerwait.h"
-#include "link/answer.h"
-#include "platform/desktop.h"
 #include "editions/texts.h"
+#include "link/answer.h"
 #include "link/frames.h"
-#include "link/portops.h"
+#include "link/portsession.h"
 #include "link/serialport.h"
-#include "table/locofile.h"
+#include "platform/desktop.h"
+#include "table/cvtable.h"
 
 bool leftOutOfWriteAll(int cv)
 {
@@ -21,16 +19,15 @@ bool leftOutOfWriteAll(int cv)
 // The first row whose CV (or, for writing, value) is not a whole number in
 // range refuses the whole operation: skipping it would move every later
 // answer onto the wrong row.
-bool tableRowsValid(Context &ctx, bool withValues)
+bool tableRowsValid(const CvTable &table, Desktop &desktop, const Texts &texts, bool withValues)
 {
-    const ProgramState &s = ctx.state;
-    for (int r = 1; r <= s.cvRowCount(); ++r) {
-        if (!cellNumber(s.CVNummer[r], Limits::MaxCv)) {
-            ctx.desktop.message(ctx.texts.msgBadRowCv.arg(r).arg(s.CVNummer[r]), QString());
+    for (int r = 1; r <= table.cvRowCount(); ++r) {
+        if (!cvNumber(table.cv(r))) {
+            desktop.message(texts.msgBadRowCv.arg(r).arg(table.cv(r)), QString());
             return false;
         }
-        if (withValues && !cellNumber(s.CVWert[r], Limits::MaxValue)) {
-            ctx.desktop.message(ctx.texts.msgBadRowValue.arg(r).arg(s.CVWert[r]), QString());
+        if (withValues && !valueNumber(table.value(r))) {
+            desktop.message(texts.msgBadRowValue.arg(r).arg(table.value(r)), QString());
             return false;
         }
     }
@@ -39,59 +36,59 @@ bool tableRowsValid(Context &ctx, bool withValues)
 
 namespace {
 
-// Sends Sendepuffer with the pause, behind a progress display with Cancel,
-// and waits for the answer. rows[k - 1] is the row frame k is sent for.
-Outcome sendTable(Context &ctx, const QList<int> &rows)
+// Sends the request with the pause, behind a progress display with Cancel,
+// and waits for the answer.
+Outcome sendTable(const Texts &t, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
+                  Answer::Request request)
 {
-    ProgramState &s = ctx.state;
-    const Texts &t = ctx.texts;
-    const QByteArray &bytes = s.Sendepuffer;
-    answerStarted(s, rows);
-    auto progress = ctx.desktop.startProgress(t.progressSending, t.progressCancel, int(bytes.size()));
+    answer.start(std::move(request));
+    const QByteArray &bytes = answer.request().bytes;
+    SerialPort &port = session.port();
+    auto progress = desktop.startProgress(t.progressSending, t.progressCancel, int(bytes.size()));
     // The display also delivers events: the answers that fill the grid and the
     // Cancel click. Each delivery repaints, which costs more than the pacing of
     // many bytes, so it goes by the clock: often enough that Cancel is seen
     // within 50 ms and answers reach the grid 25 times a second, however
     // slowly the interface takes the bytes.
     constexpr qint64 DeliverEveryNs = DeliverEventsEveryMs * qint64(1'000'000);
-    qint64 nextDelivery = ctx.port.nowNs() + DeliverEveryNs;
+    qint64 nextDelivery = port.nowNs() + DeliverEveryNs;
     int sent = 0;
     bool cancelled = false;
     // Cancel stops between frames: a frame cut short would stay in the
     // interface and shift every later answer by its bytes.
     const auto frameBegun = [](int count) { return count % 4 != 0; };
-    Senden(ctx, bytes, true, [&](int count) {
+    Senden(session, answer, bytes, true, [&](int count) {
         sent = count;
         if (cancelled)
             return frameBegun(count);
-        const qint64 now = ctx.port.nowNs();
+        const qint64 now = port.nowNs();
         if (now < nextDelivery && count < bytes.size())
             return true;
         nextDelivery = now + DeliverEveryNs;
         cancelled = !progress->setValue(count);
         return !cancelled || frameBegun(count);
     });
+    AnswerResult result;
     // Cancel at the last update can come when every byte is already out.
-    const bool allSent = sent == bytes.size();
-    const Outcome stopped = cancelled ? Outcome::Cancelled
-                            : ctx.port.isOpen() ? Outcome::NotReady : Outcome::PortGone;
-    const AnswerEnd end = cancelled ? AnswerEnd::Cancelled : awaitAnswer(ctx, *progress);
-    endAnswer(ctx, std::move(progress), end, allSent);
-    if (end == AnswerEnd::Cancelled)
-        ctx.desktop.message(allSent ? t.msgCancelledAfterSending : t.msgTransmissionCancelled, QString());
-    return answerOutcome(end, allSent, stopped);
+    result.allSent = sent == bytes.size();
+    result.stopped = cancelled ? Outcome::Cancelled : session.isOpen() ? Outcome::NotReady : Outcome::PortGone;
+    result.end = cancelled ? AnswerEnd::Cancelled : awaitAnswer(session, answer, *progress);
+    endAnswer(session, answer, table, desktop, t, std::move(progress), result);
+    if (result.end == AnswerEnd::Cancelled)
+        desktop.message(result.allSent ? t.msgCancelledAfterSending : t.msgTransmissionCancelled, QString());
+    return result.outcome();
 }
 
-bool lastValueEmpty(const ProgramState &s)
+bool lastValueEmpty(const CvTable &table)
 {
-    return s.cvRowCount() > 0 && s.CVWert[s.Zeilenzahl - 1].isEmpty();
+    return table.cvRowCount() > 0 && table.value(table.zeilenzahl() - 1).isEmpty();
 }
 
 // The table as start-up leaves it: the user cancelled every file prompt.
-bool noTableLoaded(const ProgramState &s)
+bool noTableLoaded(const CvTable &table)
 {
-    for (int r = 1; r <= s.cvRowCount(); ++r) {
-        if (!s.CVNummer[r].trimmed().isEmpty())
+    for (int r = 1; r <= table.cvRowCount(); ++r) {
+        if (!table.cv(r).trimmed().isEmpty())
             return false;
     }
     return true;
@@ -99,103 +96,86 @@ bool noTableLoaded(const ProgramState &s)
 
 } // namespace
 
-std::optional<int> cellNumber(const QString &cell, int max)
+Outcome readAllCvs(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
+                   const std::function<bool()> &loadFile)
 {
-    NumberRules rules;
-    rules.blanks = NumberRules::Blanks::Around;
-    rules.maxDigits = 4;
-    rules.max = max;
-    return readNumber(cell, rules);
-}
-
-Outcome readAllCvs(Context &ctx)
-{
-    const Operation op(ctx);
-    if (!op.ok())
-        return Outcome::Refused;
-    ProgramState &s = ctx.state;
-    if (!s.PortOffen) {
-        ctx.desktop.message(ctx.texts.msgReadAllNoPort, QString());
+    if (!session.isOpen()) {
+        desktop.message(texts.msgReadAllNoPort, QString());
         return Outcome::Refused;
     }
-    if (s.CVBereich[1].isEmpty()) {
-        ctx.desktop.message(ctx.texts.msgLoadFileFirst, QString());
-        loadLocoFile(ctx);
-        if (s.CVBereich[1].isEmpty()) {
-            ctx.desktop.message(ctx.texts.msgLoadFileFirst, QString());
-            loadLocoFile(ctx);
+    if (table.range(1).isEmpty()) {
+        desktop.message(texts.msgLoadFileFirst, QString());
+        loadFile();
+        if (table.range(1).isEmpty()) {
+            desktop.message(texts.msgLoadFileFirst, QString());
+            loadFile();
         }
         // Cancelled on purpose: nothing to read, nothing to say.
-        if (noTableLoaded(s))
+        if (noTableLoaded(table))
             return Outcome::Refused;
     }
-    return readAllRows(ctx);
+    return readAllRows(texts, desktop, session, answer, table);
 }
 
-Outcome readAllRows(Context &ctx)
+Outcome readAllRows(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table)
 {
-    ProgramState &s = ctx.state;
-    if (!tableRowsValid(ctx, false))
+    if (!tableRowsValid(table, desktop, texts, false))
         return Outcome::Refused;
-    if (!settleAnswer(ctx))
+    if (!settleAnswer(session, answer, desktop, texts))
         return Outcome::Cancelled;
-    s.Betriebsart = ProgramState::ReadAll;
-    s.Anzahl = s.Zeilenzahl;
-    s.Sendepuffer = Vorspann();
-    QList<int> rows;
-    for (int r = 1; r <= s.cvRowCount(); ++r) {
-        s.Sendepuffer += RahmenBilden(Direction::Read, *cellNumber(s.CVNummer[r], Limits::MaxCv));
-        rows << r;
+    Answer::Request request;
+    request.mode = Answer::ReadAll;
+    request.anzahl = table.zeilenzahl();
+    request.bytes = Vorspann();
+    for (int r = 1; r <= table.cvRowCount(); ++r) {
+        request.bytes += RahmenBilden(Direction::Read, *cvNumber(table.cv(r)));
+        request.rows << r;
+        request.valuesBefore << table.value(r);
     }
-    return sendTable(ctx, rows);
+    return sendTable(texts, desktop, session, answer, table, std::move(request));
 }
 
-Outcome writeAllCvs(Context &ctx)
+Outcome writeAllCvs(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
+                    const std::function<bool()> &loadFile, const std::function<void()> &quit)
 {
-    const Operation op(ctx);
-    if (!op.ok())
-        return Outcome::Refused;
-    ProgramState &s = ctx.state;
-    if (!s.PortOffen) {
-        ctx.desktop.message(ctx.texts.msgWriteAllNoPort, QString());
+    if (!session.isOpen()) {
+        desktop.message(texts.msgWriteAllNoPort, QString());
         return Outcome::Refused;
     }
     // Only a file actually loaded is judged by its last value: a cancelled
     // dialog goes on with the table as it is, and the row check decides.
-    if (s.CVBereich[1].isEmpty()) {
-        if (loadLocoFile(ctx) && lastValueEmpty(s)) {
-            ctx.desktop.message(ctx.texts.msgLoadFileWithValues, QString());
-            if (loadLocoFile(ctx) && lastValueEmpty(s)) {
-                quitProgram(ctx);
+    if (table.range(1).isEmpty()) {
+        if (loadFile() && lastValueEmpty(table)) {
+            desktop.message(texts.msgLoadFileWithValues, QString());
+            if (loadFile() && lastValueEmpty(table)) {
+                quit();
                 return Outcome::Refused;
             }
         }
-        if (noTableLoaded(s))
+        if (noTableLoaded(table))
             return Outcome::Refused;
     }
-    return writeAllRows(ctx);
+    return writeAllRows(texts, desktop, session, answer, table);
 }
 
-Outcome writeAllRows(Context &ctx)
+Outcome writeAllRows(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table)
 {
-    ProgramState &s = ctx.state;
-    if (!tableRowsValid(ctx, true))
+    if (!tableRowsValid(table, desktop, texts, true))
         return Outcome::Refused;
-    if (!settleAnswer(ctx))
+    if (!settleAnswer(session, answer, desktop, texts))
         return Outcome::Cancelled;
-    s.Betriebsart = ProgramState::WriteAll;
-    s.Anzahl = s.Zeilenzahl - 1;
-    s.Sendepuffer = Vorspann();
-    QList<int> rows;
-    for (int r = s.cvRowCount(); r >= 1; --r) {
-        const int cv = *cellNumber(s.CVNummer[r], Limits::MaxCv);
+    Answer::Request request;
+    request.mode = Answer::WriteAll;
+    request.anzahl = table.zeilenzahl() - 1;
+    request.bytes = Vorspann();
+    for (int r = table.cvRowCount(); r >= 1; --r) {
+        const int cv = *cvNumber(table.cv(r));
         if (leftOutOfWriteAll(cv)) {
-            s.marks.markNotWritten(r);
+            table.markNotWritten(r);
             continue;
         }
-        s.Sendepuffer += RahmenBilden(Direction::Write, cv, *cellNumber(s.CVWert[r], Limits::MaxValue));
-        rows << r;
+        request.bytes += RahmenBilden(Direction::Write, cv, *valueNumber(table.value(r)));
+        request.rows << r;
     }
-    showValueMarks(ctx);
-    return sendTable(ctx, rows);
+    return sendTable(texts, desktop, session, answer, table, std::move(request));
 }

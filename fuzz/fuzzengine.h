@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/engine.h"
+#include "engine/engine.h"
 #include "editions/texts.h"
 #include "fuzz/fuzzinput.h"
 #include "tests/support/fakedesktop.h"
@@ -25,8 +25,8 @@ struct FuzzEngine
         desktop = d.get();
         engine = std::make_unique<Engine>(texts, view, std::move(p), std::move(d));
     }
-    Context &ctx() { return engine->context(); }
-    ProgramState &state() { return engine->state(); }
+    CvTable &table() { return engine->table(); }
+    Answer &answer() { return engine->answer(); }
 
     FakeView view;
     FakeSerialPort *port = nullptr;

@@ -1,11 +1,8 @@
 #include "link/frames.h"
 
-#include "core/context.h"
 #include "core/limits.h"
-#include "platform/desktop.h"
-#include "editions/texts.h"
 #include "link/answer.h"
-#include "link/receive.h"
+#include "link/portsession.h"
 #include "link/serialport.h"
 
 QByteArray Vorspann()
@@ -29,14 +26,13 @@ QByteArray RahmenBilden(Direction direction, int cv, int value)
     return frame;
 }
 
-bool Senden(Context &ctx, const QByteArray &bytes, bool pause,
+bool Senden(PortSession &session, Answer &answer, const QByteArray &bytes, bool pause,
             const std::function<bool(int sentBytes)> &afterByte)
 {
-    SerialPort &port = ctx.port;
-    ProgramState &s = ctx.state;
+    SerialPort &port = session.port();
     port.setHandshaking(SerialPort::RtsCts);
-    const auto stop = [&s](int sent) {
-        answerSent(s, sent, true);
+    const auto stop = [&answer](int sent) {
+        answer.sent(sent, true);
         return false;
     };
     for (int i = 0; i < bytes.size(); ++i) {
@@ -44,23 +40,23 @@ bool Senden(Context &ctx, const QByteArray &bytes, bool pause,
             port.pauseByteTime();
         if (!port.waitForCts(CtsTimeoutMs)) {
             if (!port.isOpen()) {
-                portLost(ctx);
+                session.lost();
                 return stop(i);
             }
             // Never wait for ever: a switched-off interface would freeze the window.
-            ctx.desktop.message(ctx.texts.msgCtsTimeout.arg(CtsTimeoutMs / 1000), QString());
+            session.notReady(CtsTimeoutMs / 1000);
             return stop(i);
         }
         // The interface may answer a group as soon as its last byte is out.
-        answerSent(s, i + 1, false);
+        answer.sent(i + 1, false);
         // The byte itself, not a copy: this runs for every byte of a table.
         if (!port.output(QByteArray::fromRawData(bytes.constData() + i, 1))) {
-            portLost(ctx);
+            session.lost();
             return stop(i);
         }
         if (afterByte && !afterByte(i + 1))
             return stop(i + 1);
     }
-    answerSent(s, int(bytes.size()), true);
+    answer.sent(int(bytes.size()), true);
     return true;
 }

@@ -4,7 +4,8 @@
 
 #include <functional>
 
-struct Context;
+class Answer;
+class PortSession;
 
 // The preamble every transmission starts with: 10 08 00 18.
 QByteArray Vorspann();
@@ -25,7 +26,7 @@ static_assert(CtsTimeoutMs % 1000 == 0);
 // byte with the count sent so far; returning false stops the transmission.
 // False when stopped: by afterByte (nothing shown), by CTS held off for
 // CtsTimeoutMs (msgCtsTimeout shown) or by a port that failed or vanished
-// (msgDeviceLost shown once, the port closed). Keeps the answer owed in step
-// with the groups that went out.
-bool Senden(Context &ctx, const QByteArray &bytes, bool pause,
+// (the session told, the port closed). Keeps the answer owed in step with
+// the groups that went out.
+bool Senden(PortSession &session, Answer &answer, const QByteArray &bytes, bool pause,
             const std::function<bool(int sentBytes)> &afterByte = {});

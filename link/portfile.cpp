@@ -1,15 +1,9 @@
 #include "link/portfile.h"
 
-#include "core/context.h"
+#include "core/limits.h"
 #include "core/numbers.h"
-#include "platform/desktop.h"
 #include "platform/textfile.h"
-#include "editions/texts.h"
-#include "link/serialport.h"
 
-#include "link/portops.h"
-
-#include <QFile>
 #include <QSaveFile>
 
 namespace {
@@ -52,54 +46,4 @@ bool ComDateiSchreiben(const QString &path, int count, int port)
 {
     QSaveFile file(path);
     return TextFile::writeAtomically(file, portFileBytes(count, port)).isEmpty();
-}
-
-void configurePort(Context &ctx, bool withBufferSizes)
-{
-    SerialPort &port = ctx.port;
-    if (withBufferSizes) {
-        port.setOutBufferSize(512);
-        port.setInBufferSize(512);
-    }
-    port.setSettings(QStringLiteral("9600,N,8,1"));
-    port.setRThreshold(1);
-    port.setSThreshold(1);
-    port.setInputLen(0);
-    port.open(); // a second attempt; a port already open stays as it is
-}
-
-void ComDateiLesen(Context &ctx)
-{
-    QByteArray bytes;
-    QFile file(ctx.state.ComDatei);
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.read(64 * 1024); // a real port file has 8 bytes
-    portFileRead(ctx, bytes);
-}
-
-void portFileRead(Context &ctx, const QByteArray &bytes)
-{
-    ProgramState &s = ctx.state;
-    const RememberedPort remembered = parsePortFile(bytes);
-
-    s.PortAnzahl = remembered.count;
-    if (remembered.count == 0) {
-        ctx.view.setPortList({ctx.texts.portPlaceholder});
-        return;
-    }
-
-    QStringList entries{QStringLiteral("COM %1").arg(remembered.port)};
-    for (int n = 1; n <= remembered.count; ++n)
-        entries << QStringLiteral("COM %1").arg(n);
-    ctx.view.setPortList(entries);
-
-    s.PortNummer = remembered.port;
-    ctx.port.setCommPort(remembered.port);
-    if (ctx.port.open()) {
-        s.PortOffen = true;
-        portButtonsAfter(ctx, PortEvent::OpenedAtStart);
-    } else {
-        ctx.desktop.message(ctx.texts.msgNoComPortPresent, QString());
-    }
-    configurePort(ctx, true);
 }

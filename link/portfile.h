@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-struct Context;
-
 // The port file Com.TXT: one line "count,port," in double quotes, CR LF.
 struct RememberedPort
 {
@@ -22,13 +20,3 @@ RememberedPort parsePortFile(const QByteArray &bytes);
 
 // Writes the file in one piece; false when it could not be written.
 bool ComDateiSchreiben(const QString &path, int count, int port);
-
-// The port step of the start-up: reads the file, fills the port list, sets
-// the port state and opens the remembered port.
-void ComDateiLesen(Context &ctx);
-// The same for the file's bytes, read already.
-void portFileRead(Context &ctx, const QByteArray &bytes);
-
-// Applies the line settings and thresholds to the port; the start-up also
-// sets the buffer sizes.
-void configurePort(Context &ctx, bool withBufferSizes);

@@ -118,6 +118,19 @@ int listedNumber(const QString &folder, int number, const QStringList &systemPor
     return number;
 }
 
+QList<Listed> listed(const QString &folder)
+{
+    QList<Listed> ports;
+    const QStringList system = systemSerialPorts();
+    for (int n = 1; n <= Limits::MaxPorts; ++n) {
+        const QString entry = resolve(folder, n, system);
+        if (entry.isEmpty() || listedNumber(folder, n, system) != n)
+            continue;
+        ports.append({n, entry, QFileInfo(entry).canonicalFilePath()});
+    }
+    return ports;
+}
+
 QString userFolder(Desktop &desktop, const QString &programName)
 {
     return Folders::userProgramFolder(desktop.userConfigFolder(), programName);

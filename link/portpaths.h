@@ -26,6 +26,17 @@ QString resolve(const QString &folder, int number);
 // of the folder that names the same device, or n itself.
 int listedNumber(const QString &folder, int number, const QStringList &systemPorts);
 
+// A COM number the port list offers and the device path it stands for.
+struct Listed
+{
+    int number = 0;
+    QString entry;  // as resolve() gives it
+    QString device; // where a link leads; empty when it leads nowhere
+};
+// Every COM number from 1 up that names a device, each device once, under
+// the number listedNumber() gives it.
+QList<Listed> listed(const QString &folder);
+
 // Where Com.TXT and the COMn entries live. The program folder when this user
 // may write there, so a copied folder stays self-contained; otherwise (an
 // installed folder belongs to root) userFolder(), made if missing.

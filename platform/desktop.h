@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
 
 #include <memory>
@@ -73,5 +74,11 @@ public:
     virtual bool canWriteFolder(const QString &folder) = 0;
     // This user's folder for settings: $XDG_CONFIG_HOME, else ~/.config.
     virtual QString userConfigFolder() = 0;
+    // The file a save rewrites in place, not yet opened; tests hand a device
+    // that fills up part-way.
+    virtual std::unique_ptr<QFileDevice> fileToRewrite(const QString &path)
+    {
+        return std::make_unique<QFile>(path);
+    }
 };
 

@@ -96,12 +96,6 @@ QString writeAll(QFileDevice &file, const QByteArray &bytes)
     return {};
 }
 
-FileForPath &inPlaceFile()
-{
-    static FileForPath make;
-    return make;
-}
-
 QString rewrite(QFileDevice &file, const QByteArray &bytes, bool *touched)
 {
     const bool opened = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
@@ -118,15 +112,9 @@ QString rewrite(QFileDevice &file, const QByteArray &bytes, bool *touched)
 
 } // namespace
 
-void setInPlaceFile(FileForPath make)
+QString writeInPlace(QFileDevice &file, const QByteArray &bytes, bool *touched)
 {
-    inPlaceFile() = std::move(make);
-}
-
-QString writeInPlace(const QString &path, const QByteArray &bytes, bool *touched)
-{
-    const std::unique_ptr<QFileDevice> file = inPlaceFile() ? inPlaceFile()(path) : std::make_unique<QFile>(path);
-    return rewrite(*file, bytes, touched);
+    return rewrite(file, bytes, touched);
 }
 
 QString writeAtomically(QSaveFile &file, const QByteArray &bytes)

@@ -42,10 +42,6 @@ QString writeAtomically(QSaveFile &file, const QByteArray &bytes, const Commit &
 // Rewrites the file in place, for a folder that takes no new file: if it
 // fails part-way the file is cut off. Empty result = success, otherwise the
 // reason; *touched tells whether the file was opened, and so emptied.
-QString writeInPlace(const QString &path, const QByteArray &bytes, bool *touched = nullptr);
-// What writeInPlace(path) writes through: a QFile unless a test, to make the
-// disk fill part-way, puts another device in its place; empty restores it.
-using FileForPath = std::function<std::unique_ptr<QFileDevice>(const QString &path)>;
-void setInPlaceFile(FileForPath make);
+QString writeInPlace(QFileDevice &file, const QByteArray &bytes, bool *touched = nullptr);
 
 } // namespace TextFile

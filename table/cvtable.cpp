@@ -1,50 +1,198 @@
 #include "table/cvtable.h"
 
-#include "core/context.h"
+#include "core/numbers.h"
+#include "core/view.h"
 #include "editions/texts.h"
-#include "table/grid.h"
 
-void SetColWidth(Grid &grid)
+CvTable::CvTable(const Texts &texts, View &view) : m_texts(texts), m_view(view)
 {
-    grid.setColumnWidthTwips(0, 530);
-    grid.setColumnWidthTwips(1, 530);
-    grid.setColumnWidthTwips(2, 1150);
-    grid.setColumnWidthTwips(3, 7516);
+    for (QStringList &column : m_columns)
+        column.resize(Slots);
 }
 
-void TabelleAnlegen(Context &ctx)
+const QString &CvTable::text(int row, int col) const
 {
-    ProgramState &s = ctx.state;
-    const Texts &t = ctx.texts;
-    Grid &grid = ctx.grid;
+    static const QString none;
+    if (row < 0 || row >= Slots || col < 0 || col >= Columns)
+        return none;
+    return m_columns[size_t(col)][row];
+}
 
-    s.CVNummer[0] = QStringLiteral("CV");
-    s.CVWert[0] = t.headerValue;
-    for (int r = 1; r < ProgramState::Slots; ++r) {
-        s.CVNummer[r] = blankCell();
-        s.CVWert[r] = blankCell();
+const QString &CvTable::shownText(int row, int col) const
+{
+    if (row == 0 && col >= 0 && col < Columns)
+        return m_shownHeader[size_t(col)];
+    return text(row, col);
+}
+
+int CvTable::columnWidthTwips(int col)
+{
+    static constexpr int widths[Columns] = {530, 530, 1150, 7516};
+    return col >= 0 && col < Columns ? widths[col] : 0;
+}
+
+QList<int> CvTable::rowsWithCv(int cv) const
+{
+    QList<int> rows;
+    for (int row = 1; row <= cvRowCount(); ++row) {
+        if (cvNumber(m_columns[Cv][row]) == cv)
+            rows << row;
     }
-    s.CVBereich[0] = t.headerRange;
-    s.CVBeschreibung[0] = t.headerDescription;
-
-    // The grid still has all its rows here; Rows cuts it afterwards.
-    const int n = s.Zeilenzahl;
-    grid.setCell(0, 0, QStringLiteral("CV"), false);
-    for (int r = 1; r <= n; ++r)
-        grid.setCell(r, 0, s.CVNummer[r], true);
-    grid.setCell(0, 1, t.headerValue, false);
-    grid.setCell(0, 2, t.headerRange, false);
-    for (int r = 1; r <= n; ++r)
-        grid.setCell(r, 2, s.CVBereich[r], true);
-    grid.setCell(0, 3, t.headerDescription, false);
-    for (int r = 1; r <= n; ++r)
-        grid.setCell(r, 3, s.CVBeschreibung[r], false);
-    SetColWidth(grid);
-    grid.setRows(n);
-    grid.setScrollBars(2);
+    return rows;
 }
 
-void lokNameEdited(Context &ctx, const QString &text)
+void CvTable::setRowCount(int zeilenzahl)
 {
-    ctx.state.LokName = text;
+    const int before = shownRows();
+    const int after = qBound(1, zeilenzahl, Slots);
+    if (before != after)
+        m_view.tableRowsAboutToChange(before, after);
+    m_zeilenzahl = zeilenzahl;
+    if (before != after)
+        m_view.tableRowsChanged();
+}
+
+void CvTable::TabelleAnlegen(int n)
+{
+    m_columns[Cv][0] = QStringLiteral("CV");
+    m_columns[Value][0] = m_texts.headerValue;
+    m_columns[Range][0] = m_texts.headerRange;
+    m_columns[Description][0] = m_texts.headerDescription;
+    for (int r = 1; r < Slots; ++r) {
+        m_columns[Cv][r] = blankCell();
+        m_columns[Value][r] = blankCell();
+    }
+    for (int col = 0; col < Columns; ++col)
+        m_shownHeader[size_t(col)] = m_columns[size_t(col)][0];
+    setRowCount(n);
+    m_view.tableCellsChanged(0, shownRows() - 1, 0, Columns - 1);
+}
+
+// Fuzzing learns nothing from a walk over every slot that is the same for
+// every file, and tracing its 4 x 1024 comparisons cost more than the rest of
+// a load.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
+void CvTable::load(int zeilenzahl, const QList<RowTexts> &rows, const std::optional<QString> &lokName,
+                   const QString &shownHeaderValue)
+{
+    const Texts &t = m_texts;
+    m_columns[Cv][0] = t.headerCV;
+    m_columns[Value][0] = t.headerValue;
+    m_columns[Range][0] = t.headerRange;
+    m_columns[Description][0] = t.headerDescription;
+    // Most slots hold the blank cell itself already: every load clears all
+    // 4 x 1024 of them, and a copy costs more than a look.
+    const QString &blank = blankCell();
+    for (QStringList &column : m_columns) {
+        for (auto cell = column.begin() + 1, end = column.end(); cell != end; ++cell) {
+            if (cell->constData() != blank.constData())
+                *cell = blank;
+        }
+    }
+    m_lokName = lokName.value_or(t.defaultLocoName);
+    const int n = qMin(zeilenzahl, Slots);
+    for (int i = 0; i < n && i < rows.size(); ++i) {
+        const RowTexts &r = rows[i];
+        m_columns[Cv][i] = r.cv;
+        if (i == 0) {
+            // The value and description headers stay the edition's labels.
+            m_columns[Range][0] = r.range;
+        } else {
+            m_columns[Value][i] = r.value;
+            m_columns[Range][i] = r.range;
+            m_columns[Description][i] = r.description;
+        }
+    }
+    // Only a file without CV rows leaves its own header fields on show.
+    m_shownHeader = {t.headerCV, t.headerValue, t.headerRange, t.headerDescription};
+    if (n == 1)
+        m_shownHeader = {m_columns[Cv][0], shownHeaderValue, m_columns[Range][0], t.headerDescription};
+    setRowCount(zeilenzahl);
+    m_view.tableCellsChanged(0, shownRows() - 1, 0, Columns - 1);
+    m_marks.reset(m_columns[Value], cvRowCount());
+    showMarks();
+    m_view.setLokName(m_lokName);
+}
+
+void CvTable::saved()
+{
+    m_columns[Cv][0] = QStringLiteral("CV");
+    m_marks.fileChanged(m_columns[Value], cvRowCount());
+    showMarks();
+}
+
+void CvTable::showMarks()
+{
+    const auto [first, last] = m_marks.takeChanged();
+    if (first <= last)
+        m_view.valueMarksChanged(first, last);
+}
+
+void CvTable::setValue(int row, const QString &text)
+{
+    QString &cell = m_columns[Value][row];
+    if (cell == text)
+        return;
+    cell = text;
+    m_view.tableCellsChanged(row, row, Value, Value);
+}
+
+void CvTable::setReadValue(int row, int value)
+{
+    if (!isRow(row))
+        return;
+    setValue(row, valueText(value));
+    m_marks.markRead(row, value);
+    showMarks();
+}
+
+void CvTable::markRead(int row, int value)
+{
+    m_marks.markRead(row, value);
+    showMarks();
+}
+
+void CvTable::setWrittenValue(int row, const QString &text)
+{
+    if (!isRow(row))
+        return;
+    setValue(row, text);
+    m_marks.markWritten(row, valueNumber(text).value_or(-1));
+    showMarks();
+}
+
+void CvTable::markWritten(int row)
+{
+    if (!isRow(row))
+        return;
+    m_marks.markWritten(row, valueNumber(m_columns[Value][row]).value_or(-1));
+    showMarks();
+}
+
+void CvTable::markNoAnswer(int row)
+{
+    m_marks.markNoAnswer(row);
+    showMarks();
+}
+
+void CvTable::markNotWritten(int row)
+{
+    m_marks.markNotWritten(row);
+    showMarks();
+}
+
+void CvTable::restoreValue(int row, const QString &text)
+{
+    if (isRow(row))
+        setValue(row, text);
+}
+
+void CvTable::showValueLabel()
+{
+    if (m_shownHeader[Value] == m_texts.headerValue)
+        return;
+    m_shownHeader[Value] = m_texts.headerValue;
+    m_view.tableCellsChanged(0, 0, Value, Value);
 }

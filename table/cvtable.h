@@ -1,9 +1,16 @@
 #pragma once
 
-#include <QString>
+#include "core/limits.h"
+#include "core/valuemarks.h"
 
-struct Context;
-class Grid;
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class View;
+struct Texts;
 
 // A cleared table cell.
 inline const QString &blankCell()
@@ -12,12 +19,90 @@ inline const QString &blankCell()
     return blanks;
 }
 
-// The table's start-up state: header texts, cleared rows, the grid's header,
-// cells, column widths, row count and scroll bars.
-void TabelleAnlegen(Context &ctx);
+// The CV table of one locomotive: the one store of its rows' texts, its loco
+// name, its row count and each row's value mark. Slot = table row, slot 0
+// the header row. The view is told of every change and reads the table;
+// it keeps no copy.
+class CvTable
+{
+public:
+    static constexpr int Slots = Limits::Slots;
+    static constexpr int Columns = 4;
+    enum Column { Cv = 0, Value = 1, Range = 2, Description = 3 };
 
-// The loco name box was edited: its whole text is the loco name.
-void lokNameEdited(Context &ctx, const QString &text);
+    // One row's four texts, as a loco file line gives them.
+    struct RowTexts
+    {
+        QString cv, value, range, description;
+    };
 
-// Column widths in twips: 530, 530, 1150, 7516.
-void SetColWidth(Grid &grid);
+    CvTable(const Texts &texts, View &view);
+
+    // N, the rows including the header as start-up or the last load set it;
+    // 0 or -1 after a file without lines.
+    int zeilenzahl() const { return m_zeilenzahl; }
+    // CV rows 1..cvRowCount(): never negative, never beyond the slots.
+    int cvRowCount() const { return m_zeilenzahl > 1 ? qMin(m_zeilenzahl - 1, Limits::MaxCvRows) : 0; }
+    // Rows the grid shows, the header included.
+    int shownRows() const { return qBound(1, m_zeilenzahl, Slots); }
+
+    // A cell as stored; row 0 is the header a save writes.
+    const QString &text(int row, int col) const;
+    const QString &cv(int row) const { return text(row, Cv); }
+    const QString &value(int row) const { return text(row, Value); }
+    const QString &range(int row) const { return text(row, Range); }
+    const QString &description(int row) const { return text(row, Description); }
+    // The whole value column, slot by slot.
+    const QStringList &values() const { return m_columns[Value]; }
+    // A cell as the grid shows it: the header row shows labels, and a file
+    // without CV rows its own header fields.
+    const QString &shownText(int row, int col) const;
+    // CV, value and range cells are centred; descriptions and the header are not.
+    static bool centred(int row, int col) { return row > 0 && col >= Cv && col < Description; }
+    // The columns' widths in twips.
+    static int columnWidthTwips(int col);
+
+    const QString &lokName() const { return m_lokName; }
+    // The loco name box was edited: its whole text is the loco name.
+    void setLokName(const QString &name) { m_lokName = name; }
+
+    const ValueMarks &marks() const { return m_marks; }
+    // The CV rows whose CV number is cv: an answer for the CV is theirs.
+    QList<int> rowsWithCv(int cv) const;
+
+    // The start-up state: header labels, n rows of blank CV and value cells.
+    void TabelleAnlegen(int n);
+    // Replaces the table with a loaded file's: labels and blanks first, then
+    // the file's rows; rows[0] is its header line. N may be 0 or -1.
+    // lokName: none keeps the edition's default name.
+    void load(int zeilenzahl, const QList<RowTexts> &rows, const std::optional<QString> &lokName,
+              const QString &shownHeaderValue);
+    // The table was written to a file: its values are the file's from now on,
+    // and the header's CV text is "CV", as the file has it.
+    void saved();
+
+    // What an answer does to a row.
+    void setReadValue(int row, int value);        // read all: the value and its mark
+    void markRead(int row, int value);            // read single: the mark alone
+    void setWrittenValue(int row, const QString &text); // write single: the value as typed
+    void markWritten(int row);                    // write all: the row's own value went out
+    void markNoAnswer(int row);
+    void markNotWritten(int row);                 // write all left it out on purpose
+    void restoreValue(int row, const QString &text); // a short answer is taken back
+    // The value column's header shows its label again, once an answer fills it.
+    void showValueLabel();
+
+private:
+    bool isRow(int row) const { return row > 0 && row < Slots; }
+    void setRowCount(int zeilenzahl);
+    void setValue(int row, const QString &text);
+    void showMarks();
+
+    const Texts &m_texts;
+    View &m_view;
+    std::array<QStringList, Columns> m_columns;
+    std::array<QString, Columns> m_shownHeader;
+    QString m_lokName;
+    int m_zeilenzahl = 0;
+    ValueMarks m_marks;
+};

@@ -1,20 +1,12 @@
 #include "table/locofile.h"
 
-#include "core/context.h"
-#include "core/valuemarks.h"
-#include "core/operation.h"
-#include "platform/desktop.h"
-#include "platform/folders.h"
-#include "platform/textfile.h"
 #include "editions/texts.h"
+#include "platform/textfile.h"
 #include "table/cvtable.h"
-#include "table/grid.h"
-#include "core/view.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <initializer_list>
@@ -86,46 +78,20 @@ Content parse(const QByteArray &bytes)
     return c;
 }
 
-// Fuzzing learns nothing from a walk over every slot that is the same for
-// every file, and tracing its 4 x 1024 comparisons cost more than the rest of
-// a load.
-#if defined(__clang__)
-__attribute__((no_sanitize("coverage")))
-#endif
-void clearTable(ProgramState &state, const Texts &texts)
+void fillTable(CvTable &table, const Texts &texts, const Content &content)
 {
-    state.CVNummer[0] = texts.headerCV;
-    state.CVWert[0] = texts.headerValue;
-    state.CVBereich[0] = texts.headerRange;
-    state.CVBeschreibung[0] = texts.headerDescription;
-    // Most slots hold the blank cell itself already: every load clears all
-    // 4 x 1024 of them, and a copy costs more than a look.
-    const QString &blank = blankCell();
-    for (QStringList *column : {&state.CVNummer, &state.CVWert, &state.CVBereich, &state.CVBeschreibung}) {
-        for (auto cell = column->begin() + 1, end = column->end(); cell != end; ++cell) {
-            if (cell->constData() != blank.constData())
-                *cell = blank;
-        }
-    }
-    state.LokName = texts.defaultLocoName;
-}
-
-void fillTable(ProgramState &state, const Texts &texts, const Content &content)
-{
-    state.Zeilenzahl = content.zeilenzahl;
-    for (int i = 0; i < content.zeilenzahl && i < content.rows.size(); ++i) {
-        const Line &l = content.rows[i];
-        state.CVNummer[i] = l.cv;
-        if (i == 0) {
-            // The value and description headers stay the edition's labels.
-            state.CVBereich[0] = l.range.value_or(texts.headerRange);
-            state.LokName = l.lokName.value_or(QString());
-        } else {
-            state.CVWert[i] = l.value.value_or(QString());
-            state.CVBereich[i] = l.range.value_or(QString());
-            state.CVBeschreibung[i] = l.description.value_or(QString());
-        }
-    }
+    QList<CvTable::RowTexts> rows;
+    rows.reserve(content.rows.size());
+    for (const Line &l : content.rows)
+        rows.append({l.cv, l.value.value_or(QString()), l.range.value_or(QString()),
+                     l.description.value_or(QString())});
+    if (!rows.isEmpty() && !content.rows[0].range)
+        rows[0].range = texts.headerRange;
+    const std::optional<QString> lokName =
+        content.rows.isEmpty() ? std::nullopt : std::optional<QString>(content.rows[0].lokName.value_or(QString()));
+    const QString headerValue =
+        content.rows.isEmpty() ? texts.headerValue : content.rows[0].value.value_or(texts.headerValue);
+    table.load(content.zeilenzahl, rows, lokName, headerValue);
 }
 
 // Appends the fields with sep between them and CR LF after them: one text
@@ -141,31 +107,30 @@ void appendLine(QString &text, std::initializer_list<const QString *> fields, QC
     text += crlf;
 }
 
-QString saveText(const ProgramState &state)
+QString saveText(const CvTable &table)
 {
     static const QString cv = QStringLiteral("CV");
+    const QString &lokName = table.lokName();
     QString text;
     text += quote;
-    if (state.LokName.isEmpty())
-        appendLine(text, {&cv, &state.CVWert[0], &state.CVBereich[0], &state.CVBeschreibung[0]}, comma);
+    if (lokName.isEmpty())
+        appendLine(text, {&cv, &table.value(0), &table.range(0), &table.description(0)}, comma);
     else
-        appendLine(text, {&cv, &state.CVWert[0], &state.CVBereich[0], &state.CVBeschreibung[0], &state.LokName},
-                   comma);
-    const int last = state.cvRowCount();
+        appendLine(text, {&cv, &table.value(0), &table.range(0), &table.description(0), &lokName}, comma);
+    const int last = table.cvRowCount();
     for (int r = 1; r <= last; ++r)
-        appendLine(text, {&state.CVNummer[r], &state.CVWert[r], &state.CVBereich[r], &state.CVBeschreibung[r]}, comma);
+        appendLine(text, {&table.cv(r), &table.value(r), &table.range(r), &table.description(r)}, comma);
     text += quote;
     text += crlf;
     return text;
 }
 
-QString unstorableCharacter(const ProgramState &state)
+QString unstorableCharacter(const CvTable &table)
 {
-    QList<const QString *> fields = {&state.CVWert[0], &state.CVBereich[0], &state.CVBeschreibung[0],
-                                     &state.LokName};
-    const int last = state.cvRowCount();
+    QList<const QString *> fields = {&table.value(0), &table.range(0), &table.description(0), &table.lokName()};
+    const int last = table.cvRowCount();
     for (int r = 1; r <= last; ++r)
-        fields << &state.CVNummer[r] << &state.CVWert[r] << &state.CVBereich[r] << &state.CVBeschreibung[r];
+        fields << &table.cv(r) << &table.value(r) << &table.range(r) << &table.description(r);
     for (const QString *field : fields) {
         qsizetype bad = TextFile::firstUnencodable(*field);
         for (qsizetype i = 0; i < field->size() && (bad < 0 || i < bad); ++i) {
@@ -182,16 +147,14 @@ QString unstorableCharacter(const ProgramState &state)
     return {};
 }
 
-QString printText(const ProgramState &state)
+QString printText(const CvTable &table)
 {
-    QString text = state.LokName + crlf + crlf;
-    const int last = state.cvRowCount();
+    QString text = table.lokName() + crlf + crlf;
+    const int last = table.cvRowCount();
     for (int r = 0; r <= last; ++r)
-        appendLine(text, {&state.CVNummer[r], &state.CVWert[r], &state.CVBereich[r], &state.CVBeschreibung[r]}, tab);
+        appendLine(text, {&table.cv(r), &table.value(r), &table.range(r), &table.description(r)}, tab);
     return text;
 }
-
-} // namespace LocoFile
 
 namespace {
 
@@ -213,43 +176,6 @@ std::optional<QByteArray> readWholeFile(const QString &path)
     return bytes;
 }
 
-void clearGrid(Grid &grid, const Texts &t)
-{
-    // Rows the grid does not have are skipped by setCell.
-    const QString labels[] = {t.headerCV, t.headerValue, t.headerRange, t.headerDescription};
-    for (int col = 0; col < Grid::Columns; ++col) {
-        grid.setCell(0, col, labels[col], false);
-        for (int r = 1; r <= ProgramState::MaxCvRows; ++r)
-            grid.setCell(r, col, blankCell(), col < 3);
-    }
-}
-
-void showTable(Grid &grid, const Texts &t, const ProgramState &s, const QString &headerValue)
-{
-    const int n = qMin(s.Zeilenzahl, ProgramState::Slots);
-    for (int i = 0; i < n; ++i) {
-        // The header gets the labels back before each row, so only a file
-        // without CV rows leaves its own header fields on show.
-        grid.setCell(0, 0, t.headerCV, false);
-        grid.setCell(i, 0, s.CVNummer[i], true);
-        grid.setCell(0, 1, t.headerValue, false);
-        grid.setCell(i, 1, i == 0 ? headerValue : s.CVWert[i], true);
-        grid.setCell(0, 2, t.headerRange, false);
-        grid.setCell(i, 2, s.CVBereich[i], true);
-        grid.setCell(0, 3, t.headerDescription, false);
-        grid.setCell(i, 3, s.CVBeschreibung[i], false);
-        if (i == 0)
-            grid.setRows(n);
-    }
-    if (n > 0)
-        grid.setScrollBars(2);
-}
-
-QString nativePath(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 // A line as a message quotes it: a file of one endless line must not make
 // the box wider than the screen.
 QString shortened(const QString &line)
@@ -263,148 +189,30 @@ QString shortened(const QString &line)
     return line.left(cut) + QChar(0x2026);
 }
 
-// The folder takes no new file, so the file cannot be replaced whole, but it
-// may be rewritten. A complete copy of the new content goes to this user's
-// own folder first: if the rewrite fails part-way, nothing is lost.
-bool saveInPlace(Context &ctx, const QString &name, const QByteArray &bytes)
-{
-    const Texts &t = ctx.texts;
-    const QString folder = Folders::userProgramFolder(ctx.desktop.userConfigFolder(), t.programName)
-                           + QStringLiteral("/copies");
-    const QString copy = QDir(folder).filePath(QFileInfo(name).fileName());
-    QString reason = QDir().mkpath(folder) ? QString() : QStringLiteral("%1 cannot be made").arg(nativePath(folder));
-    if (reason.isEmpty()) {
-        QSaveFile copyFile(copy);
-        reason = TextFile::writeAtomically(copyFile, bytes);
-    }
-    if (!reason.isEmpty()) {
-        // The file itself is untouched.
-        ctx.desktop.message(t.msgSaveFailed.arg(nativePath(name), reason), QString());
-        return false;
-    }
-    bool touched = false;
-    reason = TextFile::writeInPlace(name, bytes, &touched);
-    if (!reason.isEmpty() && !touched) {
-        // Not even opened: the file is as it was, and the copy not needed.
-        QFile::remove(copy);
-        ctx.desktop.message(t.msgSaveFailed.arg(nativePath(name), reason), QString());
-        return false;
-    }
-    if (!reason.isEmpty()) {
-        ctx.desktop.message(t.msgSaveFailedCopyKept.arg(nativePath(name), reason, nativePath(copy)), QString());
-        return false;
-    }
-    QFile::remove(copy);
-    return true;
-}
-
 } // namespace
 
-bool LokDateiLaden(Context &ctx)
+QString nativePath(const QString &path)
 {
-    const Operation op(ctx);
-    return op.ok() && loadLocoFile(ctx);
+    return QDir::toNativeSeparators(path);
 }
 
-bool loadLocoFile(Context &ctx)
+Loaded load(CvTable &table, const Texts &texts, const QString &path)
 {
-    // Cancel must not cost the table: it may hold the values of a long read all.
-    const std::optional<QString> name = ctx.desktop.openFileName(ctx.texts.openFilter);
-    if (!name || name->isEmpty())
-        return false;
-    loadLocoFileFrom(ctx, *name);
-    return true;
-}
-
-bool loadLocoFileFrom(Context &ctx, const QString &path)
-{
-    ProgramState &s = ctx.state;
-    const Texts &t = ctx.texts;
-
-    // An answer still owed belongs to the old table: it must not reach the new one.
-    s.abandonAnswer();
-    LocoFile::clearTable(s, t);
-    clearGrid(ctx.grid, t);
-    s.Zeilenzahl = 0;
-
-    LocoFile::Content content; // nothing read: N = -1
-    QStringList messages;
-    ctx.view.setFileName(path);
+    Loaded loaded;
+    Content content; // nothing read: N = -1
     const std::optional<QByteArray> bytes = readWholeFile(path);
+    loaded.read = bytes.has_value();
     if (bytes)
-        content = LocoFile::parse(*bytes);
+        content = parse(*bytes);
     else
-        messages << t.msgFileUnreadable.arg(nativePath(path));
-
-    LocoFile::fillTable(s, t, content);
-    const QString headerValue =
-        content.rows.isEmpty() ? t.headerValue : content.rows[0].value.value_or(t.headerValue);
-    showTable(ctx.grid, t, s, headerValue);
-    resetValueMarks(ctx);
-    ctx.view.setLokName(s.LokName);
-
+        loaded.messages << texts.msgFileUnreadable.arg(nativePath(path));
+    fillTable(table, texts, content);
     if (content.linesLeftOut > 0)
-        messages << t.msgFileTooLong.arg(QString::number(ProgramState::MaxCvRows),
-                                         QString::number(content.linesLeftOut));
+        loaded.messages << texts.msgFileTooLong.arg(QString::number(Limits::MaxCvRows),
+                                                    QString::number(content.linesLeftOut));
     if (content.droppedLine)
-        messages << t.msgLastLineDropped.arg(shortened(*content.droppedLine));
-    for (const QString &m : messages)
-        ctx.desktop.message(m, QString());
-    return bytes.has_value();
+        loaded.messages << texts.msgLastLineDropped.arg(shortened(*content.droppedLine));
+    return loaded;
 }
 
-void saveTable(Context &ctx)
-{
-    const Operation op(ctx);
-    if (!op.ok())
-        return;
-    ProgramState &s = ctx.state;
-    const Texts &t = ctx.texts;
-
-    const std::optional<QString> name = ctx.desktop.saveFileName(t.saveFilter);
-    if (!name || name->isEmpty())
-        return;
-
-    // A header CV text taken from a loaded file is "CV" again from now on.
-    s.CVNummer[0] = QStringLiteral("CV");
-    const QString bad = LocoFile::unstorableCharacter(s);
-    if (!bad.isEmpty()) {
-        // Writing '?' instead would lose the text without telling anyone, and
-        // a line break inside a field would shift every row after it.
-        const bool lineBreak = bad == QLatin1String("\r");
-        ctx.desktop.message(t.msgUnencodable.arg(lineBreak ? t.lineBreak : bad), QString());
-        return;
-    }
-    const QByteArray bytes = TextFile::toCp1252(LocoFile::saveText(s));
-    const QFileInfo target(*name);
-    if (ctx.desktop.canWriteFolder(target.absolutePath()) || !target.isFile()) {
-        QSaveFile file(*name);
-        const QString reason = TextFile::writeAtomically(file, bytes);
-        if (!reason.isEmpty()) {
-            ctx.desktop.message(t.msgSaveFailed.arg(nativePath(*name), reason), QString());
-            return;
-        }
-    } else if (!saveInPlace(ctx, *name, bytes)) {
-        return;
-    }
-    valueMarksSaved(ctx);
-}
-
-void printTable(Context &ctx)
-{
-    const Operation op(ctx);
-    if (!op.ok())
-        return;
-    const QString text = LocoFile::printText(ctx.state);
-    const std::optional<Desktop::PrintSettings> settings = ctx.desktop.showPrinter();
-    if (!settings)
-        return;
-    for (int k = 1; k <= settings->copies; ++k) {
-        const QString reason = ctx.desktop.printDocument(text, *settings);
-        if (!reason.isEmpty()) {
-            // One box for a failing printer, not one per copy.
-            ctx.desktop.message(ctx.texts.msgPrintFailed.arg(reason), QString());
-            return;
-        }
-    }
-}
+} // namespace LocoFile

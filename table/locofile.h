@@ -1,14 +1,15 @@
 #pragma once
 
-#include "core/programstate.h"
+#include "core/limits.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
-struct Context;
+class CvTable;
 struct Texts;
 
 // Loco files: a header line, one line per CV row and a closing line, 8-bit
@@ -17,7 +18,7 @@ struct Texts;
 namespace LocoFile {
 
 // Header line, 1024 CV rows and the closing line.
-constexpr int MaxLines = ProgramState::Slots + 1;
+constexpr int MaxLines = Limits::Slots + 1;
 
 // One line cut at its first four commas. A field whose comma is missing is
 // absent; further commas stay inside the last field.
@@ -47,34 +48,31 @@ struct Content
 // some table.
 Content parse(const QByteArray &bytes);
 
-// The table as a load leaves it before a file is read: labels, four blanks in
-// every CV cell, "Lok" as the loco name.
-void clearTable(ProgramState &state, const Texts &texts);
-// Puts the file's rows into the cleared table and sets the row count and the
+// Replaces the table with the file's rows and sets the row count and the
 // loco name. Missing header fields keep the edition's labels, missing CV
 // fields are empty.
-void fillTable(ProgramState &state, const Texts &texts, const Content &content);
+void fillTable(CvTable &table, const Texts &texts, const Content &content);
+
+// What reading a file into the table did.
+struct Loaded
+{
+    bool read = false;    // false: it could not be read, and the table is empty
+    QStringList messages; // what the user must be told, in order
+};
+// Replaces the table with this loco file. An answer still owed belongs to
+// the old table: the caller abandons it first.
+Loaded load(CvTable &table, const Texts &texts, const QString &path);
 
 // The whole file for the table; the header's CV text is always "CV".
-QString saveText(const ProgramState &state);
+QString saveText(const CvTable &table);
 // The first character, in file order, of a field saveText() would write that
 // a loco file cannot hold: one outside Windows-1252, or a CR, which would cut
 // its line. Empty when the whole table can be written.
-QString unstorableCharacter(const ProgramState &state);
+QString unstorableCharacter(const CvTable &table);
 // What gets printed: loco name, empty line, header and CV rows, TAB-separated.
-QString printText(const ProgramState &state);
+QString printText(const CvTable &table);
+
+// A path as messages show it.
+QString nativePath(const QString &path);
 
 } // namespace LocoFile
-
-// Replaces the table with a loco file the user picks; false, with nothing
-// changed, when no file was chosen or another operation runs.
-bool LokDateiLaden(Context &ctx);
-// The same, for an operation that is already running.
-bool loadLocoFile(Context &ctx);
-// Replaces the table with this loco file, no dialog asked; false when it
-// could not be read (the table is then empty, and the user told).
-bool loadLocoFileFrom(Context &ctx, const QString &path);
-// Writes the table to a loco file the user names.
-void saveTable(Context &ctx);
-// Prints the table as TAB-separated text.
-void printTable(Context &ctx);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/engine.h"
+#include "engine/engine.h"
+#include "link/portsession.h"
 #include "editions/texts.h"
 #include "tests/support/editiontexts.h"
 #include "tests/support/fakedesktop.h"
@@ -54,15 +55,14 @@ struct EngineRig
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }
-    Context &ctx() { return engine->context(); }
-    ProgramState &state() { return engine->state(); }
-    Grid &grid() { return engine->grid(); }
+    CvTable &table() { return engine->table(); }
+    Answer &answer() { return engine->answer(); }
+    PortSession &session() { return engine->session(); }
     // A port that is open and delivers what arrives, as the start-up leaves a remembered one.
     void openPort()
     {
         port->setOpen(true);
         port->setRThreshold(1);
-        state().PortOffen = true;
     }
 
     QTemporaryDir dir;

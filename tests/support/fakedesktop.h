@@ -71,6 +71,13 @@ public:
     // Runs at each message, e.g. to act while a box would be open.
     std::function<void(const QString &)> onMessage;
 
+    // The file a save rewrites in place; a QFile unless set.
+    std::function<std::unique_ptr<QFileDevice>(const QString &path)> rewriteFile;
+    std::unique_ptr<QFileDevice> fileToRewrite(const QString &path) override
+    {
+        return rewriteFile ? rewriteFile(path) : Desktop::fileToRewrite(path);
+    }
+
     void setOwner(QObject *window) override { owner = window; }
     void message(const QString &text, const QString &title) override
     {

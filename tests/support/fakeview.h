@@ -40,9 +40,8 @@ public:
     void showPortButtons(const PortButtons &b) override { buttons = b; }
     void setFileName(const QString &path) override { fileName = path; }
     void setLokName(const QString &) override {}
-    void gridRowsAboutToChange(int, int) override {}
-    void gridRowsChanged() override {}
-    void gridCellsChanged(int, int, int, int) override {}
-    void gridLayoutChanged() override {}
+    void tableRowsAboutToChange(int, int) override {}
+    void tableRowsChanged() override {}
+    void tableCellsChanged(int, int, int, int) override {}
     void valueMarksChanged(int, int) override {}
 };

@@ -4,7 +4,7 @@
 #include "tests/support/simulator.h"
 
 #include "link/qtserialport.h"
-#include "table/locofile.h"
+#include "link/portsession.h"
 
 // The engine and the real serial code on a pseudo-terminal, the interface
 // simulator on its other end, its waits in real time; a fake view and a fake
@@ -21,11 +21,11 @@ struct SimEngine : Simulator
         desktop->realTimeWaits = true;
         engine = std::make_unique<Engine>(texts, view, std::make_unique<QtSerialPort>(dir.path()), std::move(d));
         engine->startUp(dir.path());
-        ready = engine->state().PortOffen;
+        ready = engine->session().isOpen();
     }
 
-    Context &ctx() { return engine->context(); }
-    ProgramState &state() { return engine->state(); }
+    CvTable &table() { return engine->table(); }
+    Answer &answer() { return engine->answer(); }
 
     // Loads a loco file of this text, as the "..." button does.
     bool load(const QByteArray &content)
@@ -34,7 +34,7 @@ struct SimEngine : Simulator
         if (!writeBytes(file, content))
             return false;
         desktop->openAnswers << file;
-        return LokDateiLaden(ctx()) && view.fileName == file;
+        return engine->LokDateiLaden() && view.fileName == file;
     }
 
     const Texts &texts;

@@ -3,6 +3,7 @@
 #include "tests/support/simulator.h"
 #include "tests/support/testsupport.h"
 
+#include "link/portsession.h"
 #include "link/qtserialport.h"
 
 #include <QLineEdit>
@@ -24,10 +25,12 @@ struct SimWindow : Simulator
                                                dir.path());
         window->show();
         window->activateWindow();
-        ready = window->state().PortOffen && QTest::qWaitForWindowActive(window.get());
+        ready = window->engine().session().isOpen() && QTest::qWaitForWindowActive(window.get());
     }
 
-    ProgramState &state() { return window->state(); }
+    Engine &engine() { return window->engine(); }
+    CvTable &table() { return window->engine().table(); }
+    Answer &answer() { return window->engine().answer(); }
     bool click(const QString &name) { return clickControl(window.get(), name); }
     template<typename W>
     W *find(const QString &name) const

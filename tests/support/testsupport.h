@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/engine.h"
 #include "app/frmtaliskor.h"
-#include "table/grid.h"
+#include "engine/engine.h"
+#include "link/portsession.h"
+#include "table/cvtable.h"
 #include "editions/texts.h"
 #include "tests/support/fakedesktop.h"
 #include "tests/support/editiontexts.h"
@@ -107,8 +108,10 @@ struct TestWindow
     QString path(const QString &name) const { return dir.filePath(name); }
     bool click(const QString &name) { return clickControl(window.get(), name); }
     bool shown(const QString &name) const { return !find<QWidget>(name)->isHidden(); }
-    Context &ctx() { return window->context(); }
-    ProgramState &state() { return window->state(); }
+    Engine &engine() { return window->engine(); }
+    CvTable &table() { return window->engine().table(); }
+    Answer &answer() { return window->engine().answer(); }
+    PortSession &session() { return window->engine().session(); }
     template<typename W>
     W *find(const QString &name) const
     {

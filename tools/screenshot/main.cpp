@@ -12,12 +12,9 @@
 // --shown-path puts PATH into the file name box instead of the loco file's
 // real path, which on a build machine means nothing to a reader.
 
-#include "app/engine.h"
 #include "app/frmtaliskor.h"
-#include "cvops/singlecv.h"
-#include "cvops/wholetable.h"
 #include "editions/texts.h"
-#include "table/locofile.h"
+#include "engine/engine.h"
 #include "tests/support/fakedesktop.h"
 #include "tests/support/fakeserialport.h"
 
@@ -161,7 +158,7 @@ int main(int argc, char *argv[])
     FrmTaliskor window(german ? germanTexts() : englishTexts(), std::move(port), std::move(desktop), dir.path());
     window.show();
     fake.setRThreshold(1);
-    Context &ctx = window.context();
+    Engine &engine = window.engine();
 
     // Answers arrive in small pieces, as they do from a real port.
     int answered = 0;
@@ -176,19 +173,19 @@ int main(int argc, char *argv[])
     // The interface answers while an operation waits for it.
     fakeDesktop.onIdle = [&](int) { answer(); };
     fakeDesktop.openAnswers << loco;
-    LokDateiLaden(ctx);
-    if (readAllCvs(ctx) != Outcome::Done) {
+    engine.LokDateiLaden();
+    if (engine.readAllCvs() != Outcome::Done) {
         std::fprintf(stderr, "no answer from %s\n", qPrintable(sim));
         return 1;
     }
-    ctx.view.setBoxText(View::Box::Cv, QStringLiteral("29"));
-    readSingleCv(ctx);
+    window.setBoxText(View::Box::Cv, QStringLiteral("29"));
+    engine.readSingleCv();
     if (!fakeDesktop.messages.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(fakeDesktop.messages.first().text));
         return 1;
     }
     if (!shownPath.isEmpty())
-        ctx.view.setFileName(shownPath);
+        window.setFileName(shownPath);
     app.processEvents();
     QPixmap picture = window.grab();
     if (callouts)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "link/answer.h"
+
+class CvTable;
+class View;
+
+// Shows what the latest bytes of an answer brought: the read values and
+// their marks in the table, the single CV's value in the panel.
+void Bildschirmausgabe(const Answer &answer, const Answer::Taken &taken, CvTable &table, View &view);
+
+// The rows whose group has not come (a cancelled, cut-off or lost answer)
+// get "no answer"; the rows answered keep their values.
+void markUnanswered(const Answer &answer, CvTable &table);
+// The answer ended short of what was owed: one byte missing anywhere moves
+// every later byte to another row, so none of its values is kept. Its rows
+// get back the values they had and "no answer".
+void withdrawAnswer(const Answer &answer, CvTable &table);

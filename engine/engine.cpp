@@ -1,0 +1,218 @@
+#include "engine/engine.h"
+
+#include "core/view.h"
+#include "cvops/answerwait.h"
+#include "cvops/display.h"
+#include "cvops/singlecv.h"
+#include "cvops/wholetable.h"
+#include "editions/texts.h"
+#include "engine/saving.h"
+#include "link/portsession.h"
+#include "link/serialport.h"
+#include "platform/desktop.h"
+#include "table/locofile.h"
+
+#include <QDir>
+
+Engine::Engine(const Texts &texts, View &view, std::unique_ptr<SerialPort> port, std::unique_ptr<Desktop> desktop,
+               QObject *parent)
+    : QObject(parent), m_texts(texts), m_view(view), m_desktop(std::move(desktop)), m_table(texts, view),
+      m_gate([this] { reportStrayBytes(); }),
+      m_session(std::make_unique<PortSession>(texts, view, *m_desktop, std::move(port)))
+{
+    connect(m_session.get(), &PortSession::received, this, &Engine::received);
+    connect(m_session.get(), &PortSession::closed, this, [this] { m_answer.close(); });
+    connect(&m_session->port(), &SerialPort::lineQuiet, this, &Engine::reportStrayBytes);
+}
+
+Engine::~Engine() = default;
+
+SerialPort &Engine::port()
+{
+    return m_session->port();
+}
+
+void Engine::startUp(const QString &programFolder, const QString &portFolder)
+{
+    m_programFolder = QDir::cleanPath(programFolder);
+    const QString folder = portFolder.isEmpty() ? programFolder : portFolder;
+    m_session->ComDateiLesen(QDir(QDir::cleanPath(folder)).filePath(QStringLiteral("Com.TXT")));
+    m_table.TabelleAnlegen(20);
+}
+
+void Engine::received(const QByteArray &bytes)
+{
+    Bildschirmausgabe(m_answer, m_answer.take(bytes), m_table, m_view);
+}
+
+// Bytes that no request asked for are noted once, when the line has fallen
+// silent or the operation running meanwhile has ended, after its own messages.
+void Engine::reportStrayBytes()
+{
+    if (m_answer.strayBytes() <= 0 || m_gate.busy())
+        return;
+    m_desktop->message(m_texts.msgStrayBytes.arg(m_answer.takeStray()), QString());
+}
+
+bool Engine::LokDateiLaden()
+{
+    const Operation op(m_gate);
+    return op.ok() && loadLocoFile();
+}
+
+bool Engine::loadLocoFile()
+{
+    // Cancel must not cost the table: it may hold the values of a long read all.
+    const std::optional<QString> name = m_desktop->openFileName(m_texts.openFilter);
+    if (!name || name->isEmpty())
+        return false;
+    loadLocoFileFrom(*name);
+    return true;
+}
+
+bool Engine::loadLocoFileFrom(const QString &path)
+{
+    // An answer still owed belongs to the old table: it must not reach the new one.
+    m_answer.abandon();
+    m_view.setFileName(path);
+    const LocoFile::Loaded loaded = LocoFile::load(m_table, m_texts, path);
+    for (const QString &m : loaded.messages)
+        m_desktop->message(m, QString());
+    return loaded.read;
+}
+
+void Engine::saveTable()
+{
+    const Operation op(m_gate);
+    if (!op.ok())
+        return;
+    const std::optional<QString> name = m_desktop->saveFileName(m_texts.saveFilter);
+    if (name && !name->isEmpty())
+        saveLocoFile(m_table, m_texts, *m_desktop, *name);
+}
+
+bool Engine::saveTableTo(const QString &path)
+{
+    const Operation op(m_gate);
+    return op.ok() && saveLocoFile(m_table, m_texts, *m_desktop, path);
+}
+
+void Engine::printTable()
+{
+    const Operation op(m_gate);
+    if (!op.ok())
+        return;
+    const QString text = LocoFile::printText(m_table);
+    const std::optional<Desktop::PrintSettings> settings = m_desktop->showPrinter();
+    if (!settings)
+        return;
+    for (int k = 1; k <= settings->copies; ++k) {
+        const QString reason = m_desktop->printDocument(text, *settings);
+        if (!reason.isEmpty()) {
+            // One box for a failing printer, not one per copy.
+            m_desktop->message(m_texts.msgPrintFailed.arg(reason), QString());
+            return;
+        }
+    }
+}
+
+void Engine::lokNameEdited(const QString &text)
+{
+    m_table.setLokName(text);
+}
+
+bool OpenWithLinkedApp(Desktop &desktop, quint32 lOwnerHWND, const QString &sFile, const QString &sVerb)
+{
+    Q_UNUSED(lOwnerHWND)
+    return desktop.openWithLinkedApp(sFile, sVerb);
+}
+
+void Engine::openHelpDocument()
+{
+    OpenWithLinkedApp(*m_desktop, 0, QDir(m_programFolder).filePath(QStringLiteral("help.pdf")),
+                      QStringLiteral("open"));
+}
+
+void Engine::openInfoDocument()
+{
+    OpenWithLinkedApp(*m_desktop, 0, QDir(m_programFolder).filePath(QStringLiteral("info.pdf")),
+                      QStringLiteral("open"));
+}
+
+Outcome Engine::readSingleCv()
+{
+    const Operation op(m_gate);
+    if (!op.ok())
+        return Outcome::Refused;
+    return ::readSingleCv(m_texts, *m_desktop, m_view, *m_session, m_answer, m_table);
+}
+
+Outcome Engine::writeSingleCv()
+{
+    const Operation op(m_gate);
+    if (!op.ok())
+        return Outcome::Refused;
+    return ::writeSingleCv(m_texts, *m_desktop, m_view, *m_session, m_answer, m_table);
+}
+
+Outcome Engine::readAllCvs()
+{
+    const Operation op(m_gate);
+    if (!op.ok())
+        return Outcome::Refused;
+    return ::readAllCvs(m_texts, *m_desktop, *m_session, m_answer, m_table, [this] { return loadLocoFile(); });
+}
+
+Outcome Engine::writeAllCvs()
+{
+    const Operation op(m_gate);
+    if (!op.ok())
+        return Outcome::Refused;
+    return ::writeAllCvs(m_texts, *m_desktop, *m_session, m_answer, m_table, [this] { return loadLocoFile(); },
+                         [this] { quitProgram(); });
+}
+
+Outcome Engine::readAllRows()
+{
+    const Operation op(m_gate);
+    if (!op.ok())
+        return Outcome::Refused;
+    return ::readAllRows(m_texts, *m_desktop, *m_session, m_answer, m_table);
+}
+
+Outcome Engine::writeAllRows()
+{
+    const Operation op(m_gate);
+    if (!op.ok())
+        return Outcome::Refused;
+    return ::writeAllRows(m_texts, *m_desktop, *m_session, m_answer, m_table);
+}
+
+void Engine::searchInterface()
+{
+    const Operation op(m_gate);
+    if (op.ok())
+        m_session->searchInterface();
+}
+
+void Engine::useInterface()
+{
+    const Operation op(m_gate);
+    if (op.ok())
+        m_session->useInterface();
+}
+
+void Engine::resetPort()
+{
+    const Operation op(m_gate);
+    if (op.ok())
+        m_session->resetPort();
+}
+
+void Engine::quitProgram()
+{
+    m_session->quit();
+    // The program ends: whatever answers the closing preamble is nobody's concern.
+    m_answer.takeStray();
+    m_desktop->endProgram();
+}

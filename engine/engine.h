@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/operation.h"
+#include "link/answer.h"
+#include "table/cvtable.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class Desktop;
+class PortSession;
+class SerialPort;
+class View;
+struct Texts;
+
+// The program without its window: the CV table, the answer, the port
+// session and the desktop, the start-up, and the entry points the front
+// ends wire their events to. Each entry point is one operation: while one
+// runs, another does nothing. Each hands the operation only the objects it
+// uses.
+class Engine : public QObject
+{
+    Q_OBJECT
+public:
+    Engine(const Texts &texts, View &view, std::unique_ptr<SerialPort> port, std::unique_ptr<Desktop> desktop,
+           QObject *parent = nullptr);
+    ~Engine() override;
+
+    // Programmpfad and the port file's place, the port step, the table.
+    // portFolder holds Com.TXT; empty: the program folder.
+    void startUp(const QString &programFolder, const QString &portFolder = QString());
+
+    const Texts &texts() const { return m_texts; }
+    CvTable &table() { return m_table; }
+    Answer &answer() { return m_answer; }
+    PortSession &session() { return *m_session; }
+    SerialPort &port();
+    Desktop &desktop() { return *m_desktop; }
+    const QString &Programmpfad() const { return m_programFolder; }
+    bool busy() const { return m_gate.busy(); }
+
+    // The loco file the user picks replaces the table; false, with nothing
+    // changed, when none was chosen or another operation runs.
+    bool LokDateiLaden();
+    // This loco file replaces the table, no dialog asked; false when it
+    // could not be read (the table is then empty, and the user told).
+    bool loadLocoFileFrom(const QString &path);
+    // The table goes to a loco file the user names.
+    void saveTable();
+    // ... or to this one; false when it was not written (the user told why).
+    bool saveTableTo(const QString &path);
+    void printTable();
+    void lokNameEdited(const QString &text);
+    void openHelpDocument();
+    void openInfoDocument();
+
+    Outcome readSingleCv();
+    Outcome writeSingleCv();
+    // The buttons: with the load prompts when no table is loaded.
+    Outcome readAllCvs();
+    Outcome writeAllCvs();
+    // The table as it is, without prompts.
+    Outcome readAllRows();
+    Outcome writeAllRows();
+
+    void searchInterface();
+    void useInterface();
+    void resetPort();
+    // Saves the port choice, sends the closing preamble to an open port,
+    // closes it and ends the program.
+    void quitProgram();
+
+private:
+    bool loadLocoFile();
+    void received(const QByteArray &bytes);
+    void reportStrayBytes();
+
+    const Texts &m_texts;
+    View &m_view;
+    std::unique_ptr<Desktop> m_desktop;
+    CvTable m_table;
+    Answer m_answer;
+    OperationGate m_gate;
+    QString m_programFolder;
+    // The port's one owner. Declared last, so destroyed first: a port that
+    // reports while it closes still finds the rest.
+    std::unique_ptr<PortSession> m_session;
+};
+
+// Opens a document with the desktop's associated application; true when the
+// desktop reported success. The owner handle is kept for the callers' sake:
+// a desktop application opens without an owner window.
+bool OpenWithLinkedApp(Desktop &desktop, quint32 lOwnerHWND, const QString &sFile, const QString &sVerb);

@@ -1,0 +1,81 @@
+#include "engine/saving.h"
+
+#include "editions/texts.h"
+#include "platform/desktop.h"
+#include "platform/folders.h"
+#include "platform/textfile.h"
+#include "table/cvtable.h"
+#include "table/locofile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+using LocoFile::nativePath;
+
+namespace {
+
+// The folder takes no new file, so the file cannot be replaced whole, but it
+// may be rewritten. A complete copy of the new content goes to this user's
+// own folder first: if the rewrite fails part-way, nothing is lost.
+bool saveInPlace(const Texts &t, Desktop &desktop, const QString &name, const QByteArray &bytes)
+{
+    const QString folder =
+        Folders::userProgramFolder(desktop.userConfigFolder(), t.programName) + QStringLiteral("/copies");
+    const QString copy = QDir(folder).filePath(QFileInfo(name).fileName());
+    QString reason = QDir().mkpath(folder) ? QString() : QStringLiteral("%1 cannot be made").arg(nativePath(folder));
+    if (reason.isEmpty()) {
+        QSaveFile copyFile(copy);
+        reason = TextFile::writeAtomically(copyFile, bytes);
+    }
+    if (!reason.isEmpty()) {
+        // The file itself is untouched.
+        desktop.message(t.msgSaveFailed.arg(nativePath(name), reason), QString());
+        return false;
+    }
+    bool touched = false;
+    const std::unique_ptr<QFileDevice> file = desktop.fileToRewrite(name);
+    reason = TextFile::writeInPlace(*file, bytes, &touched);
+    if (!reason.isEmpty() && !touched) {
+        // Not even opened: the file is as it was, and the copy not needed.
+        QFile::remove(copy);
+        desktop.message(t.msgSaveFailed.arg(nativePath(name), reason), QString());
+        return false;
+    }
+    if (!reason.isEmpty()) {
+        desktop.message(t.msgSaveFailedCopyKept.arg(nativePath(name), reason, nativePath(copy)), QString());
+        return false;
+    }
+    QFile::remove(copy);
+    return true;
+}
+
+} // namespace
+
+bool saveLocoFile(CvTable &table, const Texts &texts, Desktop &desktop, const QString &path)
+{
+    const Texts &t = texts;
+    const QString bad = LocoFile::unstorableCharacter(table);
+    if (!bad.isEmpty()) {
+        // Writing '?' instead would lose the text without telling anyone, and
+        // a line break inside a field would shift every row after it.
+        const bool lineBreak = bad == QLatin1String("\r");
+        desktop.message(t.msgUnencodable.arg(lineBreak ? t.lineBreak : bad), QString());
+        return false;
+    }
+    const QByteArray bytes = TextFile::toCp1252(LocoFile::saveText(table));
+    const QFileInfo target(path);
+    if (desktop.canWriteFolder(target.absolutePath()) || !target.isFile()) {
+        QSaveFile file(path);
+        const QString reason = TextFile::writeAtomically(file, bytes);
+        if (!reason.isEmpty()) {
+            desktop.message(t.msgSaveFailed.arg(nativePath(path), reason), QString());
+            return false;
+        }
+    } else if (!saveInPlace(t, desktop, path, bytes)) {
+        return false;
+    }
+    table.saved();
+    return true;
+}
