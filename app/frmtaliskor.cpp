@@ -2,6 +2,7 @@
 
 #include "app/cvgrid.h"
 #include "app/entryboxes.h"
+#include "app/controlbehaviours.h"
 #include "app/portlist.h"
 #include "editions/texts.h"
 #include "engine/engine.h"
@@ -14,15 +15,12 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QValidator>
 
 #include <utility>
 
@@ -54,100 +52,6 @@ QFont sansSerif(double points)
     return f;
 }
 
-// A click on the caption beside an option button selects that option, as a
-// caption click does on every desktop: the option's own box is too narrow to
-// show its text.
-class CaptionClicks : public QObject
-{
-public:
-    CaptionClicks(QLabel *caption, QAbstractButton *option) : QObject(caption), m_option(option)
-    {
-        caption->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
-                break;
-            m_pressed = true;
-            return true;
-        case QEvent::MouseButtonRelease: {
-            const auto *e = static_cast<QMouseEvent *>(event);
-            if (e->button() != Qt::LeftButton || !m_pressed)
-                break;
-            m_pressed = false;
-            // Like a button: releasing outside the caption takes the click back.
-            if (static_cast<QWidget *>(watched)->rect().contains(e->position().toPoint())) {
-                m_option->setFocus(Qt::MouseFocusReason);
-                m_option->click();
-            }
-            return true;
-        }
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QAbstractButton *m_option;
-    bool m_pressed = false;
-};
-
-// Up and Down in the option pair act as Left and Right. Qt moves between
-// radio buttons along the line they form, and ours lie side by side; every
-// arrow should switch, as in an option group on every desktop.
-class ArrowsAlongThePair : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        const auto *e = static_cast<const QKeyEvent *>(event);
-        if (e->key() != Qt::Key_Up && e->key() != Qt::Key_Down)
-            return QObject::eventFilter(watched, event);
-        QKeyEvent along(QEvent::KeyPress, e->key() == Qt::Key_Up ? Qt::Key_Left : Qt::Key_Right, e->modifiers(),
-                        e->text(), e->isAutoRepeat(), e->count());
-        QCoreApplication::sendEvent(watched, &along);
-        return true;
-    }
-};
-
-// The loco name is part of one line of the file: each line break that reaches
-// the box (CR, LF or CR LF, mostly by pasting) becomes one blank.
-class OneLine : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &pos) const override
-    {
-        if (!input.contains(QLatin1Char('\r')) && !input.contains(QLatin1Char('\n')))
-            return Acceptable;
-        QString out;
-        out.reserve(input.size());
-        int cursor = pos;
-        for (qsizetype i = 0; i < input.size(); ++i) {
-            const QChar c = input[i];
-            if (c == QLatin1Char('\r') && i + 1 < input.size() && input[i + 1] == QLatin1Char('\n')) {
-                if (i + 1 < pos)
-                    --cursor;
-                ++i;
-            }
-            out += c == QLatin1Char('\r') || c == QLatin1Char('\n') ? QLatin1Char(' ') : c;
-        }
-        input = out;
-        pos = cursor;
-        return Acceptable;
-    }
-};
 
 } // namespace
 

@@ -4,13 +4,14 @@
 // wall time, and the thread's CPU time, which other programs on a busy
 // machine disturb less.
 
-#include "app/engine.h"
+#include "app/cvgrid.h"
 #include "app/frmtaliskor.h"
+#include "core/numbers.h"
 #include "core/valuemarks.h"
 #include "editions/texts.h"
+#include "engine/engine.h"
 #include "link/answer.h"
-#include "app/cvgrid.h"
-#include "table/grid.h"
+#include "table/cvtable.h"
 #include "tests/support/fakedesktop.h"
 #include "tests/support/fakeserialport.h"
 
@@ -53,8 +54,8 @@ int main(int argc, char *argv[])
     FakeSerialPort *fake = port.get();
     FrmTaliskor window(englishTexts(), std::move(port), std::make_unique<FakeDesktop>(), dir.path());
     window.show();
-    Context &ctx = window.context();
-    ProgramState &s = ctx.state;
+    CvTable &table = window.engine().table();
+    Answer &answerOwner = window.engine().answer();
 
     constexpr int rows = 1025; // header + 1024 CV rows
     constexpr int bytes = 4 * rows;
@@ -64,11 +65,12 @@ int main(int argc, char *argv[])
         answer += char((i * 37 + 11) & 0xFF);
     // A loaded table whose values half agree with the answer, so the marks
     // go both ways.
-    s.Zeilenzahl = rows;
-    ctx.grid.setRows(rows);
     QStringList loaded;
-    for (int r = 1; r < rows; ++r)
+    QList<CvTable::RowTexts> loadedRows{{QStringLiteral("CV"), QString(), QString(), QString()}};
+    for (int r = 1; r < rows; ++r) {
         loaded << (r % 2 ? valueText(uchar(answer[4 * r + 2])) : QStringLiteral("0"));
+        loadedRows.append({QString::number(r - 1), loaded.last(), QStringLiteral("0-255"), QString()});
+    }
 
     // What every run must leave: row r holds byte 4r + 3 of the answer (1-based),
     // marked as agreeing with the loaded value or not.
@@ -87,13 +89,12 @@ int main(int argc, char *argv[])
     Times times;
     for (int run = 0; run < runs; ++run) {
         // Untimed: every run starts from the loaded table and marks every row afresh.
-        for (int r = 1; r < rows; ++r)
-            s.CVWert[r] = loaded[r - 1];
-        ctx.grid.setColumnTexts(1, 1, loaded);
-        resetValueMarks(ctx);
-        s.Betriebsart = ProgramState::ReadAll;
-        answerStarted(s, frameRows);
-        answerSent(s, bytes, true);
+        table.load(rows, loadedRows, QString(), QString());
+        Answer::Request request;
+        request.mode = Answer::ReadAll;
+        request.rows = frameRows;
+        answerOwner.start(request);
+        answerOwner.sent(bytes, true);
         fake->setOpen(true);
         fake->setRThreshold(1);
         QElapsedTimer timer;
@@ -108,11 +109,11 @@ int main(int argc, char *argv[])
         QStringList shown;
         bool marksFollow = true;
         for (int r = 1; r < rows; ++r) {
-            shown << ctx.grid.text(r, 1);
-            if (s.marks.valueMark(r) != expectedMarks[r - 1])
+            shown << window.gridModel()->index(r - 1, 1).data().toString();
+            if (table.marks().valueMark(r) != expectedMarks[r - 1])
                 marksFollow = false;
         }
-        if (s.CVWert.mid(1, rows - 1) != expected || shown != expected) {
+        if (table.values().mid(1, rows - 1) != expected || shown != expected) {
             std::fprintf(stderr, "run %d: the table does not hold the answer's values\n", run + 1);
             ++wrong;
         }

@@ -1,11 +1,10 @@
 // Load and save of a full loco file (1026 lines) through the real code, the
 // window and its grid, with fake port and desktop. Prints figures.
-#include "app/engine.h"
 #include "app/frmtaliskor.h"
-#include "platform/textfile.h"
 #include "editions/texts.h"
-#include "app/cvgrid.h"
-#include "table/grid.h"
+#include "engine/engine.h"
+#include "platform/textfile.h"
+#include "table/cvtable.h"
 #include "table/locofile.h"
 #include "tests/support/fakedesktop.h"
 #include "tests/support/fakeserialport.h"
@@ -82,7 +81,7 @@ int main(int argc, char *argv[])
     FrmTaliskor window(englishTexts(), std::make_unique<FakeSerialPort>(), std::move(d), dir.path());
     window.show();
     QCoreApplication::processEvents();
-    Context &ctx = window.context();
+    Engine &engine = window.engine();
 
     std::printf("file: %d lines, %lld bytes; %d runs each\n",
                 int(TextFile::splitLines(bytes).size()), static_cast<long long>(bytes.size()), runs);
@@ -92,29 +91,27 @@ int main(int argc, char *argv[])
                runs,
                [&] {
                    desktop->openAnswers << input;
-                   LokDateiLaden(ctx);
+                   engine.LokDateiLaden();
                },
                [&] {
-                   desktop->openAnswers << QString(); // cancel: back to a blank table
-                   LokDateiLaden(ctx);
-                   ctx.grid.setRows(20);
+                   engine.table().TabelleAnlegen(20); // back to the start-up's blank table
                    QCoreApplication::processEvents();
                }));
     report("LokDateiLaden, 1025 -> 1025 grid rows", measure(runs, [&] {
                desktop->openAnswers << input;
-               LokDateiLaden(ctx);
+               engine.LokDateiLaden();
            }));
     report("LokDateiLaden + repaint", measure(runs, [&] {
                desktop->openAnswers << input;
-               LokDateiLaden(ctx);
+               engine.LokDateiLaden();
                QCoreApplication::processEvents();
            }));
     report("save text + Windows-1252 (no window)", measure(runs, [&] {
-               (void)TextFile::toCp1252(LocoFile::saveText(ctx.state));
+               (void)TextFile::toCp1252(LocoFile::saveText(engine.table()));
            }));
     report("saveTable to disk (atomic, synced)", measure(runs, [&] {
                desktop->saveAnswers << output;
-               saveTable(ctx);
+               engine.saveTable();
            }));
 
     QFile saved(output);

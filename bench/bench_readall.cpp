@@ -9,12 +9,13 @@
 // Usage: bench_readall|bench_writeall [SIMULATOR [RUNS [CANCELS]]]
 // Exits non-zero when an answer is incomplete or wrong, or a message appeared.
 #include "platform/widgets/qtdesktop.h"
-#include "app/engine.h"
 #include "app/frmtaliskor.h"
+#include "engine/engine.h"
+#include "link/portsession.h"
 #include "editions/texts.h"
 #include "link/qtserialport.h"
 #include "app/cvgrid.h"
-#include "table/grid.h"
+#include "table/cvtable.h"
 #include "bench/pacing.h"
 
 #include <QAbstractItemModel>
@@ -166,7 +167,7 @@ int main(int argc, char *argv[])
                        rig.dir.path());
     if (!qEnvironmentVariableIsSet("BENCH_HIDDEN"))
         window.show();
-    if (!window.state().PortOffen) {
+    if (!window.engine().session().isOpen()) {
         std::fprintf(stderr, "port did not open\n");
         return 1;
     }
@@ -174,7 +175,8 @@ int main(int argc, char *argv[])
     auto *button = window.findChild<QPushButton *>(WriteAll ? QStringLiteral("cmdSchreibenAlle")
                                                             : QStringLiteral("cmdLesenAlle"));
     GridWatch watch(window.findChild<QTableView *>(QStringLiteral("grdTabelle")));
-    const ProgramState &s = window.state();
+    const Answer &answer = window.engine().answer();
+    const CvTable &table = window.engine().table();
 
     // Waits as the window does between operations, asleep in the event loop,
     // until the answer is complete or nothing came for timeoutMs. (The
@@ -184,22 +186,22 @@ int main(int argc, char *argv[])
     const auto awaitAnswer = [&](qint64 timeoutMs) {
         QElapsedTimer quiet;
         quiet.start();
-        int had = int(s.Empfangspuffer.size());
-        while (s.Empfangspuffer.size() < AnswerBytes && quiet.elapsed() < timeoutMs) {
+        int had = int(answer.received().size());
+        while (answer.received().size() < AnswerBytes && quiet.elapsed() < timeoutMs) {
             app.processEvents(QEventLoop::WaitForMoreEvents);
-            if (s.Empfangspuffer.size() != had) {
-                had = int(s.Empfangspuffer.size());
+            if (answer.received().size() != had) {
+                had = int(answer.received().size());
                 quiet.restart();
             }
         }
     };
     const auto answerIsRight = [&] {
-        if (s.Empfangspuffer.size() != AnswerBytes)
+        if (answer.received().size() != AnswerBytes)
             return false;
         if (WriteAll) // write frames come back as they went out
-            return s.Empfangspuffer == s.Sendepuffer;
+            return answer.received() == answer.request().bytes;
         for (int r = 1; r <= Rows; ++r)
-            if (s.CVWert[r] != QString::number(deviceValue(r - 1)))
+            if (table.value(r) != QString::number(deviceValue(r - 1)))
                 return false;
         return true;
     };
@@ -228,7 +230,7 @@ int main(int argc, char *argv[])
         const double seconds = (end - start) / 1e9;
         const bool right = answerIsRight() && d->messages.size() == messagesBefore;
 
-        const LoopResult loop = barePacingLoop(rig.bareDevice, s.Sendepuffer);
+        const LoopResult loop = barePacingLoop(rig.bareDevice, answer.request().bytes);
         allRight = allRight && right && loop.complete;
         programCpu.push_back(cpu);
         loopCpu.push_back(loop.cpu);

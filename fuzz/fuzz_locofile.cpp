@@ -6,17 +6,17 @@
 #include "platform/textfile.h"
 #include "table/cvtable.h"
 #include "table/locofile.h"
+#include "tests/support/fakeview.h"
 
 #include <algorithm>
 
 namespace {
 
-// Loads into s, which any earlier load may have filled.
-void load(ProgramState &s, const QByteArray &bytes, LocoFile::Content *content = nullptr)
+// Loads into the table, which any earlier load may have filled.
+void load(CvTable &table, const QByteArray &bytes, LocoFile::Content *content = nullptr)
 {
     const LocoFile::Content c = LocoFile::parse(bytes);
-    LocoFile::clearTable(s, englishTexts());
-    LocoFile::fillTable(s, englishTexts(), c);
+    LocoFile::fillTable(table, englishTexts(), c);
     if (content)
         *content = c;
 }
@@ -98,10 +98,10 @@ bool joinsTo(const LocoFile::Line &l, QStringView line)
     return line.isEmpty();
 }
 
-QByteArray save(ProgramState &s)
+QByteArray save(CvTable &table)
 {
-    s.CVNummer[0] = QStringLiteral("CV"); // as saving does
-    const QString text = LocoFile::saveText(s);
+    table.saved(); // the header's CV text is "CV" from now on, as after a save
+    const QString text = LocoFile::saveText(table);
     // Everything in the table came from Windows-1252 or from the labels.
     FUZZ_CHECK(TextFile::firstUnencodable(text) < 0);
     return TextFile::toCp1252(text);
@@ -113,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     // Built once: a load clears every slot of the table anyway.
-    static ProgramState first, second;
+    static FakeView view;
+    static CvTable first(englishTexts(), view), second(englishTexts(), view);
     LocoFile::Content content;
     load(first, bytes, &content);
 
@@ -138,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(l.lokName.has_value() == (l.description && l.description->contains(QLatin1Char(','))));
         FUZZ_CHECK(!l.lokName || *l.lokName == l.description->mid(l.description->indexOf(QLatin1Char(',')) + 1));
     }
-    FUZZ_CHECK(first.CVNummer.size() == ProgramState::Slots && first.CVWert.size() == ProgramState::Slots);
+    FUZZ_CHECK(first.column(CvTable::Cv).size() == CvTable::Slots && first.values().size() == CvTable::Slots);
     LocoFile::printText(first);
 
     const QByteArray saved = save(first);
@@ -147,19 +148,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // What the program writes always ends with its closing line.
     FUZZ_CHECK(!savedContent.droppedLine);
     // A file without CV rows comes back as a header and a closing line.
-    FUZZ_CHECK(second.Zeilenzahl == qMax(first.Zeilenzahl, 1));
-    FUZZ_CHECK(second.LokName == first.LokName);
-    FUZZ_CHECK(second.CVBereich[0] == first.CVBereich[0]);
-    const int rows = second.Zeilenzahl;
-    FUZZ_CHECK(sameColumn(second.CVNummer, first.CVNummer, rows));
-    FUZZ_CHECK(sameColumn(second.CVWert, first.CVWert, rows));
-    FUZZ_CHECK(sameColumn(second.CVBereich, first.CVBereich, rows));
-    FUZZ_CHECK(sameColumn(second.CVBeschreibung, first.CVBeschreibung, rows));
+    FUZZ_CHECK(second.zeilenzahl() == qMax(first.zeilenzahl(), 1));
+    FUZZ_CHECK(second.lokName() == first.lokName());
+    FUZZ_CHECK(second.range(0) == first.range(0));
+    const int rows = second.zeilenzahl();
+    for (CvTable::Column col : {CvTable::Cv, CvTable::Value, CvTable::Range, CvTable::Description})
+        FUZZ_CHECK(sameColumn(second.column(col), first.column(col), rows));
     FUZZ_CHECK(save(second) == saved);
     FUZZ_CHECK(LocoFile::printText(second) == LocoFile::printText(first));
     // What this input loaded is freed with it: memory kept from one input to
     // the next sends libFuzzer looking for leaks after every input.
-    LocoFile::clearTable(first, englishTexts());
-    LocoFile::clearTable(second, englishTexts());
+    first.load(-1, {}, std::nullopt, QString());
+    second.load(-1, {}, std::nullopt, QString());
     return 0;
 }

@@ -1,15 +1,16 @@
-// Number parsing of the single-CV panel and of table cells: whatever the
+// Number reading of the single-CV panel and of table cells: whatever the
 // boxes hold, an operation either shows exactly the message of the first
 // failing test and sends nothing, or sends exactly the frame for whole
-// numbers in range.
+// numbers in range. Both read a number alike: digits with white space
+// around.
 //
 // Input: a flag byte (bit 0 write, bit 1 binary entry), then the texts of
 // TxtCV, TxtWert and TxtBinär as UTF-8, separated by newlines. Every input
 // runs in both editions.
 #include "fuzz/fuzzengine.h"
 
-#include "cvops/singlecv.h"
-#include "cvops/wholetable.h"
+#include "core/numbers.h"
+#include "link/answer.h"
 
 #include <QRegularExpression>
 
@@ -17,16 +18,18 @@
 
 namespace {
 
-// Digits only, by pattern; the number itself through QString's own conversion.
+// Digits with white space around, by pattern; the number itself through
+// QString's own conversion.
 std::optional<qulonglong> digitsOnly(const QString &text, const QString &digits)
 {
     static const QRegularExpression decimal(QStringLiteral("^[0-9]+$"));
     static const QRegularExpression binary(QStringLiteral("^[01]+$"));
     const bool isBinary = digits.size() == 2;
-    if (!(isBinary ? binary : decimal).match(text).hasMatch())
+    const QString bare = text.trimmed();
+    if (!(isBinary ? binary : decimal).match(bare).hasMatch())
         return std::nullopt;
     bool ok = false;
-    const qulonglong v = text.toULongLong(&ok, isBinary ? 2 : 10);
+    const qulonglong v = bare.toULongLong(&ok, isBinary ? 2 : 10);
     return ok ? v : ~0ULL; // too long for any integer: too high
 }
 
@@ -45,14 +48,12 @@ QByteArray expectedFrame(bool write, int cv, int value)
 
 void checkCellNumber(const QString &text)
 {
-    for (int max : {255, 1023}) {
-        static const QRegularExpression pattern(QStringLiteral("^[0-9]{1,4}$"));
-        const QString t = text.trimmed();
-        std::optional<int> expected;
-        if (pattern.match(t).hasMatch() && t.toInt() <= max)
-            expected = t.toInt();
-        FUZZ_CHECK(cellNumber(text, max) == expected);
-    }
+    const std::optional<qulonglong> number = digitsOnly(text, QStringLiteral("0123456789"));
+    const auto within = [&number](qulonglong max) {
+        return number && *number <= max ? std::optional<int>(int(*number)) : std::nullopt;
+    };
+    FUZZ_CHECK(valueNumber(text) == within(255));
+    FUZZ_CHECK(cvNumber(text) == within(1023));
 }
 
 // One operation in one edition's engine: the message of the first failing
@@ -66,7 +67,6 @@ void runPanel(bool german, bool write, bool binaryEntry, const QString &cvText, 
     FakeView &view = e.view;
 
     e.port->setOpen(true);
-    e.state().PortOffen = true;
     // The interface answers at once, so an operation that sends ends quietly.
     e.port->setRThreshold(1);
     e.port->answerGroup = FakeSerialPort::interfaceAnswer;
@@ -90,7 +90,7 @@ void runPanel(bool german, bool write, bool binaryEntry, const QString &cvText, 
             message = t.msgReadCvTooHigh;
         else
             frame = expectedFrame(false, int(*cv), 0);
-        readSingleCv(e.ctx());
+        e.engine->readSingleCv();
     } else {
         const std::optional<qulonglong> value = binaryEntry ? digitsOnly(binaerText, QStringLiteral("01"))
                                                             : digitsOnly(wertText, QStringLiteral("0123456789"));
@@ -104,10 +104,11 @@ void runPanel(bool german, bool write, bool binaryEntry, const QString &cvText, 
             message = binaryEntry ? t.msgValueTooHighBinary : t.msgValueTooHighDecimal;
         else
             frame = expectedFrame(true, int(*cv), int(*value));
-        writeSingleCv(e.ctx());
+        e.engine->writeSingleCv();
         if (message.isEmpty()) {
             const int v = frame.at(6) & 0xFF;
-            FUZZ_CHECK(e.state().SchreibCV == cvText);
+            FUZZ_CHECK(e.answer().request().cvText == cvText);
+            FUZZ_CHECK(e.answer().request().valueText == (binaryEntry ? QString::number(v) : wertText));
             FUZZ_CHECK(view.value == (binaryEntry ? QString::number(v) : wertText));
             FUZZ_CHECK(view.binary == (binaryEntry ? binaerText : QStringLiteral("%1").arg(v, 8, 2, QLatin1Char('0'))));
         }

@@ -3,6 +3,7 @@
 #include "fuzz/fuzzengine.h"
 
 #include "link/portfile.h"
+#include "link/portsession.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -16,25 +17,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     FuzzEngine &e = fuzzEngine();
-    ProgramState &s = e.state();
+    PortSession &s = e.engine->session();
     e.port->setOpen(false);
     e.port->openedPorts.clear();
-    s.PortOffen = false;
-    s.PortNummer = 0;
     e.desktop->messages.clear();
-    portFileRead(e.ctx(), bytes);
+    s.portFileRead(bytes);
 
     const QStringList &list = e.view.portList;
-    FUZZ_CHECK(s.PortAnzahl == p.count);
+    FUZZ_CHECK(s.PortAnzahl() == p.count);
     FUZZ_CHECK(e.desktop->messages.isEmpty());
     if (none) {
         FUZZ_CHECK(list == QStringList{englishTexts().portPlaceholder});
-        FUZZ_CHECK(!s.PortOffen && e.port->openedPorts.isEmpty());
+        FUZZ_CHECK(!s.isOpen() && e.port->openedPorts.isEmpty());
     } else {
         FUZZ_CHECK(list.size() == p.count + 1);
         FUZZ_CHECK(list[0] == QStringLiteral("COM %1").arg(p.port));
         FUZZ_CHECK(list.last() == QStringLiteral("COM %1").arg(p.count));
-        FUZZ_CHECK(s.PortOffen && s.PortNummer == p.port);
+        FUZZ_CHECK(s.isOpen() && s.PortNummer() == p.port);
         FUZZ_CHECK(e.port->openedPorts == QList<int>{p.port});
     }
     return 0;

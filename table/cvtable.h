@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 class View;
 struct Texts;
@@ -52,8 +53,9 @@ public:
     const QString &value(int row) const { return text(row, Value); }
     const QString &range(int row) const { return text(row, Range); }
     const QString &description(int row) const { return text(row, Description); }
-    // The whole value column, slot by slot.
-    const QStringList &values() const { return m_columns[Value]; }
+    // A whole column, slot by slot.
+    const QStringList &column(Column col) const { return m_columns[size_t(col)]; }
+    const QStringList &values() const { return column(Value); }
     // A cell as the grid shows it: the header row shows labels, and a file
     // without CV rows its own header fields.
     const QString &shownText(int row, int col) const;

@@ -82,6 +82,7 @@ private slots:
     void writeTable();
     void verifyFindsAValueThatDidNotTake_data();
     void verifyFindsAValueThatDidNotTake();
+    void leadingZeros();
     void silentInterface_data();
     void silentInterface();
     void errors_data();
@@ -153,22 +154,54 @@ void TestCli::writeTable()
 void TestCli::verifyFindsAValueThatDidNotTake_data()
 {
     QTest::addColumn<bool>("table");
-    QTest::newRow("set") << false;
-    QTest::newRow("write") << true;
+    QTest::addColumn<QString>("cv");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("error");
+    const QByteArray cv2 = "quenrow-cli: CV 2 did not take the value 4: the decoder holds 22.\n";
+    const QByteArray cv300 = "quenrow-cli: CV 300 did not take the value 5: the decoder holds 133.\n";
+    QTest::newRow("set") << false << "2" << "4" << cv2;
+    QTest::newRow("write, a middle row") << true << "2" << "4" << cv2;
+    // The table's last row is the first one written and the last one compared.
+    QTest::newRow("write, the last row") << true << "300" << "5" << cv300;
+    QTest::newRow("write, the first row") << true << "1" << "3"
+                                          << QByteArray("quenrow-cli: CV 1 did not take the value 3: the decoder "
+                                                        "holds 11.\n");
 }
 
 void TestCli::verifyFindsAValueThatDidNotTake()
 {
     QFETCH(bool, table);
-    Bench b({"--stuck", "2"});
+    QFETCH(QString, cv);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, error);
+    Bench b({"--stuck", cv});
     QVERIFY(b.started);
     QVERIFY(writeBytes(b.path("lok.txt"), loco));
-    const Run r = table ? b.run({"write", b.path("lok.txt"), "--verify"}) : b.run({"set", "2", "4", "--verify"});
+    const Run r = table ? b.run({"write", b.path("lok.txt"), "--verify"}) : b.run({"set", cv, value, "--verify"});
     QCOMPARE(r.status, 1);
-    QCOMPARE(r.err, QByteArray("quenrow-cli: CV 2 did not take the value 4: the decoder holds 22.\n"));
+    QCOMPARE(r.err, error);
     // Without --verify nothing is read back, and nothing is noticed.
-    const Run plain = table ? b.run({"write", b.path("lok.txt")}) : b.run({"set", "2", "4"});
+    const Run plain = table ? b.run({"write", b.path("lok.txt")}) : b.run({"set", cv, value});
     QCOMPARE(plain.status, 0);
+}
+
+// A value written with leading zeros is the number it spells: "0255" goes
+// out as 255 and is found again when read back; the same for a CV number.
+void TestCli::leadingZeros()
+{
+    Bench b;
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("zeros.txt"), "\"CV,Value,Range,Description\r\n001,0255,,\r\n2,007,,\r\n\"\r\n"));
+    Run r = b.run({"write", b.path("zeros.txt"), "--verify"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(b.receivedSinceLast(), preamble + "88 02 07 8D\n88 01 FF 76\n" + preamble + "8C 01 00 8D\n8C 02 00 8E\n"
+                                        + preamble);
+    r = b.run({"get", "0001"});
+    QCOMPARE(r.out, QByteArray("255\n"));
+    r = b.run({"read", b.path("zeros.txt")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QByteArray("\"CV,Value,Range,Description\r\n001,255,,\r\n2,7,,\r\n\"\r\n"));
 }
 
 // An interface that takes everything and answers nothing: the program ends

@@ -6,14 +6,17 @@
 
 Q_DECLARE_METATYPE(NumberRules)
 
-// The one number reader, under the rules of each box, cell and file field
-// that uses it, and at the edges of each rule.
+// The one number reader under its rules, at the edges of each rule, and the
+// readers of each kind of number built on it.
 class TestNumbers : public QObject
 {
     Q_OBJECT
 private slots:
     void read_data();
     void read();
+    void oneRulePerKind_data();
+    void oneRulePerKind();
+    void byteTexts();
 };
 
 namespace {
@@ -42,7 +45,7 @@ void TestNumbers::read_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("number"); // None: no number
 
-    // The single CV panel's decimal boxes: digits only; too long reads as INT_MAX.
+    // Digits only; too long reads as INT_MAX.
     const NumberRules panel = rules(10, B::None, false, 0, INT_MAX, true);
     QTest::newRow("panel 29") << panel << "29" << 29;
     QTest::newRow("panel leading zeros") << panel << "0029" << 29;
@@ -70,7 +73,7 @@ void TestNumbers::read_data()
     QTest::newRow("binary 31 digits") << binary << QString(30, u'0') + u'1' << None;
     QTest::newRow("binary 30 ones") << binary << QString(30, u'1') << (1 << 30) - 1;
 
-    // Whole table cells: white space around, at most four digits, a maximum.
+    // White space around, at most four digits, a maximum.
     const NumberRules cv = rules(10, B::Around, false, 4, 1023, false);
     const NumberRules value = rules(10, B::Around, false, 4, 255, false);
     QTest::newRow("cell 1023") << cv << "1023" << 1023;
@@ -86,7 +89,7 @@ void TestNumbers::read_data()
     QTest::newRow("cell value 256") << value << "256" << None;
     QTest::newRow("cell value 0") << value << " 0" << 0;
 
-    // Value texts the marks compare: white space around, at most three digits, up to 255.
+    // White space around, at most three digits, up to 255.
     const NumberRules mark = rules(10, B::Around, false, 3, 255, false);
     QTest::newRow("mark 255") << mark << "255" << 255;
     QTest::newRow("mark 256") << mark << "256" << None;
@@ -137,6 +140,57 @@ void TestNumbers::read()
     const std::optional<int> read = readNumber(text, rules);
     QCOMPARE(read.value_or(None), number);
     QCOMPARE(read.has_value(), number != None);
+}
+
+// A CV number and a value are each read by one function, whoever reads them:
+// the panel's boxes, the table's cells and the loco file, the marks, the
+// command line. None = no number.
+void TestNumbers::oneRulePerKind_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("whole"); // wholeNumber(): INT_MAX for a number too long
+    QTest::addColumn<int>("cv");    // cvNumber(): 0..1023
+    QTest::addColumn<int>("value"); // valueNumber(): 0..255
+
+    QTest::newRow("0255") << "0255" << 255 << 255 << 255;
+    QTest::newRow("00") << "00" << 0 << 0 << 0;
+    QTest::newRow("+5") << "+5" << None << None << None;
+    QTest::newRow(" 7") << " 7" << 7 << 7 << 7;
+    QTest::newRow("7 and tab") << "7\t" << 7 << 7 << 7;
+    QTest::newRow("256") << "256" << 256 << 256 << None;
+    QTest::newRow("-1") << "-1" << None << None << None;
+    QTest::newRow("1e2") << "1e2" << None << None << None;
+    QTest::newRow("1023") << "1023" << 1023 << 1023 << None;
+    QTest::newRow("1024") << "1024" << 1024 << None << None;
+    QTest::newRow("000000001023") << "000000001023" << 1023 << 1023 << None;
+    QTest::newRow("empty") << "" << None << None << None;
+    QTest::newRow("blanks") << "    " << None << None << None;
+    QTest::newRow("2 9") << "2 9" << None << None << None;
+    QTest::newRow("decimal point") << "5.0" << None << None << None;
+    QTest::newRow("Arabic-Indic 5") << QString::fromUtf8("\u0665") << None << None << None;
+    QTest::newRow("40 nines") << QString(40, u'9') << INT_MAX << None << None;
+}
+
+void TestNumbers::oneRulePerKind()
+{
+    QFETCH(QString, text);
+    QFETCH(int, whole);
+    QFETCH(int, cv);
+    QFETCH(int, value);
+    QCOMPARE(wholeNumber(text).value_or(None), whole);
+    QCOMPARE(cvNumber(text).value_or(None), cv);
+    QCOMPARE(valueNumber(text).value_or(None), value);
+}
+
+void TestNumbers::byteTexts()
+{
+    QCOMPARE(valueText(0), QStringLiteral("0"));
+    QCOMPARE(valueText(29), QStringLiteral("29"));
+    QCOMPARE(valueText(255), QStringLiteral("255"));
+    QCOMPARE(binaryText(0), QStringLiteral("00000000"));
+    QCOMPARE(binaryText(29), QStringLiteral("00011101"));
+    QCOMPARE(binaryText(200), QStringLiteral("11001000"));
+    QCOMPARE(binaryText(255), QStringLiteral("11111111"));
 }
 
 QTEST_APPLESS_MAIN(TestNumbers)
