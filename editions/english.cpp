@@ -137,6 +137,32 @@ const Texts &englishTexts()
         t.markNotWritten = QStringLiteral(
             "Not written by write all: CV 7 and CV 8 are read-only, and many decoders reset every CV to its "
             "factory setting when CV 8 is written. Write single CV writes them on purpose.");
+
+        t.meaningShortAddress = QStringLiteral("Short address %1");
+        t.meaningNoShortAddress = QStringLiteral("No valid short address (a short address is 1 to 127)");
+        t.meaningStartVoltage = QStringLiteral("Start voltage");
+        t.meaningAcceleration = QStringLiteral("Acceleration rate");
+        t.meaningDeceleration = QStringLiteral("Deceleration rate");
+        t.meaningTopVoltage = QStringLiteral("Top voltage");
+        t.meaningMidVoltage = QStringLiteral("Mid voltage");
+        t.meaningVersion = QStringLiteral("Manufacturer version number: %1 (read only)");
+        t.meaningManufacturer = QStringLiteral(
+            "Manufacturer ID %1 (read only; writing 8 to this CV resets most decoders to factory settings)");
+        t.meaningLongAddressHigh = QStringLiteral("Long address, high part (with CV 18)");
+        t.meaningLongAddressLow = QStringLiteral("Long address, low part (with CV 17)");
+        t.meaningLongAddress = QStringLiteral("Long address %1");
+        t.meaningNoLongAddress = QStringLiteral(
+            "No valid long address (CV 17 must be 192 to 231, and the address 1 to 10239)");
+        t.meaningCv29ShortAddress = QStringLiteral("short address");
+        t.meaningCv29LongAddress = QStringLiteral("long address");
+        t.meaningCv29SpeedSteps14 = QStringLiteral("14 speed steps");
+        t.meaningCv29SpeedSteps28 = QStringLiteral("28/128 speed steps");
+        t.meaningCv29Analog = QStringLiteral("analog allowed");
+        t.meaningCv29Reversed = QStringLiteral("direction reversed");
+        t.meaningCv29RailCom = QStringLiteral("RailCom on");
+        t.meaningCv29SpeedTable = QStringLiteral("user speed table");
+        t.meaningCv29Bit6 = QStringLiteral("bit 6 set (reserved)");
+        t.meaningCv29Accessory = QStringLiteral("accessory decoder");
         return t;
     }();
     return t;

@@ -150,6 +150,33 @@ const Texts &germanTexts()
             "Nicht mit „Schreiben aller CV“ geschrieben: CV 7 und CV 8 können nur gelesen werden, und viele "
             "Decoder setzen alle CVs auf die Werkseinstellung zurück, wenn CV 8 geschrieben wird. Mit "
             "„Schreiben Einer CV“ schreiben Sie sie bewusst.");
+
+        t.meaningShortAddress = QStringLiteral("Kurze Adresse %1");
+        t.meaningNoShortAddress = QStringLiteral("Keine gültige kurze Adresse (zulässig sind 1 bis 127)");
+        t.meaningStartVoltage = QStringLiteral("Anfahrspannung");
+        t.meaningAcceleration = QStringLiteral("Beschleunigung (Anfahrverzögerung)");
+        t.meaningDeceleration = QStringLiteral("Bremsverzögerung");
+        t.meaningTopVoltage = QStringLiteral("Maximalspannung (Höchstgeschwindigkeit)");
+        t.meaningMidVoltage = QStringLiteral("Mittenspannung");
+        t.meaningVersion = QStringLiteral("Versionsnummer des Herstellers: %1 (nur lesbar)");
+        t.meaningManufacturer = QStringLiteral(
+            "Hersteller-ID %1 (nur lesbar; das Schreiben des Werts 8 in diese CV setzt die meisten Decoder auf "
+            "die Werkseinstellungen zurück)");
+        t.meaningLongAddressHigh = QStringLiteral("Lange Adresse, oberer Teil (mit CV 18)");
+        t.meaningLongAddressLow = QStringLiteral("Lange Adresse, unterer Teil (mit CV 17)");
+        t.meaningLongAddress = QStringLiteral("Lange Adresse %1");
+        t.meaningNoLongAddress = QStringLiteral(
+            "Keine gültige lange Adresse (CV 17 muss zwischen 192 und 231 liegen, die Adresse zwischen 1 und 10239)");
+        t.meaningCv29ShortAddress = QStringLiteral("kurze Adresse");
+        t.meaningCv29LongAddress = QStringLiteral("lange Adresse");
+        t.meaningCv29SpeedSteps14 = QStringLiteral("14 Fahrstufen");
+        t.meaningCv29SpeedSteps28 = QStringLiteral("28/128 Fahrstufen");
+        t.meaningCv29Analog = QStringLiteral("Analogbetrieb erlaubt");
+        t.meaningCv29Reversed = QStringLiteral("Fahrtrichtung umgekehrt");
+        t.meaningCv29RailCom = QStringLiteral("RailCom an");
+        t.meaningCv29SpeedTable = QStringLiteral("eigene Geschwindigkeitstabelle");
+        t.meaningCv29Bit6 = QStringLiteral("Bit 6 gesetzt (reserviert)");
+        t.meaningCv29Accessory = QStringLiteral("Zubehördecoder");
         return t;
     }();
     return t;

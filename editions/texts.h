@@ -77,6 +77,31 @@ struct Texts
     // Tooltips of the marked value cells: %1 = the decoder's value, %2 = the file's.
     QString markFromFile, markReadSame, markReadDifferent, markWritten, markNoAnswer;
     QString markNotWritten; // a row write all left out (CV 7, CV 8), after its mark
+
+    // What a CV's value means, for the grid's tooltips and the command line;
+    // core/cvmeaning.cpp puts them together.
+    QString meaningShortAddress;        // CV 1, 1..127: %1 = the address
+    QString meaningNoShortAddress;      // CV 1, 0 or above 127
+    QString meaningStartVoltage;        // CV 2
+    QString meaningAcceleration;        // CV 3
+    QString meaningDeceleration;        // CV 4
+    QString meaningTopVoltage;          // CV 5
+    QString meaningMidVoltage;          // CV 6
+    QString meaningVersion;             // CV 7: %1 = the version number
+    QString meaningManufacturer;        // CV 8: %1 = the maker's ID
+    QString meaningLongAddressHigh;     // CV 17 alone
+    QString meaningLongAddressLow;      // CV 18 alone
+    QString meaningLongAddress;         // CV 17 and 18 together: %1 = the address
+    QString meaningNoLongAddress;       // CV 17 and 18 that give no long address
+    // CV 29, one part a bit, joined by "; " in a lower-case list.
+    QString meaningCv29ShortAddress, meaningCv29LongAddress;        // bit 5 clear / set
+    QString meaningCv29SpeedSteps14, meaningCv29SpeedSteps28;       // bit 1 clear / set
+    QString meaningCv29Analog;          // bit 2 set
+    QString meaningCv29Reversed;        // bit 0 set
+    QString meaningCv29RailCom;         // bit 3 set
+    QString meaningCv29SpeedTable;      // bit 4 set
+    QString meaningCv29Bit6;            // bit 6 set
+    QString meaningCv29Accessory;       // bit 7 set
 };
 
 const Texts &englishTexts();

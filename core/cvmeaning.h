@@ -1,0 +1,38 @@
+#pragma once
+
+#include "editions/texts.h"
+
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+// What the values of the standard CVs mean, in an edition's words: one table
+// for the grid's tooltips and the command line alike.
+
+constexpr int MaxShortAddress = 127;
+constexpr int MaxLongAddress = 10239;
+// CV 17 of a long address: 192 + address / 256, so 192..231.
+constexpr int MinLongAddressHigh = 192;
+constexpr int MaxLongAddressHigh = MinLongAddressHigh + MaxLongAddress / 256;
+// CV 29 bit 5: the decoder answers to the long address (CV 17/18), not CV 1.
+constexpr int Cv29LongAddressBit = 5;
+
+// What the value of a standard CV means; empty when we know no meaning for
+// the CV or the value is not 0..255.
+// CV 29 lists its bits: always the address kind and the speed steps, then
+// analog operation, direction, RailCom, speed table, bit 6 and accessory
+// decoder, each only when set.
+QString cvMeaning(const Texts &texts, int cv, int value);
+
+// CV 17 and 18 together: the long address 1..10239, or none when CV 17 is
+// outside 192..231, CV 18 outside 0..255 or the address is 0.
+std::optional<int> longAddress(int cv17, int cv18);
+
+// The values of CV 17 and CV 18 for a long address 1..10239; none for any
+// other address.
+std::optional<std::pair<int, int>> longAddressBytes(int address);
+
+// CV 17 and 18 together, in the edition's words: the long address, or that
+// they give none.
+QString longAddressMeaning(const Texts &texts, int cv17, int cv18);
