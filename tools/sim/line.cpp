@@ -1,0 +1,58 @@
+#include "line.h"
+
+#include <pty.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+bool openLine(Line &line)
+{
+    char name[256] = {};
+    if (openpty(&line.master, &line.slave, name, nullptr, nullptr) != 0)
+        return false;
+    line.slaveName = name;
+    termios t;
+    if (tcgetattr(line.slave, &t) == 0) {
+        cfmakeraw(&t);
+        cfsetispeed(&t, B9600);
+        cfsetospeed(&t, B9600);
+        tcsetattr(line.slave, TCSANOW, &t);
+    }
+    fcntl(line.master, F_SETFL, fcntl(line.master, F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
+void closeLine(Line &line)
+{
+    if (line.slave >= 0)
+        ::close(line.slave);
+    if (line.master >= 0)
+        ::close(line.master);
+    line = Line();
+}
+
+std::string linkTo(const std::string &link, const std::string &target)
+{
+    struct stat st;
+    if (lstat(link.c_str(), &st) == 0) {
+        if (!S_ISLNK(st.st_mode))
+            return link + " exists and is no link; not replacing it";
+        ::unlink(link.c_str());
+    }
+    if (symlink(target.c_str(), link.c_str()) != 0)
+        return "symlink " + link + ": " + std::strerror(errno);
+    return {};
+}
+
+void unlinkIfTo(const std::string &link, const std::string &target)
+{
+    char pointsTo[256] = {};
+    const ssize_t len = readlink(link.c_str(), pointsTo, sizeof pointsTo - 1);
+    if (len > 0 && std::string(pointsTo, size_t(len)) == target)
+        ::unlink(link.c_str());
+}

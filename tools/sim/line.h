@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// The simulator's end of a pseudo-terminal.
+struct Line {
+    int master = -1;
+    // Our own slave descriptor stays open, so the program may close and
+    // reopen the port without the master seeing a hang-up.
+    int slave = -1;
+    std::string slaveName;
+};
+
+// A new pseudo-terminal, raw at 9600 baud, its master non-blocking; false
+// (errno set) when none could be had.
+bool openLine(Line &line);
+void closeLine(Line &line);
+
+// Points `link` at `target`, replacing an older link but nothing else.
+// Returns what failed, empty on success.
+std::string linkTo(const std::string &link, const std::string &target);
+
+// Removes `link` if it still points at `target`.
+void unlinkIfTo(const std::string &link, const std::string &target);
