@@ -36,6 +36,36 @@ void closeLine(Line &line)
     line = Line();
 }
 
+namespace {
+
+// One folder whose parent is there; an existing folder will do.
+bool makeFolder(const std::string &path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT || (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST))
+            return false;
+        if (::stat(path.c_str(), &st) != 0)
+            return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool makeFolders(const std::string &dir)
+{
+    for (size_t end = dir.find('/', 1); end != std::string::npos; end = dir.find('/', end + 1)) {
+        if (!makeFolder(dir.substr(0, end)))
+            return false;
+    }
+    return makeFolder(dir);
+}
+
 std::string linkTo(const std::string &link, const std::string &target)
 {
     struct stat st;

@@ -16,6 +16,10 @@ struct Line {
 bool openLine(Line &line);
 void closeLine(Line &line);
 
+// The folder and its missing parents, mode 0755 less the umask, like mkdir -p;
+// false (errno set) when one cannot be made or is no folder.
+bool makeFolders(const std::string &dir);
+
 // Points `link` at `target`, replacing an older link but nothing else.
 // Returns what failed, empty on success.
 std::string linkTo(const std::string &link, const std::string &target);

@@ -72,6 +72,10 @@ Loop::~Loop()
 bool Loop::plugIn()
 {
     const std::string self = m_o.self + ": ";
+    if (!makeFolders(m_o.dir)) {
+        std::perror((self + "mkdir " + m_o.dir).c_str());
+        return false;
+    }
     if (!openLine(m_line)) {
         std::perror((self + "openpty").c_str());
         return false;

@@ -23,8 +23,8 @@ public:
     Loop(const Loop &) = delete;
     Loop &operator=(const Loop &) = delete;
 
-    // A new pseudo-terminal, linked as DIR/COMn and said on standard output;
-    // false, said on standard error, when that failed.
+    // A new pseudo-terminal, linked as DIR/COMn (the folder made if need be)
+    // and said on standard output; false, said on standard error, when that failed.
     bool plugIn();
     // Until a stop request.
     int run();
