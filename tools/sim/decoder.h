@@ -11,7 +11,7 @@ using Group = std::array<unsigned char, 4>;
 bool isPreamble(const Group &g);
 
 // The decoder behind the interface: its 1024 CVs and the answer to each
-// group.
+// group. It outlives a pulled adapter, as the decoder on the track would.
 class Decoder
 {
 public:

@@ -69,13 +69,19 @@ bool makeFolders(const std::string &dir)
 std::string linkTo(const std::string &link, const std::string &target)
 {
     struct stat st;
-    if (lstat(link.c_str(), &st) == 0) {
-        if (!S_ISLNK(st.st_mode))
-            return link + " exists and is no link; not replacing it";
-        ::unlink(link.c_str());
-    }
-    if (symlink(target.c_str(), link.c_str()) != 0)
+    if (lstat(link.c_str(), &st) == 0 && !S_ISLNK(st.st_mode))
+        return link + " exists and is no link; not replacing it";
+    const auto slash = link.find_last_of('/');
+    const std::string fresh = link.substr(0, slash + 1) + "." + link.substr(slash + 1) + "."
+                              + std::to_string(getpid()) + ".new";
+    ::unlink(fresh.c_str()); // left over from one that was killed
+    if (symlink(target.c_str(), fresh.c_str()) != 0)
         return "symlink " + link + ": " + std::strerror(errno);
+    if (::rename(fresh.c_str(), link.c_str()) != 0) {
+        const std::string error = "rename " + fresh + " " + link + ": " + std::strerror(errno);
+        ::unlink(fresh.c_str());
+        return error;
+    }
     return {};
 }
 

@@ -56,7 +56,7 @@ bool isDue(long long due)
 
 Loop::Loop(const Options &o, Decoder &decoder, std::FILE *log)
     : m_o(o), m_decoder(decoder), m_log(log), m_link(o.dir + "/COM" + std::to_string(o.com)),
-      m_strayDue(dueIn(o.strayAfterMs))
+      m_strayDue(dueIn(o.strayAfterMs)), m_pullDue(dueIn(o.pullAfterMs))
 {
 }
 
@@ -93,8 +93,11 @@ bool Loop::plugIn()
 int Loop::run()
 {
     while (!stopRequested) {
+        if (!pullOrReplugIfDue())
+            return 1;
         sendStrayIfDue();
         sendLateAnswers();
+        // Unplugged, the master is -1, which poll passes over: it only waits.
         pollfd p{m_line.master, POLLIN, 0};
         const int r = poll(&p, 1, pollTimeoutMs());
         if (r < 0) {
@@ -113,13 +116,47 @@ int Loop::run()
     return 0;
 }
 
+bool Loop::pullOrReplugIfDue()
+{
+    if (pullRequested || isDue(m_pullDue)) {
+        pullRequested = 0;
+        m_pullDue = -1;
+        pull();
+    }
+    if (!isDue(m_replugDue))
+        return true;
+    m_replugDue = -1;
+    return plugIn();
+}
+
+// The adapter pulled out: the link goes first, then the line, so a program
+// that finds its port failing finds no link either. What was on its way is lost.
+void Loop::pull()
+{
+    if (!m_line.plugged())
+        return;
+    unlinkIfTo(m_link, m_line.slaveName);
+    closeLine(m_line);
+    logUnfinished();
+    m_pending.clear();
+    m_late.clear();
+    m_groupInTransmission = 0;
+    std::cout << "COM" << m_o.com << " pulled" << std::endl;
+    m_replugDue = dueIn(m_o.replugAfterMs);
+}
+
 void Loop::sendStrayIfDue()
 {
     if (!strayRequested && !isDue(m_strayDue))
         return;
     strayRequested = 0;
     m_strayDue = -1;
-    std::cout << "-> " << hexOf(m_o.stray.data(), m_o.stray.size()) << " (stray)" << std::endl;
+    const std::string stray = hexOf(m_o.stray.data(), m_o.stray.size());
+    if (!m_line.plugged()) {
+        std::cout << "-> " << stray << " (stray, lost: unplugged)" << std::endl;
+        return;
+    }
+    std::cout << "-> " << stray << " (stray)" << std::endl;
     writeAll(m_line.master, m_o.stray.data(), m_o.stray.size());
 }
 
@@ -131,12 +168,17 @@ void Loop::sendLateAnswers()
     }
 }
 
-// Up to 100 ms, less when a late answer is due sooner.
+// Up to 100 ms, less when something timed is due sooner.
 int Loop::pollTimeoutMs() const
 {
-    if (m_late.empty())
+    long long next = -1;
+    for (long long due : {m_late.empty() ? -1 : m_late.front().first, m_strayDue, m_pullDue, m_replugDue}) {
+        if (due >= 0 && (next < 0 || due < next))
+            next = due;
+    }
+    if (next < 0)
         return 100;
-    return int(std::clamp<long long>((m_late.front().first - nowNs()) / 1000000 + 1, 0, 100));
+    return int(std::clamp<long long>((next - nowNs()) / 1000000 + 1, 0, 100));
 }
 
 void Loop::readAndAnswer()

@@ -12,7 +12,8 @@
 #include <vector>
 
 // The interface on a pseudo-terminal: answers what the program sends until
-// SIGTERM or SIGINT.
+// SIGTERM or SIGINT, and is pulled out and plugged back in as the options
+// and SIGUSR2 ask.
 class Loop
 {
 public:
@@ -26,12 +27,14 @@ public:
     // A new pseudo-terminal, linked as DIR/COMn (the folder made if need be)
     // and said on standard output; false, said on standard error, when that failed.
     bool plugIn();
-    // Until a stop request.
+    // Until a stop request: 0, or 1 when plugging back in failed.
     int run();
 
 private:
     using Bytes = std::vector<unsigned char>;
 
+    bool pullOrReplugIfDue();
+    void pull();
     void sendStrayIfDue();
     void sendLateAnswers();
     int pollTimeoutMs() const;
@@ -50,6 +53,8 @@ private:
     // Answers held back by the latency: when each is due, in order.
     std::deque<std::pair<long long, Bytes>> m_late;
     long long m_strayDue = -1; // -1: none due
+    long long m_pullDue = -1;
+    long long m_replugDue = -1;
     BytePacer m_pacer;
 };
 

@@ -33,9 +33,15 @@ const char usageText[] =
     "  --silent       take everything, answer nothing\n"
     "  --stray HEX    bytes nobody asked for (default 5A5A5A5A), sent on SIGUSR1\n"
     "  --stray-after MS  ... and once, MS after the start\n"
+    "  --pull-after MS   pull the adapter once, MS after the start (see below)\n"
+    "  --replug-after MS plug it back in MS after each pull, on a new pseudo-terminal\n"
+    "                 linked as DIR/COMn; CVs written before the pull keep their values.\n"
+    "                 Without it a pulled adapter stays out until SIGTERM or SIGINT\n"
     "  --log FILE     log every received 4-byte group as hex, one line each\n"
     "  --help         this text\n"
-    "On a terminal it runs until SIGTERM or SIGINT, then removes the link.\n";
+    "On a terminal it runs until SIGTERM or SIGINT, then removes the link.\n"
+    "SIGUSR2 (kill -USR2 PID) pulls the adapter like a USB plug: the pseudo-terminal\n"
+    "closes, so the program's open port is hung up, and the link is removed.\n";
 
 bool parseHex(const std::string &text, std::vector<unsigned char> &out)
 {
@@ -93,6 +99,8 @@ bool parseValued(const std::string &name, const std::string &v, Options &o)
         {"--extra-byte", &o.extraByte, 1},
         {"--latency-ms", &o.latencyMs, 0},
         {"--stray-after", &o.strayAfterMs, 0},
+        {"--pull-after", &o.pullAfterMs, 0},
+        {"--replug-after", &o.replugAfterMs, 0},
     };
     for (const auto &[n, number, least] : numbers) {
         if (name == n)

@@ -20,6 +20,8 @@ struct Options {
     int latencyMs = 0;
     std::vector<unsigned char> stray{0x5A, 0x5A, 0x5A, 0x5A};
     int strayAfterMs = -1;
+    int pullAfterMs = -1;
+    int replugAfterMs = -1; // -1: a pulled adapter stays out
     std::vector<std::pair<int, int>> set; // CV, value
     std::vector<int> stuck;
     std::string log;

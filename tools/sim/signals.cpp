@@ -2,6 +2,7 @@
 
 volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t strayRequested = 0;
+volatile std::sig_atomic_t pullRequested = 0;
 
 namespace {
 
@@ -13,6 +14,11 @@ void onStop(int)
 void onStray(int)
 {
     strayRequested = 1;
+}
+
+void onPull(int)
+{
+    pullRequested = 1;
 }
 
 // Without SA_RESTART, so a waiting poll or sleep returns at once.
@@ -31,5 +37,6 @@ void installSignalHandlers()
     handle(SIGTERM, onStop);
     handle(SIGINT, onStop);
     handle(SIGUSR1, onStray);
+    handle(SIGUSR2, onPull);
     std::signal(SIGPIPE, SIG_IGN);
 }
