@@ -68,7 +68,7 @@ QVariant CvGridModel::headerData(int section, Qt::Orientation orientation, int r
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= CvTable::Columns)
         return {};
-    return cellRole(m_table.shownText(0, section), CvTable::centred(0, section), role);
+    return cellRole(m_table.shownText(0, section), m_table.headerCentred(section), role);
 }
 
 void CvGridModel::tableRowsAboutToChange(int rows, int newRows)

@@ -43,13 +43,16 @@ QList<int> CvTable::rowsWithCv(int cv) const
 
 void CvTable::setRowCount(int zeilenzahl)
 {
-    const int before = shownRows();
-    const int after = qBound(1, zeilenzahl, Slots);
-    if (before != after)
-        m_view.tableRowsAboutToChange(before, after);
     m_zeilenzahl = zeilenzahl;
-    if (before != after)
-        m_view.tableRowsChanged();
+    if (zeilenzahl < 1)
+        return;
+    const int before = m_shownRows;
+    const int after = qMin(zeilenzahl, int(Slots));
+    if (before == after)
+        return;
+    m_view.tableRowsAboutToChange(before, after);
+    m_shownRows = after;
+    m_view.tableRowsChanged();
 }
 
 void CvTable::TabelleAnlegen(int n)
@@ -109,6 +112,8 @@ void CvTable::load(int zeilenzahl, const QList<RowTexts> &rows, const std::optio
     m_shownHeader = {t.headerCV, t.headerValue, t.headerRange, t.headerDescription};
     if (n == 1)
         m_shownHeader = {m_columns[Cv][0], shownHeaderValue, m_columns[Range][0], t.headerDescription};
+    if (zeilenzahl >= 1)
+        m_headerCentred = true;
     setRowCount(zeilenzahl);
     m_view.tableCellsChanged(0, shownRows() - 1, 0, Columns - 1);
     m_marks.reset(m_columns[Value], cvRowCount());

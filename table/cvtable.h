@@ -44,8 +44,9 @@ public:
     int zeilenzahl() const { return m_zeilenzahl; }
     // CV rows 1..cvRowCount(): never negative, never beyond the slots.
     int cvRowCount() const { return m_zeilenzahl > 1 ? qMin(m_zeilenzahl - 1, Limits::MaxCvRows) : 0; }
-    // Rows the grid shows, the header included.
-    int shownRows() const { return qBound(1, m_zeilenzahl, Slots); }
+    // Rows the grid shows, the header included: N as start-up or a load
+    // with rows set it; a file without lines leaves the rows shown, blank.
+    int shownRows() const { return m_shownRows; }
 
     // A cell as stored; row 0 is the header a save writes.
     const QString &text(int row, int col) const;
@@ -59,8 +60,11 @@ public:
     // A cell as the grid shows it: the header row shows labels, and a file
     // without CV rows its own header fields.
     const QString &shownText(int row, int col) const;
-    // CV, value and range cells are centred; descriptions and the header are not.
+    // CV, value and range cells of the CV rows are centred, descriptions not.
     static bool centred(int row, int col) { return row > 0 && col >= Cv && col < Description; }
+    // The header's labels over them are centred once a file with lines was
+    // loaded; at start-up they are not.
+    bool headerCentred(int col) const { return m_headerCentred && col >= Cv && col < Description; }
     // The columns' widths in twips.
     static int columnWidthTwips(int col);
 
@@ -106,5 +110,7 @@ private:
     std::array<QString, Columns> m_shownHeader;
     QString m_lokName;
     int m_zeilenzahl = 0;
+    int m_shownRows = 1;
+    bool m_headerCentred = false;
     ValueMarks m_marks;
 };
