@@ -1,26 +1,68 @@
-// The one answer decoder, on the state record alone: which incoming byte
-// belongs to which row, for every kind of operation, with answers aligned,
-// short, long, split anywhere, stray or abandoned, and how an answer ends.
+// The one answer decoder, on the answer and the table alone: which incoming
+// byte belongs to which row, for every kind of operation, with answers
+// aligned, short, long, split anywhere, stray or abandoned, and how an answer ends.
+#include "tests/support/editiontexts.h"
+#include "tests/support/fakeview.h"
 #include "tests/support/marknames.h"
 
-#include "core/programstate.h"
+#include "core/numbers.h"
+#include "cvops/display.h"
 #include "link/answer.h"
+#include "table/cvtable.h"
 
 #include <QTest>
 
+#include <climits>
+
 namespace {
 
-// Three CV rows whose file values differ from their CV numbers.
-void loadTable(ProgramState &s)
+// A view that notes which rows it was told of.
+class RowsView : public FakeView
 {
-    s.Zeilenzahl = 4;
-    const QStringList cvs = {"1", "29", "300"};
-    const QStringList values = {"3", "6", "5"};
-    for (int r = 1; r <= 3; ++r) {
-        s.CVNummer[r] = cvs[r - 1];
-        s.CVWert[r] = values[r - 1];
+public:
+    int firstMarkRow = INT_MAX, lastMarkRow = -1;
+    void valueMarksChanged(int first, int last) override
+    {
+        firstMarkRow = qMin(firstMarkRow, first);
+        lastMarkRow = qMax(lastMarkRow, last);
     }
-    s.marks.reset(s.CVWert, 3);
+    void forget()
+    {
+        firstMarkRow = INT_MAX;
+        lastMarkRow = -1;
+    }
+};
+
+// Three CV rows whose file values differ from their CV numbers.
+void loadTable(CvTable &table)
+{
+    table.load(4,
+               QList<CvTable::RowTexts>{{"CV", "Value", "Range", "Description"},
+                                        {"1", "3", "", ""},
+                                        {"29", "6", "", ""},
+                                        {"300", "5", "", ""}},
+               std::nullopt, QString());
+}
+
+// What an operation of this mode asks for these rows: a read all also keeps
+// the rows' values, to take back a short answer.
+Answer::Request request(int mode, const QList<int> &rows, const CvTable &table)
+{
+    Answer::Request r;
+    r.mode = Answer::Mode(mode);
+    r.rows = rows;
+    r.cvText = QStringLiteral("29");
+    r.valueText = QStringLiteral("7");
+    if (mode == Answer::ReadAll) {
+        for (int row : rows)
+            r.valuesBefore << table.value(row);
+    }
+    return r;
+}
+
+QStringList shownMarks(const CvTable &table)
+{
+    return markNames(table.marks(), 3);
 }
 
 // The decoder holds CV 1 = 11, CV 29 = 6 (as in the file), CV 300 = 33.
@@ -30,6 +72,9 @@ const QByteArray writeAllAnswer = QByteArray::fromHex("10080018" "892C05A0" "881
 // Read CV 29: 42. Write CV 29 = 7: echoed.
 const QByteArray readSingleAnswer = QByteArray::fromHex("10080018" "8C1D2A BB");
 const QByteArray writeSingleAnswer = QByteArray::fromHex("10080018" "881D0792");
+
+// The panel's boxes before an answer: a text no answer writes.
+const QString untouched = QStringLiteral("-");
 
 } // namespace
 
@@ -48,7 +93,7 @@ private slots:
 void TestAnswer::decoder_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QList<int>>("rows");     // what the operation passes to answerStarted
+    QTest::addColumn<QList<int>>("rows");     // the rows the operation's request names
     QTest::addColumn<QByteArray>("before");   // bytes before the operation started
     QTest::addColumn<int>("sent");            // bytes out when the answer arrives
     QTest::addColumn<bool>("done");           // ... and no more will go
@@ -66,8 +111,8 @@ void TestAnswer::decoder_data()
     const QStringList read = {"11", "6", "33"};
     const QStringList readMarks = {"different", "same", "different"};
     const QStringList fileMarks = {"file", "file", "file"};
-    const int RA = ProgramState::ReadAll, WA = ProgramState::WriteAll;
-    const int RS = ProgramState::ReadSingle, WS = ProgramState::WriteSingle;
+    const int RA = Answer::ReadAll, WA = Answer::WriteAll;
+    const int RS = Answer::ReadSingle, WS = Answer::WriteSingle;
 
     QTest::newRow("read all, whole") << RA << inOrder << QByteArray() << 16 << true << readAllAnswer
                                      << QList<int>{} << read << readMarks << 0 << 16 << true;
@@ -139,42 +184,55 @@ void TestAnswer::decoder()
     QFETCH(int, received);
     QFETCH(bool, complete);
 
-    ProgramState s;
-    loadTable(s);
-    s.SchreibCV = QStringLiteral("29");
-    s.SchreibWert = QStringLiteral("7");
-    int strayCount = takeAnswer(s, before).stray;
-    s.Betriebsart = mode;
-    answerStarted(s, rows);
-    answerSent(s, sent, done);
+    RowsView view;
+    CvTable table(englishTexts(), view);
+    loadTable(table);
+    view.cv = view.value = view.binary = untouched;
+    Answer answer;
+    // As the engine hands every batch of incoming bytes on.
+    const auto arrive = [&](const QByteArray &bytes) {
+        const Answer::Taken taken = answer.take(bytes);
+        Bildschirmausgabe(answer, taken, table, view);
+        return taken;
+    };
+    int strayCount = arrive(before).stray;
+    answer.start(request(mode, rows, table));
+    answer.sent(sent, done);
 
-    bool panel = false;
     int at = 0;
     pieces << int(stream.size()); // the rest
     for (int n : pieces) {
-        const AnswerTaken taken = takeAnswer(s, stream.mid(at, n));
+        const Answer::Taken taken = arrive(stream.mid(at, n));
         QCOMPARE(taken.owned + taken.stray, int(stream.mid(at, n).size()));
         strayCount += taken.stray;
-        panel = panel || taken.panel;
         at += n;
         if (at >= stream.size())
             break;
     }
-    QCOMPARE(s.CVWert.mid(1, 3), values);
-    QStringList shownMarks;
-    for (int r = 1; r <= 3; ++r)
-        shownMarks << markName(s.marks.valueMark(r));
-    QCOMPARE(shownMarks, marks);
+    QCOMPARE(table.values().mid(1, 3), values);
+    QCOMPARE(shownMarks(table), marks);
     QCOMPARE(strayCount, stray);
-    QCOMPARE(int(s.Empfangspuffer.size()), received);
-    QCOMPARE(s.answerComplete(), complete);
-    // Nothing beyond the table is touched.
-    QCOMPARE(s.CVWert[4], QString());
-    QCOMPARE(s.marks.valueMark(4), ValueMark::None);
-    const bool single = mode == ProgramState::ReadSingle || mode == ProgramState::WriteSingle;
+    QCOMPARE(answer.strayBytes(), stray);
+    QCOMPARE(int(answer.received().size()), received);
+    QCOMPARE(answer.complete(), complete);
+    // Nothing beyond the table is touched: the load left it blank.
+    QCOMPARE(table.value(4), QStringLiteral("    "));
+    QCOMPARE(table.marks().valueMark(4), ValueMark::None);
+    // The panel shows a single operation's answer once it is whole, and nothing else.
+    const bool single = mode == Answer::ReadSingle || mode == Answer::WriteSingle;
+    const bool panel = view.cv != untouched || view.value != untouched || view.binary != untouched;
     QCOMPARE(panel, single && complete && sent > 0);
-    if (mode == ProgramState::ReadSingle && complete)
-        QCOMPARE(s.marks.decoderValue(2), 42);
+    if (panel && mode == Answer::ReadSingle) {
+        QCOMPARE(view.value, QStringLiteral("42"));
+        QCOMPARE(view.binary, QStringLiteral("00101010"));
+        QCOMPARE(view.cv, untouched);
+    } else if (panel) {
+        QCOMPARE(view.cv, QStringLiteral("29"));
+        QCOMPARE(view.value, QStringLiteral("7"));
+        QCOMPARE(view.binary, untouched);
+    }
+    if (mode == Answer::ReadSingle && complete)
+        QCOMPARE(table.marks().decoderValue(2), 42);
 }
 
 // How an answer ends: taken back when short, its unanswered rows marked
@@ -186,7 +244,7 @@ void TestAnswer::answerEnds_data()
     QTest::addColumn<QString>("end");
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<QStringList>("marks");
-    const int RA = ProgramState::ReadAll, WA = ProgramState::WriteAll;
+    const int RA = Answer::ReadAll, WA = Answer::WriteAll;
     const QStringList noAnswer = {"no answer", "no answer", "no answer"};
     QTest::newRow("read all short: none of it kept")
         << RA << 15 << "withdraw" << QStringList{"3", "6", "5"} << noAnswer;
@@ -213,39 +271,40 @@ void TestAnswer::answerEnds()
     QFETCH(QString, end);
     QFETCH(QStringList, values);
     QFETCH(QStringList, marks);
-    ProgramState s;
-    loadTable(s);
-    s.Betriebsart = mode;
-    const bool read = mode == ProgramState::ReadAll;
-    answerStarted(s, read ? QList<int>{1, 2, 3} : QList<int>{3, 2, 1});
-    answerSent(s, 16, true);
-    const QByteArray answer = read ? readAllAnswer : writeAllAnswer;
-    takeAnswer(s, answer.left(bytes));
+    RowsView view;
+    CvTable table(englishTexts(), view);
+    loadTable(table);
+    Answer answer;
+    const bool read = mode == Answer::ReadAll;
+    answer.start(request(mode, read ? QList<int>{1, 2, 3} : QList<int>{3, 2, 1}, table));
+    answer.sent(16, true);
+    const QByteArray stream = read ? readAllAnswer : writeAllAnswer;
+    Bildschirmausgabe(answer, answer.take(stream.left(bytes)), table, view);
+    view.forget();
 
-    AnswerTaken taken;
     if (end == QLatin1String("withdraw")) {
-        taken = withdrawAnswer(s);
-        s.closeAnswer();
+        withdrawAnswer(answer, table);
+        answer.close();
     } else if (end == QLatin1String("unanswered")) {
-        taken = markUnanswered(s);
+        markUnanswered(answer, table);
     } else {
-        s.abandonAnswer();
-        const AnswerTaken rest = takeAnswer(s, answer.mid(bytes));
+        answer.abandon();
+        const Answer::Taken rest = answer.take(stream.mid(bytes));
+        Bildschirmausgabe(answer, rest, table, view);
         QCOMPARE(rest.owned, 16 - bytes);
-        QCOMPARE(rest.firstRow > rest.lastRow, true);
-        QVERIFY(s.answerComplete());
+        QCOMPARE(rest.firstFrame > rest.lastFrame, true);
+        QVERIFY(answer.complete());
     }
-    QCOMPARE(s.CVWert.mid(1, 3), values);
-    QStringList shownMarks;
-    for (int r = 1; r <= 3; ++r)
-        shownMarks << markName(s.marks.valueMark(r));
-    QCOMPARE(shownMarks, marks);
-    // After the end, a byte is stray.
+    QCOMPARE(table.values().mid(1, 3), values);
+    QCOMPARE(shownMarks(table), marks);
+    // After the end, a byte is stray; the view heard of every row taken back.
     if (end == QLatin1String("withdraw")) {
-        QCOMPARE(taken.firstRow, 1);
-        QCOMPARE(taken.lastRow, 3);
-        QCOMPARE(takeAnswer(s, QByteArray(1, '\x2A')).stray, 1);
-        QCOMPARE(s.CVWert.mid(1, 3), values);
+        QCOMPARE(view.firstMarkRow, 1);
+        QCOMPARE(view.lastMarkRow, 3);
+        const Answer::Taken late = answer.take(QByteArray(1, '\x2A'));
+        Bildschirmausgabe(answer, late, table, view);
+        QCOMPARE(late.stray, 1);
+        QCOMPARE(table.values().mid(1, 3), values);
     }
 }
 

@@ -5,11 +5,9 @@
 #include "tests/support/locofixtures.h"
 #include "tests/support/simengine.h"
 
-#include "cvops/singlecv.h"
-#include "cvops/wholetable.h"
+#include "link/answer.h"
+#include "link/portsession.h"
 #include "table/cvtable.h"
-#include "table/grid.h"
-#include "table/locofile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,13 +20,13 @@ const QByteArray portOne("\"1,1,\"\r\n");
 void loadWorkedExample(EngineRig &rig)
 {
     rig.desktop->openAnswers << locoFixture(QStringLiteral("worked_example.txt"));
-    LokDateiLaden(rig.ctx());
-    QCOMPARE(rig.state().Zeilenzahl, 3);
+    QVERIFY(rig.engine->LokDateiLaden());
+    QCOMPARE(rig.table().zeilenzahl(), 3);
 }
 
-QStringList values(const ProgramState &s)
+QStringList values(const CvTable &table)
 {
-    return {s.CVWert[1], s.CVWert[2]};
+    return {table.value(1), table.value(2)};
 }
 
 } // namespace
@@ -91,14 +89,14 @@ void TestFaults::transmissionFaults()
     else
         port.afterOutput = [&port] { port.failOutput = port.written.size() >= 5; };
 
-    write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx());
+    write ? rig.engine->writeAllCvs() : rig.engine->readAllCvs();
 
     // One message, however many bytes were left; nothing sent after the fault.
     QCOMPARE(rig.desktop->messageTexts(), QStringList{message});
     QCOMPARE(port.written.size(), bytesSent);
-    QCOMPARE(rig.state().PortOffen, portStaysOpen);
+    QCOMPARE(rig.session().isOpen(), portStaysOpen);
     QCOMPARE(port.isOpen(), portStaysOpen);
-    QCOMPARE(values(rig.state()), (QStringList{"3", "6"}));
+    QCOMPARE(values(rig.table()), (QStringList{"3", "6"}));
     // The progress display never claims more than the port took.
     QCOMPARE(rig.desktop->progressValues.size(), 1);
     for (int shown : rig.desktop->progressValues[0])
@@ -149,13 +147,13 @@ void TestFaults::answerFaults()
         rig.port->receive(answer.mid(at, n));
         at += n;
     };
-    readAllCvs(rig.ctx());
+    rig.engine->readAllCvs();
     QCOMPARE(rig.port->written, QByteArray::fromHex("10080018" "8C01008D" "8C1D0091"));
-    QCOMPARE(values(rig.state()), expected);
-    QCOMPARE(rig.grid().text(1, 1), expected[0]);
-    QCOMPARE(rig.grid().text(2, 1), expected[1]);
-    QCOMPARE(rig.grid().rows(), 3);
-    QCOMPARE(rig.state().CVWert[3], blankCell());
+    QCOMPARE(values(rig.table()), expected);
+    QCOMPARE(rig.table().shownText(1, CvTable::Value), expected[0]);
+    QCOMPARE(rig.table().shownText(2, CvTable::Value), expected[1]);
+    QCOMPARE(rig.table().shownRows(), 3);
+    QCOMPARE(rig.table().value(3), blankCell());
     QCOMPARE(rig.desktop->messageTexts(), messages);
 }
 
@@ -180,13 +178,14 @@ void TestFaults::silentInterfaceSingleCv()
     loadWorkedExample(rig);
     rig.view.cv = QStringLiteral("29");
     rig.view.value = write ? QStringLiteral("5") : QStringLiteral("12");
-    write ? writeSingleCv(rig.ctx()) : readSingleCv(rig.ctx());
+    write ? rig.engine->writeSingleCv() : rig.engine->readSingleCv();
     QCOMPARE(rig.port->written, sent);
     QCOMPARE(rig.view.value, wert);
-    QCOMPARE(values(rig.state()), (QStringList{"3", "6"})); // only an answer changes the table
-    QCOMPARE(rig.state().marks.valueMark(2), ValueMark::NoAnswer);
-    QCOMPARE(rig.state().marks.valueMark(1), ValueMark::FromFile);
-    QCOMPARE(rig.state().Betriebsart, std::optional<int>(write ? ProgramState::WriteSingle : ProgramState::ReadSingle));
+    QCOMPARE(values(rig.table()), (QStringList{"3", "6"})); // only an answer changes the table
+    QCOMPARE(rig.table().marks().valueMark(2), ValueMark::NoAnswer);
+    QCOMPARE(rig.table().marks().valueMark(1), ValueMark::FromFile);
+    QCOMPARE(rig.answer().Betriebsart(),
+             std::optional<Answer::Mode>(write ? Answer::WriteSingle : Answer::ReadSingle));
     QCOMPARE(rig.desktop->messageTexts(), QStringList{englishTexts().msgAnswerLength.arg(8).arg(0)});
 }
 
@@ -198,7 +197,7 @@ struct WorkedSimEngine : SimEngine
         : SimEngine(simOptions, texts, "\"CV,Value,Range,Description\r\n1,77,,\r\n29,99,,\r\n\"\r\n")
     {
         ready = ready && load(readBytes(locoFixture(QStringLiteral("worked_example.txt"))))
-                && state().Zeilenzahl == 3;
+                && table().zeilenzahl() == 3;
     }
 };
 
@@ -223,9 +222,9 @@ void TestFaults::realPortAnswers()
     QFETCH(int, reportedLength);
     WorkedSimEngine w(simOptions);
     QVERIFY(w.ready);
-    readAllCvs(w.ctx());
+    w.engine->readAllCvs();
     // The operation has waited: the answer is complete when it returns.
-    QCOMPARE(values(w.state()), expected);
+    QCOMPARE(values(w.table()), expected);
     QCOMPARE(w.desktop->messageTexts(), reportedLength < 0 ? QStringList{}
                                         : QStringList{englishTexts().msgAnswerLength.arg(12).arg(reportedLength)});
     // Every frame reached the interface, whatever it answers.
@@ -283,11 +282,11 @@ void TestFaults::wholeTableAnswerEnds()
     const Texts &t = editionTexts(german);
     WorkedSimEngine w(simOptions, t);
     QVERIFY(w.ready);
-    write ? writeAllCvs(w.ctx()) : readAllCvs(w.ctx());
+    write ? w.engine->writeAllCvs() : w.engine->readAllCvs();
     // The operation has waited: its answer is in, or has been taken back.
-    QCOMPARE(w.state().Empfangspuffer.size(), received < 0 ? 12 : received);
+    QCOMPARE(w.answer().received().size(), received < 0 ? 12 : received);
     if (!shown.isEmpty())
-        QCOMPARE(values(w.state()), shown);
+        QCOMPARE(values(w.table()), shown);
     QStringList expected;
     if (received >= 0)
         expected << t.msgAnswerLength.arg(12).arg(received);
@@ -297,7 +296,7 @@ void TestFaults::wholeTableAnswerEnds()
     // line falls quiet.
     QTRY_COMPARE_WITH_TIMEOUT(w.desktop->messageTexts(), expected, 2000);
     if (!shown.isEmpty())
-        QCOMPARE(values(w.state()), shown);
+        QCOMPARE(values(w.table()), shown);
 
     // The simulator puts the surplus byte into every transmission's answer.
     if (simOptions.contains(QLatin1String("--extra-byte")) && simOptions.contains(QLatin1String("1")))
@@ -306,8 +305,8 @@ void TestFaults::wholeTableAnswerEnds()
     w.desktop->messages.clear();
     const QString logBefore = QString::fromLatin1(w.received());
     w.view.cv = QStringLiteral("29");
-    readSingleCv(w.ctx());
-    QCOMPARE(w.state().Empfangspuffer.size(), 8);
+    w.engine->readSingleCv();
+    QCOMPARE(w.answer().received().size(), 8);
     // Write all has stored 6 for CV 29 in the decoder.
     QCOMPARE(w.view.value, write ? QStringLiteral("6") : QStringLiteral("99"));
     QCOMPARE(w.desktop->messageTexts(), QStringList{});
@@ -339,8 +338,8 @@ void TestFaults::portFileUnreadable()
 
     rig.engine->startUp(rig.dir.path());
     QCOMPARE(rig.view.portList, QStringList{englishTexts().portPlaceholder});
-    QVERIFY(!rig.state().PortOffen);
-    QCOMPARE(rig.state().PortAnzahl, 0);
+    QVERIFY(!rig.session().isOpen());
+    QCOMPARE(rig.session().PortAnzahl(), 0);
     QCOMPARE(rig.port->openCalls, 0);
     QCOMPARE(rig.desktop->messages.size(), 0);
     if (kind == QLatin1String("folder"))
@@ -362,11 +361,11 @@ void TestFaults::hugeLocoFile()
         QVERIFY(f.resize(qint64(65) * 1024 * 1024)); // sparse: no real disk use
     }
     rig.desktop->openAnswers << path;
-    LokDateiLaden(rig.ctx());
+    rig.engine->LokDateiLaden();
     QCOMPARE(rig.desktop->messageTexts(), QStringList{englishTexts().msgFileUnreadable.arg(path)});
-    QCOMPARE(rig.state().Zeilenzahl, -1);
-    QCOMPARE(rig.state().LokName, QStringLiteral("Lok"));
-    QCOMPARE(rig.state().CVWert[1], blankCell());
+    QCOMPARE(rig.table().zeilenzahl(), -1);
+    QCOMPARE(rig.table().lokName(), QStringLiteral("Lok"));
+    QCOMPARE(rig.table().value(1), blankCell());
     QCOMPARE(QFileInfo(path).size(), qint64(65) * 1024 * 1024); // left as it was
 }
 

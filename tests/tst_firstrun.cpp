@@ -9,7 +9,7 @@
 
 #include "app/cvgrid.h"
 #include "app/helpdocs.h"
-#include "link/portops.h"
+#include "link/portsession.h"
 #include "link/portpaths.h"
 #include "platform/textfile.h"
 #include "platform/widgets/qtdesktop.h"
@@ -56,7 +56,7 @@ struct Rig
         tw.desktop->saveAnswers << path;
         QVERIFY(saveByAccessKeys(tw.window.get(), t));
     }
-    QStringList values(int rows) const { return tw.window->state().CVWert.mid(1, rows); }
+    QStringList values(int rows) { return tw.table().values().mid(1, rows); }
 
     TestWindow tw;
     const Texts &t;
@@ -131,14 +131,17 @@ void TestFirstRun::starterFiles()
     QVERIFY(rig.ready);
     QVERIFY(rig.load(starter(german)));
     QCOMPARE(rig.tw.desktop->messageTexts(), QStringList{});
-    const ProgramState &s = rig.tw.state();
-    QCOMPARE(s.Zeilenzahl, 13);
-    QCOMPARE(s.CVNummer.mid(1, 12), (QStringList{"7", "8", "29", "1", "17", "18", "19", "2", "3", "4", "5", "6"}));
-    QCOMPARE(s.CVWert.mid(1, 12), QStringList(12, QString()));
-    QCOMPARE(s.CVBereich[4], QStringLiteral("1-127"));
-    QCOMPARE(s.LokName, german ? QStringLiteral("Neuer Decoder") : QStringLiteral("New decoder"));
+    const CvTable &s = rig.tw.table();
+    QCOMPARE(s.zeilenzahl(), 13);
+    QStringList cvs;
+    for (int r = 1; r <= 12; ++r)
+        cvs << s.cv(r);
+    QCOMPARE(cvs, (QStringList{"7", "8", "29", "1", "17", "18", "19", "2", "3", "4", "5", "6"}));
+    QCOMPARE(s.values().mid(1, 12), QStringList(12, QString()));
+    QCOMPARE(s.range(4), QStringLiteral("1-127"));
+    QCOMPARE(s.lokName(), german ? QStringLiteral("Neuer Decoder") : QStringLiteral("New decoder"));
     if (german)
-        QCOMPARE(s.CVBeschreibung[5], QStringLiteral("Lange Adresse, höherwertiges Byte"));
+        QCOMPARE(s.description(5), QStringLiteral("Lange Adresse, höherwertiges Byte"));
     QVERIFY(rig.click(QStringLiteral("cmdLesenAlle")));
     QCOMPARE(rig.values(12), (QStringList{"107", "108", "129", "101", "117", "118", "119", "102", "103", "104",
                                           "105", "106"}));
@@ -192,7 +195,7 @@ void TestFirstRun::linuxFile()
     QVERIFY(writeBytes(linuxFile, "\"CV,Value,Range,Description,Lok 7\n3,17,0-255,Acceleration\n29,6,0-255,Config\n\"\n"));
     QVERIFY(rig.load(linuxFile));
     QCOMPARE(rig.tw.desktop->messageTexts(), QStringList{});
-    QCOMPARE(rig.tw.state().Zeilenzahl, 3);
+    QCOMPARE(rig.tw.table().zeilenzahl(), 3);
     QCOMPARE(rig.values(2), (QStringList{"17", "6"}));
     const QString saved = rig.tw.path(QStringLiteral("saved.txt"));
     rig.save(saved);
@@ -215,7 +218,7 @@ void TestFirstRun::writeAllLeavesOutCv7And8()
     // From the last row up, without CV 8 and CV 7.
     QCOMPARE(frames(rig.tw.port->written), (QStringList{"88 01 03 8A", "88 1D 06 93"}));
     QCOMPARE(rig.tw.desktop->messageTexts(), QStringList{});
-    const ValueMarks &marks = rig.tw.state().marks;
+    const ValueMarks &marks = rig.tw.table().marks();
     QCOMPARE(marks.valueMark(1), ValueMark::FromFile);
     QCOMPARE(marks.valueMark(2), ValueMark::FromFile);
     QCOMPARE(marks.valueMark(3), ValueMark::Written);
@@ -311,11 +314,10 @@ void TestFirstRun::saveInAFolderTheUserCannotWrite()
         if (fault == QLatin1String("size limit"))
             limit = std::make_unique<FileSizeLimit>(10);
         if (fault == QLatin1String("disk full"))
-            TextFile::setInPlaceFile([](const QString &path) { return std::make_unique<FillingFile>(path, 40); });
+            rig.tw.desktop->rewriteFile = [](const QString &path) { return std::make_unique<FillingFile>(path, 40); };
         if (fault == QLatin1String("not opened")) // as a file of someone else's would
-            TextFile::setInPlaceFile([](const QString &) { return std::make_unique<QFile>(QStringLiteral("/")); });
+            rig.tw.desktop->rewriteFile = [](const QString &) { return std::make_unique<QFile>(QStringLiteral("/")); };
         rig.save(target);
-        TextFile::setInPlaceFile({});
     }
     const QString shownTarget = QDir::toNativeSeparators(target);
     if (fault == QLatin1String("none")) {
@@ -367,7 +369,7 @@ void TestFirstRun::oneDeviceOneEntry()
         for (int i = 0; i < list->count(); ++i)
             entries << list->itemText(i);
         QCOMPARE(entries, (QStringList{"COM 2", "COM 3"}));
-        QCOMPARE(tw.state().PortAnzahl, 2);
+        QCOMPARE(tw.session().PortAnzahl(), 2);
     }
 }
 

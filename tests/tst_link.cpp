@@ -1,8 +1,9 @@
 #include "tests/support/enginerig.h"
 
+#include "link/answer.h"
 #include "link/frames.h"
+#include "link/portsession.h"
 #include "link/qtserialport.h"
-#include "link/receive.h"
 
 #include <QTest>
 
@@ -93,7 +94,7 @@ void TestLink::transmissions()
     QFETCH(QByteArray, wire);
     EngineRig rig(englishTexts());
     rig.port->setOpen(true);
-    QVERIFY(Senden(rig.ctx(), Vorspann() + frames, true));
+    QVERIFY(Senden(rig.session(), rig.answer(), Vorspann() + frames, true));
     QCOMPARE(rig.port->written.toHex(' '), wire.toHex(' '));
     // One output() per byte.
     QCOMPARE(rig.port->writes.size(), wire.size());
@@ -140,7 +141,7 @@ void TestLink::pacing()
     port.afterOutput = [&port, lostNs] { port.clock.now += lostNs; };
     port.trace.clear();
     port.clock.now = 0;
-    QVERIFY(Senden(rig.ctx(), hex("8C1D"), pause));
+    QVERIFY(Senden(rig.session(), rig.answer(), hex("8C1D"), pause));
     QCOMPARE(port.trace, trace);
     QCOMPARE(port.outputAtNs, outAtNs);
     QCOMPARE(port.handshaking, int(SerialPort::RtsCts));
@@ -174,13 +175,12 @@ void TestLink::ctsTimeout()
     EngineRig rig(editionTexts(german));
     FakeSerialPort &port = *rig.port;
     port.setOpen(true);
-    rig.state().PortOffen = true;
     port.clock.now = 0;
     port.ctsFunction = [&port, ctsOnAtMs, bytesBefore] {
         return port.written.size() < bytesBefore || (ctsOnAtMs >= 0 && port.clock.now >= ctsOnAtMs * 1000000LL);
     };
     const QByteArray bytes = Vorspann() + RahmenBilden(Direction::Read, 29);
-    QCOMPARE(Senden(rig.ctx(), bytes, false), sent);
+    QCOMPARE(Senden(rig.session(), rig.answer(), bytes, false), sent);
     if (sent) {
         QCOMPARE(port.written, bytes);
         QCOMPARE(port.outputAtNs.last(), ctsOnAtMs * 1000000LL);
@@ -195,7 +195,7 @@ void TestLink::ctsTimeout()
     QCOMPARE(rig.desktop->messages.size(), 1);
     QCOMPARE(rig.desktop->messages[0].text, shownCtsTimeout(german));
     QCOMPARE(rig.desktop->messages[0].title, QString());
-    QVERIFY(rig.state().PortOffen);
+    QVERIFY(rig.session().isOpen());
     QVERIFY(port.isOpen());
 }
 
@@ -204,7 +204,6 @@ void TestLink::portClosedWhileWaitingForCts()
     EngineRig rig(germanTexts());
     FakeSerialPort &port = *rig.port;
     port.setOpen(true);
-    rig.state().PortOffen = true;
     port.clock.now = 0;
     // CTS stays off; 5 ms into the wait the device goes away.
     port.ctsFunction = [&port] {
@@ -212,11 +211,11 @@ void TestLink::portClosedWhileWaitingForCts()
             port.setOpen(false);
         return false;
     };
-    QVERIFY(!Senden(rig.ctx(), hex("10080018"), false));
+    QVERIFY(!Senden(rig.session(), rig.answer(), hex("10080018"), false));
     QVERIFY(port.written.isEmpty());
     QCOMPARE(port.clock.now, 6000000LL); // noticed at the next poll, not after the timeout
     QCOMPARE(rig.desktop->messageTexts(), QStringList{germanTexts().msgDeviceLost});
-    QVERIFY(!rig.state().PortOffen);
+    QVERIFY(!rig.session().isOpen());
 }
 
 void TestLink::cancelledByCaller()
@@ -224,7 +223,7 @@ void TestLink::cancelledByCaller()
     EngineRig rig(englishTexts());
     rig.port->setOpen(true);
     QList<int> counts;
-    const bool done = Senden(rig.ctx(), hex("0102030405"), true, [&counts](int sent) {
+    const bool done = Senden(rig.session(), rig.answer(), hex("0102030405"), true, [&counts](int sent) {
         counts << sent;
         return sent < 3;
     });
@@ -238,13 +237,12 @@ void TestLink::outputFailureReportedOnce()
 {
     EngineRig rig(germanTexts());
     rig.port->setOpen(true);
-    rig.state().PortOffen = true;
     rig.port->failOutput = true;
-    QVERIFY(!Senden(rig.ctx(), hex("10080018"), false));
-    QVERIFY(!Senden(rig.ctx(), hex("10080018"), false));
+    QVERIFY(!Senden(rig.session(), rig.answer(), hex("10080018"), false));
+    QVERIFY(!Senden(rig.session(), rig.answer(), hex("10080018"), false));
     QCOMPARE(rig.desktop->messageTexts(), QStringList{germanTexts().msgDeviceLost});
     QCOMPARE(rig.desktop->messages[0].title, QString());
-    QVERIFY(!rig.state().PortOffen);
+    QVERIFY(!rig.session().isOpen());
     QVERIFY(!rig.port->isOpen());
 }
 
@@ -253,15 +251,14 @@ void TestLink::deviceVanishesWhileSending()
     EngineRig rig(englishTexts());
     FakeSerialPort &port = *rig.port;
     port.setOpen(true);
-    rig.state().PortOffen = true;
     port.afterOutput = [&port] {
         if (port.written.size() == 2)
             port.vanish();
     };
-    QVERIFY(!Senden(rig.ctx(), hex("1008001899"), false));
+    QVERIFY(!Senden(rig.session(), rig.answer(), hex("1008001899"), false));
     QCOMPARE(port.written, hex("1008"));
     QCOMPARE(rig.desktop->messageTexts(), QStringList{englishTexts().msgDeviceLost});
-    QVERIFY(!rig.state().PortOffen);
+    QVERIFY(!rig.session().isOpen());
 }
 
 Q_DECLARE_METATYPE(CtsReading)

@@ -1,13 +1,14 @@
 #include "tests/support/testsupport.h"
 
 #include "platform/widgets/qtdesktop.h"
+#include "tests/support/fakeview.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/locofixtures.h"
 
 #include "platform/textfile.h"
 #include "table/cvtable.h"
 #include "app/cvgrid.h"
-#include "table/grid.h"
+#include "platform/widgets/twips.h"
 #include "table/locofile.h"
 
 #include <QAbstractItemModelTester>
@@ -16,45 +17,56 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTableView>
 
 namespace {
 
 const QString B = QStringLiteral("    ");
 
-QString row(const ProgramState &s, int r)
+QString row(const CvTable &t, int r)
 {
-    return QStringList{s.CVNummer[r], s.CVWert[r], s.CVBereich[r], s.CVBeschreibung[r]}.join(u'|');
+    return QStringList{t.cv(r), t.value(r), t.range(r), t.description(r)}.join(u'|');
 }
 
 // Table rows 0 to N - 1 (the header row alone when there are none).
-QStringList tableRows(const ProgramState &s)
+QStringList tableRows(const CvTable &t)
 {
     QStringList rows;
-    for (int r = 0; r < qMax(1, s.Zeilenzahl); ++r)
-        rows << row(s, r);
+    for (int r = 0; r < qMax(1, t.zeilenzahl()); ++r)
+        rows << row(t, r);
     return rows;
 }
 
 // Rows beyond the loaded ones must hold the cleared text.
-int firstNonBlankSlotFrom(const ProgramState &s, int from)
+int firstNonBlankSlotFrom(const CvTable &t, int from)
 {
-    for (int r = from; r < ProgramState::Slots; ++r) {
-        if (row(s, r) != QStringList{B, B, B, B}.join(u'|'))
+    for (int r = from; r < CvTable::Slots; ++r) {
+        if (row(t, r) != QStringList{B, B, B, B}.join(u'|'))
             return r;
     }
     return -1;
 }
 
-QStringList gridRows(const Grid &g)
+// The grid as its view shows it: the header, then every row.
+QStringList gridRows(const CvGridModel *m)
 {
-    QStringList rows;
-    for (int r = 0; r < g.rows(); ++r) {
+    QStringList header;
+    for (int c = 0; c < CvTable::Columns; ++c)
+        header << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    QStringList rows{header.join(u'|')};
+    for (int r = 0; r < m->rowCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < Grid::Columns; ++c)
-            cells << g.text(r, c);
+        for (int c = 0; c < CvTable::Columns; ++c)
+            cells << m->data(m->index(r, c), Qt::DisplayRole).toString();
         rows << cells.join(u'|');
     }
     return rows;
+}
+
+bool centred(const QVariant &alignment)
+{
+    return alignment.toInt() == Qt::AlignCenter;
 }
 
 QStringList blankGridRows(int count)
@@ -62,20 +74,22 @@ QStringList blankGridRows(int count)
     return QStringList(count, QStringList{B, B, B, B}.join(u'|'));
 }
 
-// What the saved file holds for a state, as the program writes it.
-QByteArray savedBytes(const ProgramState &s)
+// What the saved file holds for a table, as the program writes it.
+QByteArray savedBytes(const CvTable &t)
 {
-    return TextFile::toCp1252(LocoFile::saveText(s));
+    return TextFile::toCp1252(LocoFile::saveText(t));
 }
 
-// The pure path: what a load of these bytes leaves in a fresh state.
-ProgramState loadPure(const QByteArray &bytes, const Texts &t)
+// The pure path: what a load of these bytes leaves in a fresh table.
+struct PureLoad
 {
-    ProgramState s;
-    LocoFile::clearTable(s, t);
-    LocoFile::fillTable(s, t, LocoFile::parse(bytes));
-    return s;
-}
+    PureLoad(const QByteArray &bytes, const Texts &t) : table(t, view)
+    {
+        LocoFile::fillTable(table, t, LocoFile::parse(bytes));
+    }
+    FakeView view;
+    CvTable table;
+};
 
 // The window path: the "..." button with the dialog answering path.
 void loadInWindow(TestWindow &tw, const QString &path)
@@ -272,20 +286,20 @@ void TestLocoFile::load()
     QVERIFY(!path.isEmpty());
 
     // In memory.
-    const ProgramState pure = loadPure(readBytes(path), t);
-    QCOMPARE(pure.Zeilenzahl, n);
-    QCOMPARE(pure.LokName, lokName);
-    QCOMPARE(tableRows(pure), table);
-    QCOMPARE(firstNonBlankSlotFrom(pure, qMax(1, n)), -1);
+    const PureLoad pure(readBytes(path), t);
+    QCOMPARE(pure.table.zeilenzahl(), n);
+    QCOMPARE(pure.table.lokName(), lokName);
+    QCOMPARE(tableRows(pure.table), table);
+    QCOMPARE(firstNonBlankSlotFrom(pure.table, qMax(1, n)), -1);
 
     // Through the window, from the file.
     TestWindow tw(t);
     QAbstractItemModelTester tester(tw.window->gridModel(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     loadInWindow(tw, path);
-    const ProgramState &s = tw.state();
-    QCOMPARE(s.Zeilenzahl, n);
-    QCOMPARE(s.LokName, lokName);
+    const CvTable &s = tw.table();
+    QCOMPARE(s.zeilenzahl(), n);
+    QCOMPARE(s.lokName(), lokName);
     QCOMPARE(tableRows(s), table);
     QCOMPARE(firstNonBlankSlotFrom(s, qMax(1, n)), -1);
     QCOMPARE(lokBox(tw), lokName);
@@ -294,18 +308,24 @@ void TestLocoFile::load()
     QCOMPARE(tw.desktop->messageTexts(),
              dropped.isEmpty() ? QStringList() : QStringList{t.msgLastLineDropped.arg(dropped)});
 
+    // The view keeps its column widths and its vertical scroll bar only.
+    auto *view = tw.find<QTableView>(QStringLiteral("grdTabelle"));
+    const int widths[] = {530, 530, 1150, 7516};
+    for (int c = 0; c < CvTable::Columns; ++c)
+        QCOMPARE(view->columnWidth(c), Twips::toPixels(widths[c]));
+    QCOMPARE(view->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     // A file without CV rows leaves the former 20 grid rows, all blank.
-    const Grid &g = tw.window->grid();
+    const CvGridModel *m = tw.window->gridModel();
     const QStringList expectedGrid =
         n >= 1 ? gridHeader + table.mid(1) : gridHeader + blankGridRows(19);
-    QCOMPARE(gridRows(g), expectedGrid);
-    for (int r = 1; r < g.rows(); ++r) {
-        for (int c = 0; c < Grid::Columns; ++c)
-            QCOMPARE(g.centred(r, c), c < 3);
+    QCOMPARE(gridRows(m), expectedGrid);
+    for (int r = 0; r < m->rowCount(); ++r) {
+        for (int c = 0; c < CvTable::Columns; ++c)
+            QCOMPARE(centred(m->data(m->index(r, c), Qt::TextAlignmentRole)), c < 3);
     }
-    for (int c = 0; c < Grid::Columns; ++c)
-        QCOMPARE(g.centred(0, c), n >= 1 && c < 3);
-    QCOMPARE(g.scrollBars(), 2);
+    for (int c = 0; c < CvTable::Columns; ++c)
+        QCOMPARE(centred(m->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole)), n >= 1 && c < 3);
 }
 
 void TestLocoFile::loadFromMenu()
@@ -314,8 +334,8 @@ void TestLocoFile::loadFromMenu()
     tw.desktop->openAnswers << locoFixture(QStringLiteral("worked_example.txt"));
     tw.find<QAction>(QStringLiteral("mnudateiöffnen"))->trigger();
     QCOMPARE(tw.desktop->openDialogs, 1);
-    QCOMPARE(tw.state().Zeilenzahl, 3);
-    QCOMPARE(tw.state().LokName, QStringLiteral("Class 50"));
+    QCOMPARE(tw.table().zeilenzahl(), 3);
+    QCOMPARE(tw.table().lokName(), QStringLiteral("Class 50"));
 }
 
 // A cancelled dialog, or one that gives back no name, changes nothing: not
@@ -342,12 +362,12 @@ void TestLocoFile::cancelledLoad()
     tw.desktop->openAnswers << path;
     QVERIFY(tw.click(QStringLiteral("cmdDateiLaden")));
     QVERIFY(tw.click(QStringLiteral("cmdLesenAlle")));
-    QCOMPARE(tw.state().CVWert[2], QStringLiteral("188")); // was 6 in the file
+    QCOMPARE(tw.table().value(2), QStringLiteral("188")); // was 6 in the file
     QVERIFY(tw.click(QStringLiteral("txtLokAnzeige")));
     QVERIFY(typeShortcut(tw.window.get(), Qt::Key_A, Qt::ControlModifier));
     typeText(tw.window.get(), QStringLiteral("BR 50 022"));
-    const ProgramState before = tw.state();
-    const QStringList gridBefore = gridRows(tw.window->grid());
+    const QStringList rowsBefore = tableRows(tw.table());
+    const QStringList gridBefore = gridRows(tw.window->gridModel());
 
     if (fromMenu)
         tw.find<QAction>(QStringLiteral("mnudateiöffnen"))->trigger();
@@ -356,15 +376,15 @@ void TestLocoFile::cancelledLoad()
     tw.desktop->openAnswers << QString(); // a dialog that gives back an empty name
     QVERIFY(tw.click(QStringLiteral("cmdDateiLaden")));
 
-    const ProgramState &s = tw.state();
+    const CvTable &s = tw.table();
     QCOMPARE(tw.desktop->openDialogs, 3);
-    QCOMPARE(s.Zeilenzahl, 3);
-    QCOMPARE(tableRows(s), tableRows(before));
+    QCOMPARE(s.zeilenzahl(), 3);
+    QCOMPARE(tableRows(s), rowsBefore);
     QCOMPARE(firstNonBlankSlotFrom(s, 3), -1);
-    QCOMPARE(s.LokName, QStringLiteral("BR 50 022"));
+    QCOMPARE(s.lokName(), QStringLiteral("BR 50 022"));
     QCOMPARE(lokBox(tw), QStringLiteral("BR 50 022"));
     QCOMPARE(fileBox(tw), path);
-    QCOMPARE(gridRows(tw.window->grid()), gridBefore);
+    QCOMPARE(gridRows(tw.window->gridModel()), gridBefore);
     QCOMPARE(tw.desktop->messages.size(), 0);
 
     // Nothing was lost: the values read are saved.
@@ -402,8 +422,8 @@ void TestLocoFile::unreadableFile()
     loadInWindow(tw, path);
     QCOMPARE(tw.desktop->messageTexts(), QStringList{t.msgFileUnreadable.arg(QDir::toNativeSeparators(path))});
     QCOMPARE(tw.desktop->messages[0].title, QString());
-    QCOMPARE(tw.state().Zeilenzahl, -1);
-    QCOMPARE(firstNonBlankSlotFrom(tw.state(), 1), -1);
+    QCOMPARE(tw.table().zeilenzahl(), -1);
+    QCOMPARE(firstNonBlankSlotFrom(tw.table(), 1), -1);
     QCOMPARE(lokBox(tw), QStringLiteral("Lok"));
     QCOMPARE(fileBox(tw), path);
 }
@@ -445,14 +465,15 @@ void TestLocoFile::tooManyLines()
     const QString path = tw.path(QStringLiteral("big.txt"));
     QVERIFY(writeBytes(path, bigFile(cvLines, closing)));
     loadInWindow(tw, path);
-    const ProgramState &s = tw.state();
-    QCOMPARE(s.Zeilenzahl, n);
-    QCOMPARE(tw.window->grid().rows(), n);
+    const CvTable &s = tw.table();
+    const CvGridModel *m = tw.window->gridModel();
+    QCOMPARE(s.zeilenzahl(), n);
+    QCOMPARE(m->rowCount() + 1, n);
     QCOMPARE(row(s, 1), QStringLiteral("1|1|0-255|row 1"));
     const int last = n - 1;
     QCOMPARE(row(s, last), QStringLiteral("%1|%2|0-255|row %1").arg(last).arg(last % 256));
-    QCOMPARE(tw.window->grid().text(last, 3), QStringLiteral("row %1").arg(last));
-    QCOMPARE(s.LokName, QStringLiteral("Big"));
+    QCOMPARE(m->data(m->index(last - 1, 3), Qt::DisplayRole).toString(), QStringLiteral("row %1").arg(last));
+    QCOMPARE(s.lokName(), QStringLiteral("Big"));
     QCOMPARE(tw.desktop->messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
 
     // What was kept saves to a file that loads again without a message.
@@ -461,30 +482,38 @@ void TestLocoFile::tooManyLines()
     QCOMPARE(TextFile::splitLines(readBytes(saved)).size(), n + 1);
     tw.desktop->messages.clear();
     loadInWindow(tw, saved);
-    QCOMPARE(tw.state().Zeilenzahl, n);
+    QCOMPARE(tw.table().zeilenzahl(), n);
     QCOMPARE(tw.desktop->messages.size(), 0);
 }
 
 void TestLocoFile::gridFollowsRowCount()
 {
     TestWindow tw(englishTexts());
-    const Grid &g = tw.window->grid();
+    const CvGridModel *m = tw.window->gridModel();
     QAbstractItemModelTester tester(tw.window->gridModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    auto *view = tw.find<QTableView>(QStringLiteral("grdTabelle"));
+    tw.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(tw.window.get()));
     const QString big = tw.path(QStringLiteral("big.txt"));
     QVERIFY(writeBytes(big, bigFile(40, true)));
     loadInWindow(tw, big);
-    QCOMPARE(g.rows(), 41);
+    QCOMPARE(m->rowCount() + 1, 41);
+    // Rows past the bottom: a vertical scroll bar, never a horizontal one.
+    QTRY_VERIFY(view->verticalScrollBar()->isVisible());
+    QVERIFY(!view->horizontalScrollBar()->isVisible());
     loadInWindow(tw, locoFixture(QStringLiteral("worked_example.txt")));
-    QCOMPARE(gridRows(g), (QStringList{"CV|Value|Range|Description", "1|3|1-127|Address",
+    QCOMPARE(gridRows(m), (QStringList{"CV|Value|Range|Description", "1|3|1-127|Address",
                                        "29|6|0-255|Configuration, part 1"}));
+    QTRY_VERIFY(!view->verticalScrollBar()->isVisible());
+    QVERIFY(!view->horizontalScrollBar()->isVisible());
     loadInWindow(tw, big);
-    QCOMPARE(g.rows(), 41);
-    QCOMPARE(g.text(40, 3), QStringLiteral("row 40"));
+    QCOMPARE(m->rowCount() + 1, 41);
+    QCOMPARE(m->data(m->index(39, 3), Qt::DisplayRole).toString(), QStringLiteral("row 40"));
     // A file without CV rows blanks the rows but keeps their number.
     loadInWindow(tw, locoFixture(QStringLiteral("one_line.txt")));
-    QCOMPARE(gridRows(g), QStringList{"CV|Value|Range|Description"} + blankGridRows(40));
+    QCOMPARE(gridRows(m), QStringList{"CV|Value|Range|Description"} + blankGridRows(40));
     loadInWindow(tw, locoFixture(QStringLiteral("two_lines.txt")));
-    QCOMPARE(gridRows(g), QStringList{"\"CV|Wert|Bereich|Description"});
+    QCOMPARE(gridRows(m), QStringList{"\"CV|Wert|Bereich|Description"});
 }
 
 void TestLocoFile::junkInput_data()
@@ -504,26 +533,26 @@ void TestLocoFile::junkInput()
     QFETCH(QByteArray, bytes);
     QFETCH(int, n);
     const Texts &t = englishTexts();
-    const ProgramState pure = loadPure(bytes, t);
-    QCOMPARE(pure.Zeilenzahl, n);
+    const PureLoad pure(bytes, t);
+    QCOMPARE(pure.table.zeilenzahl(), n);
 
     TestWindow tw(t);
     const QString path = tw.path(QStringLiteral("junk.txt"));
     QVERIFY(writeBytes(path, bytes));
     loadInWindow(tw, path);
-    QCOMPARE(tableRows(tw.state()), tableRows(pure));
-    QCOMPARE(tw.state().LokName, pure.LokName);
-    QCOMPARE(tw.window->grid().rows(), pure.Zeilenzahl >= 1 ? pure.Zeilenzahl : 20);
+    QCOMPARE(tableRows(tw.table()), tableRows(pure.table));
+    QCOMPARE(tw.table().lokName(), pure.table.lokName());
+    QCOMPARE(tw.window->gridModel()->rowCount() + 1, pure.table.zeilenzahl() >= 1 ? pure.table.zeilenzahl() : 20);
 
     // Saved and loaded again, the CV rows and the loco name stay; a second
     // save gives the same bytes.
-    const QByteArray first = savedBytes(pure);
-    const ProgramState again = loadPure(first, t);
-    QCOMPARE(again.cvRowCount(), pure.cvRowCount());
-    QCOMPARE(tableRows(again).mid(1), tableRows(pure).mid(1));
-    QCOMPARE(again.LokName, pure.LokName);
-    QCOMPARE(again.CVBereich[0], pure.CVBereich[0]);
-    QCOMPARE(savedBytes(again), first);
+    const QByteArray first = savedBytes(pure.table);
+    const PureLoad again(first, t);
+    QCOMPARE(again.table.cvRowCount(), pure.table.cvRowCount());
+    QCOMPARE(tableRows(again.table).mid(1), tableRows(pure.table).mid(1));
+    QCOMPARE(again.table.lokName(), pure.table.lokName());
+    QCOMPARE(again.table.range(0), pure.table.range(0));
+    QCOMPARE(savedBytes(again.table), first);
 }
 
 void TestLocoFile::dialogFilters()
@@ -569,7 +598,7 @@ void TestLocoFile::readAllAtStartLoads()
     QFETCH(QByteArray, sent);
     const Texts &t = editionTexts(german);
     TestWindow tw(t, "\"1,1,\"\r\n");
-    QVERIFY(tw.state().PortOffen);
+    QVERIFY(tw.session().isOpen());
     tw.port->answerGroup = FakeSerialPort::interfaceAnswer;
     for (const QString &a : answers)
         tw.desktop->openAnswers << (a.isEmpty() ? QString() : locoFixture(a));
@@ -577,7 +606,7 @@ void TestLocoFile::readAllAtStartLoads()
     QCOMPARE(tw.desktop->messageTexts(), QStringList(dialogs, t.msgLoadFileFirst));
     QCOMPARE(tw.desktop->openDialogs, dialogs);
     QCOMPARE(tw.port->written, sent);
-    QCOMPARE(tw.state().Zeilenzahl, refused ? 20 : 3);
+    QCOMPARE(tw.table().zeilenzahl(), refused ? 20 : 3);
 }
 
 void TestLocoFile::saveBackByteExact_data()
@@ -599,12 +628,12 @@ void TestLocoFile::saveBackByteExact()
     const QByteArray original = readBytes(locoFixture(file));
     QVERIFY(!original.isEmpty());
     loadInWindow(tw, locoFixture(file));
-    QVERIFY(tw.state().CVNummer[0].startsWith(u'"'));
+    QVERIFY(tw.table().cv(0).startsWith(u'"'));
     const QString saved = tw.path(QStringLiteral("saved.txt"));
     saveInWindow(tw, saved);
     QCOMPARE(tw.desktop->messages.size(), 0);
     QCOMPARE(readBytes(saved), original);
-    QCOMPARE(tw.state().CVNummer[0], QStringLiteral("CV"));
+    QCOMPARE(tw.table().cv(0), QStringLiteral("CV"));
     QCOMPARE(fileBox(tw), locoFixture(file)); // saving does not change the shown file
 }
 
@@ -635,9 +664,9 @@ void TestLocoFile::saveIsStable()
     const QString second = tw.path(QStringLiteral("second.txt"));
     saveInWindow(tw, first);
     QCOMPARE(readBytes(first), firstSave);
-    const QStringList rows = tableRows(tw.state()).mid(1);
+    const QStringList rows = tableRows(tw.table()).mid(1);
     loadInWindow(tw, first);
-    QCOMPARE(tableRows(tw.state()).mid(1), rows);
+    QCOMPARE(tableRows(tw.table()).mid(1), rows);
     saveInWindow(tw, second);
     QCOMPARE(readBytes(second), firstSave);
 }
@@ -667,13 +696,13 @@ void TestLocoFile::saveWithoutCvRows()
 {
     TestWindow tw(germanTexts());
     loadInWindow(tw, locoFixture(QStringLiteral("empty.txt")));
-    QCOMPARE(tw.state().Zeilenzahl, -1);
+    QCOMPARE(tw.table().zeilenzahl(), -1);
     const QString path = tw.path(QStringLiteral("none.txt"));
     saveInWindow(tw, path);
     QCOMPARE(readBytes(path), QByteArray("\"CV,Wert,Bereich,Beschreibung,Lok\r\n\"\r\n"));
     loadInWindow(tw, path);
-    QCOMPARE(tw.state().Zeilenzahl, 1);
-    QCOMPARE(gridRows(tw.window->grid()), QStringList{"\"CV|Wert|Bereich|Beschreibung"});
+    QCOMPARE(tw.table().zeilenzahl(), 1);
+    QCOMPARE(gridRows(tw.window->gridModel()), QStringList{"\"CV|Wert|Bereich|Beschreibung"});
 }
 
 void TestLocoFile::saveCancelled()
@@ -683,7 +712,7 @@ void TestLocoFile::saveCancelled()
     const QStringList files = QDir(tw.dir.path()).entryList(QDir::Files);
     saveInWindow(tw, QString());
     QCOMPARE(tw.desktop->saveDialogs, 1);
-    QCOMPARE(tw.state().CVNummer[0], QStringLiteral("\"CV"));
+    QCOMPARE(tw.table().cv(0), QStringLiteral("\"CV"));
     QCOMPARE(QDir(tw.dir.path()).entryList(QDir::Files), files);
     QCOMPARE(tw.desktop->messages.size(), 0);
 }
@@ -722,7 +751,7 @@ void TestLocoFile::saveRefusesLineBreaks_data()
 {
     QTest::addColumn<bool>("german");
     QTest::addColumn<QByteArray>("file");      // loaded first
-    QTest::addColumn<QString>("stateName");    // null: LokName as loaded
+    QTest::addColumn<QString>("lokName");    // null: the loco name as loaded
     QTest::addColumn<QByteArray>("saved");     // the file saved; empty: nothing saved
     const QByteArray ok = "\"CV,Value,Range,Description,BR 50\r\n1,3,1-127,Adresse\r\n\"\r\n";
     for (bool german : {false, true}) {
@@ -758,16 +787,16 @@ void TestLocoFile::saveRefusesLineBreaks()
 {
     QFETCH(bool, german);
     QFETCH(QByteArray, file);
-    QFETCH(QString, stateName);
+    QFETCH(QString, lokName);
     QFETCH(QByteArray, saved);
     const Texts &t = editionTexts(german);
     TestWindow tw(t);
     const QString loco = tw.path(QStringLiteral("loco.txt"));
     QVERIFY(writeBytes(loco, file));
     loadInWindow(tw, loco);
-    QCOMPARE(tw.state().Zeilenzahl, 2);
-    if (!stateName.isNull())
-        tw.state().LokName = stateName;
+    QCOMPARE(tw.table().zeilenzahl(), 2);
+    if (!lokName.isNull())
+        tw.engine().lokNameEdited(lokName);
 
     const QString path = tw.path(QStringLiteral("old.txt"));
     const QByteArray old = readBytes(locoFixture(QStringLiteral("worked_example.txt")));

@@ -6,7 +6,8 @@
 #include "tests/support/simwindow.h"
 
 #include "app/cvgrid.h"
-#include "table/grid.h"
+#include "link/answer.h"
+#include "table/cvtable.h"
 
 #include <QLineEdit>
 
@@ -23,21 +24,22 @@ const QByteArray rowsRead = "\r\n1,11,1-127,Address\r\n2,22,0-255,Start voltage\
 
 QStringList values(SimWindow &w, int rows = 3)
 {
-    return w.state().CVWert.mid(1, rows);
+    return w.table().values().mid(1, rows);
 }
 
 // What the grid shows in the value column.
 QStringList shown(SimWindow &w, int rows = 3)
 {
+    const CvGridModel &grid = *w.window->gridModel();
     QStringList s;
     for (int r = 1; r <= rows; ++r)
-        s << w.window->grid().text(r, 1);
+        s << grid.data(grid.index(r - 1, CvTable::Value), Qt::DisplayRole).toString();
     return s;
 }
 
 QStringList marks(SimWindow &w, int rows = 3)
 {
-    return markNames(w.state().marks, rows);
+    return markNames(w.table().marks(), rows);
 }
 
 } // namespace
@@ -239,7 +241,7 @@ void TestOwnership::clickDuringAnswerWait()
         if (std::exchange(clicked, true))
             return;
         // The answer is still owed: 300 ms late.
-        QCOMPARE(w.state().Empfangspuffer.size(), 0);
+        QCOMPARE(w.answer().received().size(), 0);
         QVERIFY(w.click(button));
     };
     QVERIFY(w.click(QStringLiteral("cmdSchreibenAlle")));

@@ -1,7 +1,6 @@
 #include "tests/support/enginerig.h"
 
 #include "link/portfile.h"
-#include "link/portops.h"
 #include "link/portpaths.h"
 
 #include <QDir>
@@ -19,7 +18,7 @@ private slots:
     void writeFailsInMissingFolder();
     void startUpStates_data();
     void startUpStates();
-    void secondOpenAttemptLeavesPortOffenFalse();
+    void failedOpenIsNotTriedAgain();
     void portFolderFollowsWritability_data();
     void portFolderFollowsWritability();
     void portFileInPortFolder();
@@ -154,9 +153,9 @@ void TestPortFile::startUpStates()
     EngineRig rig(t, file, [&](FakeSerialPort &p) { p.openDefault = opens; });
     QCOMPARE(rig.view.portList, list);
     QCOMPARE(rig.view.chosenEntry, 0);
-    QCOMPARE(rig.state().PortOffen, portOffen);
-    QCOMPARE(rig.state().PortNummer, portNummer);
-    QCOMPARE(rig.state().PortAnzahl, portAnzahl);
+    QCOMPARE(rig.session().isOpen(), portOffen);
+    QCOMPARE(rig.session().PortNummer(), portNummer);
+    QCOMPARE(rig.session().PortAnzahl(), portAnzahl);
 
     QStringList visible;
     if (rig.view.buttons.search)
@@ -181,17 +180,22 @@ void TestPortFile::startUpStates()
         QCOMPARE(rig.port->rThreshold(), 1);
         QCOMPARE(rig.port->sThreshold(), 1);
         QCOMPARE(rig.port->inputLen(), 0);
+        // One attempt, whether or not it worked.
+        QCOMPARE(rig.port->openCalls, 1);
     } else {
         QCOMPARE(rig.port->openCalls, 0);
     }
 }
 
-void TestPortFile::secondOpenAttemptLeavesPortOffenFalse()
+// A port that would open at a second attempt stays closed: the start-up
+// tries once, so no port is held open without being in use.
+void TestPortFile::failedOpenIsNotTriedAgain()
 {
     EngineRig rig(englishTexts(), QByteArray("\"1,2,\"\r\n"),
                   [](FakeSerialPort &p) { p.openResults = {false, true}; });
-    QVERIFY(rig.port->isOpen());
-    QVERIFY(!rig.state().PortOffen);
+    QCOMPARE(rig.port->openCalls, 1);
+    QVERIFY(!rig.port->isOpen());
+    QVERIFY(!rig.session().isOpen());
     QVERIFY(!rig.view.buttons.reset);
     QVERIFY(rig.view.buttons.use);
     QCOMPARE(rig.desktop->messageTexts(), QStringList{englishTexts().msgNoComPortPresent});
@@ -235,13 +239,13 @@ void TestPortFile::portFileInPortFolder()
     const QString portFolder = config.filePath(QStringLiteral("quenrow/Quenrow-V1.5_USA"));
     QVERIFY(QDir().mkpath(portFolder));
     EngineRig rig(englishTexts(), QByteArray("\"2,2,\"\r\n"), {}, portFolder);
-    QCOMPARE(rig.state().Programmpfad, QDir::cleanPath(rig.dir.path()));
-    QCOMPARE(rig.state().ComDatei, portFolder + QStringLiteral("/Com.TXT"));
-    QVERIFY(rig.state().PortOffen);
+    QCOMPARE(rig.engine->Programmpfad(), QDir::cleanPath(rig.dir.path()));
+    QCOMPARE(rig.session().ComDatei(), portFolder + QStringLiteral("/Com.TXT"));
+    QVERIFY(rig.session().isOpen());
     QCOMPARE(rig.port->commPort(), 2);
 
-    resetPort(rig.ctx());
-    QFile written(rig.state().ComDatei);
+    rig.engine->resetPort();
+    QFile written(rig.session().ComDatei());
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArray::fromHex("22302c302c220d0a"));
     QVERIFY(!QFile::exists(rig.path(QStringLiteral("Com.TXT"))));

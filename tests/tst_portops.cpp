@@ -2,7 +2,6 @@
 #include "tests/support/locofixtures.h"
 #include "tests/support/pty.h"
 
-#include "link/portops.h"
 #include "link/qtserialport.h"
 
 #include <QDir>
@@ -66,14 +65,14 @@ void TestPortOps::search()
     QFETCH(int, count);
     EngineRig rig(germanTexts()); // the "none" entry is the same in both editions
     rig.port->openablePorts = openable;
-    searchInterface(rig.ctx());
+    rig.engine->searchInterface();
     QCOMPARE(rig.view.portList, list);
     QCOMPARE(rig.view.chosenEntry, 0);
-    QCOMPARE(rig.state().PortAnzahl, count);
+    QCOMPARE(rig.session().PortAnzahl(), count);
     QCOMPARE(rig.port->probes, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
     // A search changes neither the port state nor the port file.
-    QCOMPARE(rig.state().PortNummer, 0);
-    QVERIFY(!rig.state().PortOffen);
+    QCOMPARE(rig.session().PortNummer(), 0);
+    QVERIFY(!rig.session().isOpen());
     QVERIFY(portFile(rig).isNull());
     QVERIFY(rig.port->written.isEmpty());
 }
@@ -81,10 +80,10 @@ void TestPortOps::search()
 void TestPortOps::searchKeepsAnOpenPort()
 {
     EngineRig rig(englishTexts(), "\"1,2,\"\r\n");
-    QVERIFY(rig.state().PortOffen);
+    QVERIFY(rig.session().isOpen());
     rig.port->openablePorts = {5}; // port 2 is busy: it is ours
     const int closes = rig.port->closeCalls;
-    searchInterface(rig.ctx());
+    rig.engine->searchInterface();
     QCOMPARE(rig.view.portList, (QStringList{"COM 2", "COM 5"}));
     QVERIFY(rig.port->isOpen());
     QCOMPARE(rig.port->commPort(), 2);
@@ -120,16 +119,16 @@ void TestPortOps::use()
     const Texts &t = editionTexts(german);
     EngineRig rig(t);
     rig.port->openablePorts = {1, 3, 12};
-    searchInterface(rig.ctx());
+    rig.engine->searchInterface();
     if (choice == QLatin1String("Kein Comport verfügbar")) {
         rig.port->openablePorts = {99};
-        searchInterface(rig.ctx());
+        rig.engine->searchInterface();
     }
     rig.port->openDefault = opens;
     rig.port->openablePorts.clear();
     rig.view.chosenEntry = int(rig.view.portList.indexOf(choice));
 
-    useInterface(rig.ctx());
+    rig.engine->useInterface();
 
     const QMap<QString, QString> messages{{"msgNoComPortPresent", t.msgNoComPortPresent},
                                           {"msgUseNoPortNumber", t.msgUseNoPortNumber}};
@@ -138,7 +137,7 @@ void TestPortOps::use()
         QCOMPARE(m.title, QString());
     QCOMPARE(portFile(rig), file);
     const bool tried = !file.isNull();
-    QCOMPARE(rig.state().PortOffen, tried && opens);
+    QCOMPARE(rig.session().isOpen(), tried && opens);
     QCOMPARE(rig.port->isOpen(), tried && opens);
     if (tried) {
         QCOMPARE(rig.port->settings, QStringLiteral("9600,N,8,1"));
@@ -157,7 +156,7 @@ void TestPortOps::useWhileOpen()
     EngineRig rig(germanTexts(), "\"2,2,\"\r\n");
     const QByteArray before = portFile(rig);
     const int opens = rig.port->openCalls;
-    useInterface(rig.ctx());
+    rig.engine->useInterface();
     QCOMPARE(rig.desktop->messageTexts(), QStringList{germanTexts().msgPortAlreadyOpen});
     QCOMPARE(rig.port->openCalls, opens);
     QCOMPARE(portFile(rig), before);
@@ -196,13 +195,13 @@ void TestPortOps::portFileThatCannotBeWritten()
         QVERIFY(QDir(rig.dir.path()).mkdir(QStringLiteral("Com.TXT")));
     }
     rig.port->openablePorts = {2};
-    searchInterface(rig.ctx());
-    useInterface(rig.ctx());
-    QVERIFY(rig.state().PortOffen);
-    resetPort(rig.ctx());
-    quitProgram(rig.ctx());
+    rig.engine->searchInterface();
+    rig.engine->useInterface();
+    QVERIFY(rig.session().isOpen());
+    rig.engine->resetPort();
+    rig.engine->quitProgram();
     const QString file = (inUserFolder ? portFolder : QDir::cleanPath(rig.dir.path())) + QStringLiteral("/Com.TXT");
-    QCOMPARE(rig.state().ComDatei, file);
+    QCOMPARE(rig.session().ComDatei(), file);
     const QString expected = t.msgPortFileUnwritable.arg(file) + QStringLiteral("\n\n")
                              + t.msgPortFileLocation.arg(config + QLatin1Char('/') + userFolder);
     QCOMPARE(rig.desktop->messageTexts(), QStringList(3, expected));
@@ -212,19 +211,19 @@ void TestPortOps::portFileThatCannotBeWritten()
 void TestPortOps::reset()
 {
     EngineRig rig(englishTexts(), "\"4,2,\"\r\n");
-    QVERIFY(rig.state().PortOffen);
-    resetPort(rig.ctx());
+    QVERIFY(rig.session().isOpen());
+    rig.engine->resetPort();
     QVERIFY(!rig.port->isOpen());
-    QVERIFY(!rig.state().PortOffen);
+    QVERIFY(!rig.session().isOpen());
     QCOMPARE(portFile(rig), QByteArray::fromHex("22302c302c220d0a"));
     QCOMPARE(shown(rig), QStringLiteral("comPortabfrage,comPortöffnen,comReset"));
-    QCOMPARE(rig.state().PortAnzahl, 4);
-    QCOMPARE(rig.state().PortNummer, 2);
+    QCOMPARE(rig.session().PortAnzahl(), 4);
+    QCOMPARE(rig.session().PortNummer(), 2);
     QVERIFY(rig.port->written.isEmpty());
-    resetPort(rig.ctx()); // already closed: no error
+    rig.engine->resetPort(); // already closed: no error
     QVERIFY(rig.desktop->messages.isEmpty());
     // A quit straight after a reset keeps the choice forgotten.
-    quitProgram(rig.ctx());
+    rig.engine->quitProgram();
     QCOMPARE(portFile(rig), QByteArray("\"0,0,\"\r\n"));
     QVERIFY(rig.port->written.isEmpty());
 }
@@ -238,11 +237,12 @@ void TestPortOps::quit_data()
     QTest::newRow("port open") << QByteArray("\"3,2,\"\r\n") << QList<bool>{} << QByteArray::fromHex("10080018")
                                << QByteArray("\"3,2,\"\r\n");
     QTest::newRow("no port") << QByteArray() << QList<bool>{} << QByteArray() << QByteArray("\"0,0,\"\r\n");
-    QTest::newRow("open failed") << QByteArray("\"3,2,\"\r\n") << QList<bool>{false, false} << QByteArray()
+    QTest::newRow("open failed") << QByteArray("\"3,2,\"\r\n") << QList<bool>{false} << QByteArray()
                                  << QByteArray("\"3,2,\"\r\n");
-    // Opened at the second attempt: not offered to the operations, closed properly at the end.
-    QTest::newRow("second attempt") << QByteArray("\"3,2,\"\r\n") << QList<bool>{false, true}
-                                    << QByteArray::fromHex("10080018") << QByteArray("\"3,2,\"\r\n");
+    // The start-up tries once: a port that a second attempt would open stays
+    // closed, and nothing goes out at the end.
+    QTest::newRow("second attempt would open") << QByteArray("\"3,2,\"\r\n") << QList<bool>{false, true}
+                                               << QByteArray() << QByteArray("\"3,2,\"\r\n");
 }
 
 void TestPortOps::quit()
@@ -252,12 +252,11 @@ void TestPortOps::quit()
     QFETCH(QByteArray, sent);
     QFETCH(QByteArray, fileAfter);
     EngineRig rig(englishTexts(), startFile, [&](FakeSerialPort &p) { p.openResults = opens; });
-    quitProgram(rig.ctx());
+    rig.engine->quitProgram();
     QCOMPARE(rig.port->written, sent);
     QCOMPARE(rig.port->writes.size(), sent.isEmpty() ? 0 : 1); // all four at once
     QCOMPARE(rig.port->handshaking, -1);
     QVERIFY(!rig.port->isOpen());
-    QCOMPARE(rig.state().Sendepuffer, sent);
     QCOMPARE(portFile(rig), fileAfter);
     QCOMPARE(rig.desktop->endProgramCalls, 1);
 }
@@ -267,10 +266,10 @@ void TestPortOps::buttonsOverARun()
     EngineRig rig(englishTexts());
     QCOMPARE(shown(rig), QStringLiteral("comPortabfrage,comPortöffnen"));
     rig.port->openablePorts = {4};
-    searchInterface(rig.ctx());
-    useInterface(rig.ctx());
+    rig.engine->searchInterface();
+    rig.engine->useInterface();
     // Open, and Reset offered to close it again.
-    QVERIFY(rig.state().PortOffen);
+    QVERIFY(rig.session().isOpen());
     QCOMPARE(shown(rig), QStringLiteral("comPortabfrage,comPortöffnen,comReset"));
     QCOMPARE(portFile(rig), QByteArray("\"1,4,\"\r\n"));
 }
@@ -300,16 +299,16 @@ void TestPortOps::realPortsOnPseudoTerminals()
         std::unique_ptr<Engine> engine;
     };
     RealPorts w(dir.path());
-    searchInterface(w.engine->context());
+    w.engine->searchInterface();
     QCOMPARE(w.view.portList, (QStringList{"COM 2", "COM 5"}));
     w.view.chosenEntry = 1;
-    useInterface(w.engine->context());
-    QVERIFY(w.engine->state().PortOffen);
+    w.engine->useInterface();
+    QVERIFY(w.engine->session().isOpen());
     // A second search keeps the port open and still lists it.
-    searchInterface(w.engine->context());
+    w.engine->searchInterface();
     QCOMPARE(w.view.portList.size(), 2);
     QVERIFY(w.engine->port().isOpen());
-    quitProgram(w.engine->context());
+    w.engine->quitProgram();
     QCOMPARE(second.read(4), QByteArray::fromHex("10080018"));
     QVERIFY(w.desktop->messages.isEmpty());
     QCOMPARE(w.desktop->endProgramCalls, 1);
@@ -319,17 +318,17 @@ void TestPortOps::realPortsOnPseudoTerminals()
 
     // The next start opens the remembered port and offers only Reset.
     RealPorts again(dir.path());
-    QVERIFY(again.engine->state().PortOffen);
-    QCOMPARE(again.engine->state().PortNummer, 5);
+    QVERIFY(again.engine->session().isOpen());
+    QCOMPARE(again.engine->session().PortNummer(), 5);
     QCOMPARE(again.view.chosenPort(), std::optional<QString>(QStringLiteral("COM 5")));
     QVERIFY(again.view.buttons.reset);
     QVERIFY(!again.view.buttons.search);
     QVERIFY(again.desktop->messages.isEmpty());
     // Reset forgets it for the start after that.
-    resetPort(again.engine->context());
+    again.engine->resetPort();
     QVERIFY(!again.engine->port().isOpen());
     RealPorts third(dir.path());
-    QVERIFY(!third.engine->state().PortOffen);
+    QVERIFY(!third.engine->session().isOpen());
     QCOMPARE(third.view.chosenPort(), std::optional<QString>(QStringLiteral("Select Com Port")));
 }
 
@@ -354,22 +353,22 @@ void TestPortOps::lostDeviceCanBeUsedAgain()
     EngineRig rig(t, startFile);
     rig.port->openablePorts = {2};
     if (startFile.isNull()) {
-        searchInterface(rig.ctx());
-        useInterface(rig.ctx());
+        rig.engine->searchInterface();
+        rig.engine->useInterface();
     }
-    QVERIFY(rig.state().PortOffen);
+    QVERIFY(rig.session().isOpen());
     const QByteArray fileBefore = portFile(rig);
 
     rig.port->vanish();
     QCOMPARE(rig.desktop->messageTexts(), QStringList{t.msgDeviceLost});
-    QVERIFY(!rig.state().PortOffen);
+    QVERIFY(!rig.session().isOpen());
     QVERIFY(rig.view.buttons.search);
     QVERIFY(rig.view.buttons.use);
 
     // The entry chosen before is still chosen.
-    useInterface(rig.ctx());
+    rig.engine->useInterface();
     QCOMPARE(rig.desktop->messageTexts(), QStringList{t.msgDeviceLost});
-    QVERIFY(rig.state().PortOffen);
+    QVERIFY(rig.session().isOpen());
     QVERIFY(rig.port->isOpen());
     QCOMPARE(rig.port->commPort(), 2);
     QVERIFY(rig.view.buttons.reset);

@@ -118,9 +118,8 @@ struct PdfWindow
     }
     void load(const QByteArray &bytes)
     {
-        ProgramState &s = window->state();
-        LocoFile::clearTable(s, window->context().texts);
-        LocoFile::fillTable(s, window->context().texts, LocoFile::parse(bytes));
+        Engine &e = window->engine();
+        LocoFile::fillTable(e.table(), e.texts(), LocoFile::parse(bytes));
     }
     QStringList pdfFiles() const { return QDir(dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name); }
 
@@ -193,15 +192,15 @@ void TestPrinting::printText()
     for (const QString &step : steps) {
         if (step.startsWith(QLatin1String("load "))) {
             tw.desktop->openAnswers << locoFixture(step.mid(5));
-            LokDateiLaden(tw.ctx());
+            tw.engine().LokDateiLaden();
         } else if (step == QLatin1String("cancel")) {
-            LokDateiLaden(tw.ctx());
+            tw.engine().LokDateiLaden();
         } else {
             tw.desktop->saveAnswers << tw.path(QStringLiteral("saved.txt"));
-            saveTable(tw.ctx());
+            tw.engine().saveTable();
         }
     }
-    QCOMPARE(LocoFile::printText(tw.state()), expected);
+    QCOMPARE(LocoFile::printText(tw.table()), expected);
     tw.desktop->printerAnswer = Desktop::PrintSettings();
     print(tw);
     QCOMPARE(tw.desktop->printed, QStringList{expected});
@@ -224,8 +223,8 @@ void TestPrinting::copies()
     QFETCH(int, copies);
     TestWindow tw(englishTexts());
     tw.desktop->openAnswers << locoFixture(QStringLiteral("worked_example.txt"));
-    LokDateiLaden(tw.ctx());
-    const QByteArray tableBefore = LocoFile::saveText(tw.state()).toUtf8();
+    tw.engine().LokDateiLaden();
+    const QByteArray tableBefore = LocoFile::saveText(tw.table()).toUtf8();
     if (!cancel) {
         Desktop::PrintSettings s;
         s.copies = copies;
@@ -234,13 +233,13 @@ void TestPrinting::copies()
     print(tw);
     QCOMPARE(tw.desktop->printerDialogs, 1);
     const int documents = cancel ? 0 : copies;
-    QCOMPARE(tw.desktop->printed, QStringList(documents, LocoFile::printText(tw.state())));
+    QCOMPARE(tw.desktop->printed, QStringList(documents, LocoFile::printText(tw.table())));
     for (const Desktop::PrintSettings &s : tw.desktop->printedWith) {
         QCOMPARE(s.pointSize, 8.0);
         QVERIFY(!s.bold && !s.italic && !s.strikeOut && !s.underline);
     }
-    QCOMPARE(LocoFile::saveText(tw.state()).toUtf8(), tableBefore);
-    QCOMPARE(tw.state().CVNummer[0], QStringLiteral("\"CV"));
+    QCOMPARE(LocoFile::saveText(tw.table()).toUtf8(), tableBefore);
+    QCOMPARE(tw.table().cv(0), QStringLiteral("\"CV"));
     QCOMPARE(tw.desktop->messages.size(), 0);
 }
 
@@ -283,14 +282,14 @@ void TestPrinting::pdfOutput()
     QFETCH(int, copies);
     PdfWindow pw(editionTexts(german), copies);
     pw.load(readBytes(locoFixture(file)));
-    printTable(pw.window->context());
+    pw.window->engine().printTable();
     QCOMPARE(pw.desktop->messages, QStringList());
     QStringList expectedFiles;
     for (int k = 1; k <= copies; ++k)
         expectedFiles << QStringLiteral("copy%1.pdf").arg(k);
     QCOMPARE(pw.pdfFiles(), expectedFiles);
 
-    QString text = LocoFile::printText(pw.window->state());
+    QString text = LocoFile::printText(pw.window->engine().table());
     const QStringList expected = words(text.replace(QLatin1Char('\t'), QLatin1Char(' ')));
     QVERIFY(expected.size() >= 2);
     for (const QString &f : expectedFiles) {
@@ -298,7 +297,7 @@ void TestPrinting::pdfOutput()
         const QString pdfText = runPoppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
         QCOMPARE(words(pdfText), expected);
         QCOMPARE(pdfPages(path), 1);
-        QVERIFY2(columnsAligned(pdfText, pw.window->state().Zeilenzahl), qPrintable(pdfText));
+        QVERIFY2(columnsAligned(pdfText, pw.window->engine().table().zeilenzahl()), qPrintable(pdfText));
     }
 }
 
@@ -310,11 +309,11 @@ void TestPrinting::pdfPageBreaks()
         bytes += QByteArray::number(i) + ",7,0-255,Row " + QByteArray::number(i) + "\r\n";
     bytes += "\"\r\n";
     pw.load(bytes);
-    printTable(pw.window->context());
+    pw.window->engine().printTable();
     QCOMPARE(pw.pdfFiles(), QStringList{"copy1.pdf"});
     const QString path = pw.dir.filePath(QStringLiteral("copy1.pdf"));
     QVERIFY(pdfPages(path) > 5);
-    QString text = LocoFile::printText(pw.window->state());
+    QString text = LocoFile::printText(pw.window->engine().table());
     const QStringList expected = words(text.replace(QLatin1Char('\t'), QLatin1Char(' ')));
     QCOMPARE(expected.size(), 1026);
     QCOMPARE(words(runPoppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})),
@@ -327,7 +326,7 @@ void TestPrinting::pdfFailingPrinter()
     // Every document goes to a folder that no longer exists.
     QVERIFY(pw.dir.remove());
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
-    printTable(pw.window->context());
+    pw.window->engine().printTable();
     QCOMPARE(pw.desktop->documents, 1);
     QCOMPARE(pw.desktop->messages.size(), 1);
     QVERIFY2(pw.desktop->messages[0].startsWith(germanTexts().msgPrintFailed.arg(QString()).trimmed()),

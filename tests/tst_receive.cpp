@@ -1,9 +1,8 @@
 #include "tests/support/enginerig.h"
 
-#include "cvops/singlecv.h"
 #include "link/answer.h"
-#include "link/receive.h"
-#include "table/grid.h"
+#include "link/portsession.h"
+#include "table/cvtable.h"
 
 // Before its first use in a test table, or optimised builds refuse it.
 Q_DECLARE_METATYPE(SerialPort::LineCounters)
@@ -21,7 +20,7 @@ private slots:
     void readAllPrefix();
     void readAllSurplus_data();
     void readAllSurplus();
-    void writeSingleRowsByCvText();
+    void writeSingleRowsByCvNumber();
     void writeAllOnlyHeader();
     void strayBytesChangeNothing_data();
     void strayBytesChangeNothing();
@@ -35,43 +34,54 @@ private slots:
 
 namespace {
 
-// An engine whose port is open, delivering receive events; Zeilenzahl rows.
+// An engine whose port is open, delivering receive events; the start-up
+// table with Zeilenzahl rows.
 struct Rig
 {
     explicit Rig(bool german = false, int rows = 20) : tw(editionTexts(german))
     {
         tw.openPort();
-        tw.state().Zeilenzahl = rows;
-        tw.ctx().grid.setRows(qMax(rows, 1));
+        tw.table().TabelleAnlegen(rows);
     }
     // An operation of this mode has sent `sent` bytes for these rows and awaits their answer.
-    void awaits(int mode, const QList<int> &rows, int sent)
+    void awaits(Answer::Mode mode, const QList<int> &rows, int sent)
     {
-        tw.state().Betriebsart = mode;
-        answerStarted(tw.state(), rows);
-        answerSent(tw.state(), sent, true);
+        Answer::Request request;
+        request.mode = mode;
+        request.rows = rows;
+        if (mode == Answer::ReadAll) {
+            for (int row : rows)
+                request.valuesBefore << tw.table().value(row);
+        }
+        tw.answer().start(request);
+        tw.answer().sent(sent, true);
     }
     // Read all of rows 1..N-1: the preamble and one frame each.
     void awaitsReadAll()
     {
         QList<int> rows;
-        for (int r = 1; r <= tw.state().cvRowCount(); ++r)
+        for (int r = 1; r <= tw.table().cvRowCount(); ++r)
             rows << r;
-        awaits(ProgramState::ReadAll, rows, 4 * (int(rows.size()) + 1));
+        awaits(Answer::ReadAll, rows, 4 * (int(rows.size()) + 1));
+    }
+    // Replaces the table with a loaded one of these rows; rows[0] is the header line.
+    void load(int zeilenzahl, const QList<CvTable::RowTexts> &rows, const QString &shownHeaderValue = QString())
+    {
+        tw.table().load(zeilenzahl, rows, std::nullopt, shownHeaderValue);
     }
     QString wert() const { return tw.view.value; }
     QString binaer() const { return tw.view.binary; }
-    // Value column of grid rows 0..n-1; a cleared row shows nothing there.
+    // Value column of grid rows 0..n-1, as the grid shows it.
     QStringList gridColumn(int n)
     {
         QStringList c;
         for (int r = 0; r < n; ++r)
-            c << tw.grid().text(r, 1);
+            c << tw.table().shownText(r, CvTable::Value);
         return c;
     }
     QStringList values(int from, int to)
     {
-        return tw.state().CVWert.mid(from, to - from + 1);
+        return tw.table().values().mid(from, to - from + 1);
     }
     EngineRig tw;
 };
@@ -117,7 +127,7 @@ void TestReceive::readSingle()
     QFETCH(QStringList, shown);
     QFETCH(QStringList, binary);
     Rig rig;
-    rig.awaits(ProgramState::ReadSingle, {}, 8);
+    rig.awaits(Answer::ReadSingle, {}, 8);
     int at = 0;
     for (int i = 0; i < pieces.size(); ++i) {
         rig.tw.port->receive(answer.mid(at, pieces[i]));
@@ -125,7 +135,7 @@ void TestReceive::readSingle()
         QCOMPARE(rig.wert(), shown[i]);
         QCOMPARE(rig.binaer(), binary[i]);
     }
-    QCOMPARE(rig.tw.state().Empfangspuffer, answer.left(8));
+    QCOMPARE(rig.tw.answer().received(), answer.left(8));
     QVERIFY(rig.tw.desktop->messages.isEmpty());
 }
 
@@ -154,12 +164,11 @@ void TestReceive::readAllPrefix()
         const QByteArray answer = numbered(length);
         for (int i = 0; i < length; ++i)
             rig.tw.port->receive(answer.mid(i, 1));
-        QStringList shown = rows;
-        shown.replaceInStrings(blank, QString());
-        QCOMPARE(rig.gridColumn(4), QStringList{editionTexts(german).headerValue} + shown);
+        // A start-up row shows its four blanks until its value comes.
+        QCOMPARE(rig.gridColumn(4), QStringList{editionTexts(german).headerValue} + rows);
         QCOMPARE(rig.values(1, 3), rows);
         if (length >= 12)
-            QVERIFY(rig.tw.grid().centred(2, 1));
+            QVERIFY(CvTable::centred(2, CvTable::Value));
     }
 }
 
@@ -188,7 +197,7 @@ void TestReceive::readAllSurplus()
     QFETCH(int, stray);
     Rig rig(false, zeilenzahl);
     rig.awaitsReadAll();
-    const int gridRows = rig.tw.grid().rows();
+    const int gridRows = rig.tw.table().shownRows();
     QByteArray answer;
     for (int k = 1; k <= length; ++k)
         answer += char(k & 0xFF);
@@ -197,29 +206,29 @@ void TestReceive::readAllSurplus()
     if (!rows.isEmpty())
         QCOMPARE(rig.values(1, n), rows);
     // Nothing beyond the table: later slots keep their blanks, the grid its size.
-    for (int slot = n + 1; slot < ProgramState::Slots; ++slot)
-        QCOMPARE(rig.tw.state().CVWert[slot], blank);
-    QCOMPARE(rig.tw.grid().rows(), gridRows);
-    QCOMPARE(rig.tw.grid().text(0, 1), QStringLiteral("Value"));
-    QCOMPARE(rig.tw.state().strayBytes, stray);
+    for (int slot = n + 1; slot < CvTable::Slots; ++slot)
+        QCOMPARE(rig.tw.table().value(slot), blank);
+    QCOMPARE(rig.tw.table().shownRows(), gridRows);
+    QCOMPARE(rig.tw.table().shownText(0, CvTable::Value), QStringLiteral("Value"));
+    QCOMPARE(rig.tw.answer().strayBytes(), stray);
     if (zeilenzahl == 1025) // last row: byte 4 * 1024 + 3
-        QCOMPARE(rig.tw.state().CVWert[1024], QString::number((4 * 1024 + 3) & 0xFF));
+        QCOMPARE(rig.tw.table().value(1024), QString::number((4 * 1024 + 3) & 0xFF));
 }
 
-// Write single: the rows whose CV text is exactly the CV as typed take the
-// value once the interface has answered.
-void TestReceive::writeSingleRowsByCvText()
+// Write single: the rows whose CV number is the CV typed take the value
+// once the interface has answered, however the number is written there.
+void TestReceive::writeSingleRowsByCvNumber()
 {
     Rig rig(false, 6);
-    ProgramState &s = rig.tw.state();
-    // The table's last row is one of them: a match there counts as much.
-    const QStringList cvs = {"5", "05", " 5", "7", "5"};
-    for (int r = 1; r <= 5; ++r) {
-        s.CVNummer[r] = cvs[r - 1];
-        s.CVWert[r] = QStringLiteral("1");
-        rig.tw.ctx().grid.setCell(r, 1, QStringLiteral("1"), false);
-    }
-    s.CVNummer[6] = QStringLiteral("5"); // beyond the table's last row
+    // The table's last row is one of them: a match there counts as much. A
+    // line beyond N is no row of the table.
+    rig.load(6, {{"CV", "Value", "Range", "Description"},
+                 {"5", "1", "", ""},
+                 {"05", "1", "", ""},
+                 {" 5", "1", "", ""},
+                 {"7", "1", "", ""},
+                 {"5", "1", "", ""},
+                 {"5", "1", "", ""}});
     rig.tw.view.cv = QStringLiteral("5");
     rig.tw.view.value = QStringLiteral("17");
     QByteArray answer;
@@ -229,24 +238,36 @@ void TestReceive::writeSingleRowsByCvText()
         rig.tw.port->receive(answer);
     };
     rig.tw.port->afterOutput = [&] { answer = rig.tw.port->written; };
-    writeSingleCv(rig.tw.ctx());
+    rig.tw.engine->writeSingleCv();
     QCOMPARE(rig.tw.port->written, QByteArray::fromHex("100800188805119C"));
-    QCOMPARE(rig.values(1, 6), (QStringList{"17", "1", "1", "1", "17", blank}));
-    QCOMPARE(rig.gridColumn(6), (QStringList{"Value", "17", "1", "1", "1", "17"}));
-    QVERIFY(rig.tw.grid().centred(5, 1));
+    QCOMPARE(rig.values(1, 6), (QStringList{"17", "17", "17", "1", "17", blank}));
+    QCOMPARE(rig.gridColumn(6), (QStringList{"Value", "17", "17", "17", "1", "17"}));
+    QVERIFY(CvTable::centred(5, CvTable::Value));
     QCOMPARE(rig.tw.view.cv, QStringLiteral("5"));
     QCOMPARE(rig.wert(), QStringLiteral("17"));
     QVERIFY(rig.tw.desktop->messages.isEmpty());
 }
 
+// Write all's answer confirms what was sent: it changes no value, only the
+// marks, and the value column's header shows its label again.
 void TestReceive::writeAllOnlyHeader()
 {
     Rig rig(true, 3);
-    rig.tw.ctx().grid.setCell(0, 1, QStringLiteral("x"), false);
-    rig.tw.ctx().grid.setCell(1, 1, QStringLiteral("9"), false);
-    rig.awaits(ProgramState::WriteAll, {2, 1}, 12);
+    rig.load(3, {{"CV", "Wert", "Bereich", "Beschreibung"}, {"1", "9", "0-255", ""}, {"2", "3", "0-255", ""}});
+    rig.awaits(Answer::WriteAll, {2, 1}, 12);
     rig.tw.port->receive(numbered(12));
-    QCOMPARE(rig.gridColumn(3), (QStringList{"Wert", "9", ""}));
+    QCOMPARE(rig.gridColumn(3), (QStringList{"Wert", "9", "3"}));
+    QCOMPARE(rig.values(1, 2), (QStringList{"9", "3"}));
+    QCOMPARE(rig.tw.table().marks().valueMark(1), ValueMark::Written);
+    QCOMPARE(rig.tw.table().marks().valueMark(2), ValueMark::Written);
+
+    // A file without CV rows shows its own header; the answer to the
+    // preamble brings the label back.
+    rig.load(1, {{"CV", "x", "Bereich", ""}}, QStringLiteral("x"));
+    QCOMPARE(rig.gridColumn(1), QStringList{"x"});
+    rig.awaits(Answer::WriteAll, {}, 4);
+    rig.tw.port->receive(numbered(4));
+    QCOMPARE(rig.gridColumn(1), QStringList{"Wert"});
     QCOMPARE(rig.values(1, 2), (QStringList{blank, blank}));
 }
 
@@ -281,13 +302,13 @@ void TestReceive::strayBytesChangeNothing()
     const QStringList before = rig.gridColumn(4);
     const QStringList values = rig.values(1, 3);
     const QString wert = rig.wert();
-    const QByteArray buffer = rig.tw.state().Empfangspuffer;
+    const QByteArray buffer = rig.tw.answer().received();
     rig.tw.port->receive(numbered(40).mid(20, 10));
     rig.tw.port->receive(numbered(40).mid(30, 6));
     QCOMPARE(rig.gridColumn(4), before);
     QCOMPARE(rig.values(1, 3), values);
     QCOMPARE(rig.wert(), wert);
-    QCOMPARE(rig.tw.state().Empfangspuffer, buffer);
+    QCOMPARE(rig.tw.answer().received(), buffer);
     QVERIFY(rig.tw.desktop->messages.isEmpty());
     QTRY_COMPARE(rig.tw.desktop->messageTexts(), QStringList{message});
     QTest::qWait(2 * SerialPort::LineSilenceMs);
@@ -323,10 +344,10 @@ void TestReceive::lineErrors()
     QCOMPARE(rig.tw.desktop->messages[0].title,
              german ? QStringLiteral("TaliskorV1.5b-22-09-08") : QStringLiteral("Taliskor20-09-08"));
     // Nothing stops: the buffer stays and later bytes are still decoded.
-    QCOMPARE(rig.tw.state().Empfangspuffer, numbered(8));
+    QCOMPARE(rig.tw.answer().received(), numbered(8));
     rig.tw.port->receive(numbered(16).mid(8));
     QCOMPARE(rig.values(1, 3), (QStringList{"7", "11", "15"}));
-    QVERIFY(rig.tw.state().PortOffen);
+    QVERIFY(rig.tw.session().isOpen());
 }
 
 void TestReceive::ignoredCodes()
@@ -335,7 +356,7 @@ void TestReceive::ignoredCodes()
     for (int code : {1, 3, 4, 5, 6, 1002, 1003, 1007, 0, 9999})
         rig.tw.port->event(code);
     QVERIFY(rig.tw.desktop->messages.isEmpty());
-    QVERIFY(rig.tw.state().PortOffen);
+    QVERIFY(rig.tw.session().isOpen());
 }
 
 void TestReceive::lineErrorCounters_data()
@@ -382,7 +403,7 @@ void TestReceive::deviceLostOnce()
         rig.tw.port->event(SerialPort::EventDeviceLost);
         QCOMPARE(rig.tw.desktop->messageTexts(), QStringList{editionTexts(german).msgDeviceLost});
         QCOMPARE(rig.tw.desktop->messages[0].title, QString());
-        QVERIFY(!rig.tw.state().PortOffen);
+        QVERIFY(!rig.tw.session().isOpen());
         QVERIFY(!rig.tw.port->isOpen());
     }
 }

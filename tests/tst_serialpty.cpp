@@ -5,8 +5,9 @@
 #include "tests/support/enginerig.h"
 #include "tests/support/locofixtures.h"
 
-#include "cvops/singlecv.h"
+#include "link/answer.h"
 #include "link/portpaths.h"
+#include "link/portsession.h"
 #include "link/qtserialport.h"
 
 #include <QFileInfo>
@@ -73,8 +74,8 @@ void TestSerialPty::startUpOpensRememberedPort()
     QVERIFY(pty.isValid());
     RealWindow w(editionTexts(german), "\"2,3,\"\r\n",
                  [&](const QString &dir) { QVERIFY(linkComPort(dir, 3, pty.slaveName())); });
-    QVERIFY(w.window->port().isOpen());
-    QVERIFY(w.window->state().PortOffen);
+    QVERIFY(w.window->engine().port().isOpen());
+    QVERIFY(w.window->engine().session().isOpen());
     QVERIFY(w.desktop->messages.isEmpty());
     QVERIFY(w.visible("comReset"));
     QVERIFY(!w.visible("comPortabfrage"));
@@ -112,7 +113,7 @@ void TestSerialPty::startUpWithPortThatCannotOpen()
     });
     const Texts &t = editionTexts(german);
     QCOMPARE(w.desktop->messageTexts(), QStringList{t.msgNoComPortPresent});
-    QVERIFY(!w.window->state().PortOffen);
+    QVERIFY(!w.window->engine().session().isOpen());
     QVERIFY(!w.visible("comReset"));
     QVERIFY(w.visible("comPortabfrage"));
     QVERIFY(w.visible("comPortöffnen"));
@@ -123,8 +124,8 @@ void TestSerialPty::startUpWithPortThatCannotOpen()
     QVERIFY(linkComPort(w.dir.path(), 4, pty.slaveName()));
     QVERIFY(clickControl(w.window.get(), QStringLiteral("comPortöffnen")));
     QCOMPARE(w.desktop->messageTexts(), QStringList{t.msgNoComPortPresent});
-    QVERIFY(w.window->state().PortOffen);
-    QVERIFY(w.window->port().isOpen());
+    QVERIFY(w.window->engine().session().isOpen());
+    QVERIFY(w.window->engine().port().isOpen());
     QVERIFY(w.visible("comReset"));
 }
 
@@ -221,11 +222,11 @@ void TestSerialPty::settingsOnTheDevice()
     desktop.realTimeWaits = true;
     Engine engine(editionTexts(german), view, std::make_unique<QtSerialPort>(sim.dir.path()), std::move(d));
     engine.startUp(sim.dir.path());
-    QVERIFY(engine.state().PortOffen);
+    QVERIFY(engine.session().isOpen());
     view.cv = QStringLiteral("29");
-    readSingleCv(engine.context());
+    QCOMPARE(engine.readSingleCv(), Outcome::Done);
     QCOMPARE(desktop.messageTexts(), QStringList{});
-    QCOMPARE(engine.state().Empfangspuffer.size(), 8);
+    QCOMPARE(engine.answer().received().size(), 8);
 
     termios tio{};
     QCOMPARE(::tcgetattr(slave, &tio), 0);

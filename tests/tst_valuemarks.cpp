@@ -7,7 +7,7 @@
 
 #include "core/valuemarks.h"
 #include "app/cvgrid.h"
-#include "table/grid.h"
+#include "table/cvtable.h"
 
 #include <functional>
 #include <utility>
@@ -115,7 +115,7 @@ struct Rig
         QVERIFY(writeBytes(path, content));
         tw.desktop->openAnswers << path;
         click(QStringLiteral("cmdDateiLaden"));
-        QCOMPARE(tw.state().Zeilenzahl, 1 + int(content.count("\r\n")) - 2);
+        QCOMPARE(tw.table().zeilenzahl(), 1 + int(content.count("\r\n")) - 2);
     }
 
     // File > File save by the menus' access keys, as a person presses them.
@@ -172,7 +172,7 @@ struct Rig
             tips << toolTip(row);
         return tips;
     }
-    QStringList values() const { return tw.window->state().CVWert.mid(1, cvRows); }
+    QStringList values() { return tw.table().values().mid(1, cvRows); }
 
     TestWindow tw;
     const Texts &t;
@@ -220,6 +220,8 @@ private slots:
     void readAllWithChangedValues_data() { addEditions(); }
     void readAllWithChangedValues();
     void readAllMarksRowByRow();
+    void valueWithLeadingZero_data();
+    void valueWithLeadingZero();
 private:
     static void rowByRow(Rig &rig);
     static void writeAllAnswer(Rig &rig);
@@ -269,7 +271,7 @@ void TestValueMarks::afterStartUpAndLoad()
     // A shorter file: the rows past it are no table rows any more.
     rig.load("\"CV,Value,Range,Description\r\n1,3,1-127,Address\r\n\"\r\n");
     QCOMPARE(rig.toolTips(1), QStringList{rig.t.markFromFile});
-    QCOMPARE(rig.tw.state().marks.valueMark(2), ValueMark::None);
+    QCOMPARE(rig.tw.table().marks().valueMark(2), ValueMark::None);
 }
 
 void TestValueMarks::readAllWithChangedValues()
@@ -289,8 +291,58 @@ void TestValueMarks::readAllWithChangedValues()
                                           tip(t.markReadDifferent, 180, "65"), tip(t.markReadSame, 77),
                                           tip(t.markReadSame, 89), tip(t.markReadSame, 94)}));
     // The marks never reach the table's text, which saving and printing write.
-    QVERIFY(!rig.tw.state().CVWert.join(QString()).contains(QLatin1String("file")));
+    QVERIFY(!rig.tw.table().values().join(QString()).contains(QLatin1String("file")));
     QCOMPARE(rig.tw.desktop->messages.size(), 0);
+}
+
+// A file value written with a leading zero is the number it spells: CV 1's
+// "0255" is the decoder's 255. Read all marks it "read, same"; write all
+// sends 255 for it.
+void TestValueMarks::valueWithLeadingZero_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("shownSame"); // CV 1's tooltip after read all
+    QTest::addColumn<QString>("shownWritten"); // ... after write all
+    QTest::newRow("en") << false << "Read from the decoder: 255, as in the file" << "Written to the decoder: 255";
+    QTest::newRow("de") << true << "Vom Decoder gelesen: 255, wie in der Datei" << "In den Decoder geschrieben: 255";
+}
+
+void TestValueMarks::valueWithLeadingZero()
+{
+    QFETCH(bool, german);
+    QFETCH(QString, shownSame);
+    QFETCH(QString, shownWritten);
+    Rig rig(german);
+    const QByteArray loco = QByteArray(testLoco).replace("\r\n1,61,1-127,", "\r\n1,0255,1-127,");
+    QVERIFY(loco != testLoco);
+    const QStringList decoder{QStringLiteral("--set"), QStringLiteral("1=255")};
+    rig.load(loco);
+    const QModelIndex cv1 = rig.model()->index(0, 1);
+    QCOMPARE(rig.model()->data(cv1, Qt::DisplayRole).toString(), QStringLiteral("0255"));
+
+    rig.onWait([&] { rig.answer(decoder); });
+    rig.click(QStringLiteral("cmdLesenAlle"));
+    QCOMPARE(rig.tw.desktop->messageTexts(), QStringList());
+    QCOMPARE(rig.tw.table().marks().valueMark(1), ValueMark::ReadSame);
+    QCOMPARE(rig.marks(), (QStringList{"same", "different", "same", "same", "same", "same", "same", "same"}));
+    QCOMPARE(rig.toolTip(1), shownSame);
+    QCOMPARE(rig.model()->data(cv1, Qt::DisplayRole).toString(), QStringLiteral("255"));
+    QCOMPARE(rig.values(), (QStringList{"255", "62", "63", "64", "65", "77", "89", "94"}));
+
+    // Loaded again, the cell holds "0255" once more; write all sends the rows
+    // from the last up, so CV 1's frame is the last: 88 01 FF 76.
+    rig.load(loco);
+    QCOMPARE(rig.model()->data(cv1, Qt::DisplayRole).toString(), QStringLiteral("0255"));
+    const qsizetype before = rig.tw.port->written.size();
+    rig.onWait([&] { rig.answer(decoder); });
+    rig.click(QStringLiteral("cmdSchreibenAlle"));
+    QCOMPARE(rig.tw.desktop->messageTexts(), QStringList());
+    const QByteArray sent = rig.tw.port->written.mid(before);
+    QCOMPARE(sent.size(), 4 * (cvRows + 1));
+    QCOMPARE(sent.right(4).toHex(' ').toUpper(), QByteArray("88 01 FF 76"));
+    QCOMPARE(rig.tw.table().marks().valueMark(1), ValueMark::Written);
+    QCOMPARE(rig.marks(), repeated("written", cvRows));
+    QCOMPARE(rig.toolTip(1), shownWritten);
 }
 
 // Each answer group marks its own row, once it is complete; rows still
@@ -391,7 +443,7 @@ void TestValueMarks::readAllCancelledHalfWay()
     rig.deliver(a.right(4));
     QCOMPARE(rig.marks()[2], QStringLiteral("no answer"));
     QCOMPARE(rig.values(), (QStringList{"61", "62", "63", "64", "65", "77", "89", "94"}));
-    QCOMPARE(rig.tw.state().strayBytes, 0);
+    QCOMPARE(rig.tw.answer().strayBytes(), 0);
 }
 
 // An answer that ends short of what was owed, after the line stays silent:

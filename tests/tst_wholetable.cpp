@@ -2,12 +2,13 @@
 #include "tests/support/marknames.h"
 #include "tests/support/locofixtures.h"
 
+#include "core/numbers.h"
 #include "core/valuemarks.h"
-#include "cvops/singlecv.h"
 #include "cvops/wholetable.h"
-#include "table/grid.h"
+#include "link/answer.h"
+#include "table/cvtable.h"
 
-// Read all and write all: bytes, state, refusals, progress and cancel.
+// Read all and write all: bytes, the answer, refusals, progress and cancel.
 class TestWholeTable : public QObject
 {
     Q_OBJECT
@@ -40,48 +41,44 @@ private:
     struct Row {
         QString cv, value, range;
     };
+    // The table holds these rows, as after a load.
     static void setTable(EngineRig &rig, const QList<Row> &rows)
     {
-        ProgramState &s = rig.state();
-        for (int r = 1; r < ProgramState::Slots; ++r) {
-            s.CVNummer[r] = s.CVWert[r] = QStringLiteral("    ");
-            s.CVBereich[r].clear();
-        }
-        for (int i = 0; i < rows.size(); ++i) {
-            s.CVNummer[i + 1] = rows[i].cv;
-            s.CVWert[i + 1] = rows[i].value;
-            s.CVBereich[i + 1] = rows[i].range;
-        }
-        s.Zeilenzahl = int(rows.size()) + 1;
-        resetValueMarks(rig.ctx());
-        // The grid shows what the table holds, as after a load.
-        Grid &g = rig.grid();
-        g.setRows(s.Zeilenzahl);
-        for (int r = 1; r < s.Zeilenzahl; ++r) {
-            g.setCell(r, 0, s.CVNummer[r], true);
-            g.setCell(r, 1, s.CVWert[r], true);
-            g.setCell(r, 2, s.CVBereich[r], true);
-        }
+        const Texts &t = rig.engine->texts();
+        QList<CvTable::RowTexts> lines{{t.headerCV, t.headerValue, t.headerRange, t.headerDescription}};
+        for (const Row &r : rows)
+            lines.append({r.cv, r.value, r.range, QString()});
+        rig.table().load(int(rows.size()) + 1, lines, std::nullopt, QString());
     }
     // The value marks of the example's three rows.
     static QStringList markNames(EngineRig &rig)
     {
-        return ::markNames(rig.state().marks, 3);
+        return ::markNames(rig.table().marks(), 3);
     }
     static QList<Row> example()
     {
         return {{"1", "3", "1-127"}, {"29", "6", "0-255"}, {"300", "5", "0-255"}};
     }
-    // The value column of the example's three rows, in the table and the grid alike.
+    // The value column of the example's three rows, stored and shown alike.
     static QStringList values(EngineRig &rig)
     {
         QStringList v;
         for (int r = 1; r <= 3; ++r) {
-            v << rig.state().CVWert[r];
-            if (rig.grid().text(r, 1) != rig.state().CVWert[r])
+            v << rig.table().value(r);
+            if (rig.table().shownText(r, CvTable::Value) != rig.table().value(r))
                 v << QStringLiteral("(grid differs)");
         }
         return v;
+    }
+    // An earlier operation's answer, whole: its bytes are no part of the next one's.
+    static void earlierAnswer(EngineRig &rig, const QByteArray &bytes)
+    {
+        Answer::Request r;
+        r.mode = Answer::ReadSingle;
+        r.anzahl = 1;
+        rig.answer().start(r);
+        rig.answer().sent(int(bytes.size()), true);
+        rig.answer().take(bytes);
     }
     // The interface's answer to the example, read all or write all; the
     // decoder holds 7, 9 and 250.
@@ -113,23 +110,23 @@ void TestWholeTable::threeRowExample()
     EngineRig rig(editionTexts(german), "\"1,1,\"\r\n");
     setTable(rig, example());
     rig.port->answerGroup = FakeSerialPort::interfaceAnswer;
-    rig.state().Empfangspuffer = "old";
-    write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx());
+    earlierAnswer(rig, "old!");
+    write ? rig.engine->writeAllCvs() : rig.engine->readAllCvs();
     QCOMPARE(rig.port->written, bytes);
     QCOMPARE(rig.port->writes.size(), 16); // one byte at a time
     QCOMPARE(rig.port->handshaking, 2);
-    QCOMPARE(rig.state().Sendepuffer, bytes);
-    QCOMPARE(rig.state().Betriebsart.value_or(-1), write ? 3 : 2);
-    QCOMPARE(rig.state().Anzahl, write ? 3 : 4);
+    QCOMPARE(rig.answer().request().bytes, bytes);
+    QCOMPARE(rig.answer().Betriebsart(), std::optional<Answer::Mode>(write ? Answer::WriteAll : Answer::ReadAll));
+    QCOMPARE(rig.answer().Anzahl(), write ? 3 : 4);
     // The old bytes went before sending; the answer is all there is.
-    QCOMPARE(rig.state().Empfangspuffer.size(), 16);
+    QCOMPARE(rig.answer().received().size(), 16);
     QCOMPARE(values(rig), (write ? QStringList{"3", "6", "5"} : QStringList{"104", "188", "233"}));
     QVERIFY(rig.desktop->messages.isEmpty());
     // The progress display ends at the last byte.
     QCOMPARE(rig.desktop->progressValues, QList<QList<int>>{{16}});
     QCOMPARE(rig.desktop->progressMaximum, 16);
     // Twice on an unchanged table: the same bytes again.
-    write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx());
+    write ? rig.engine->writeAllCvs() : rig.engine->readAllCvs();
     QCOMPARE(rig.port->written, bytes + bytes);
 }
 
@@ -151,11 +148,11 @@ void TestWholeTable::noPort()
     QFETCH(QString, message);
     EngineRig rig(editionTexts(german));
     setTable(rig, example());
-    write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx());
+    write ? rig.engine->writeAllCvs() : rig.engine->readAllCvs();
     QCOMPARE(rig.desktop->messageTexts(), QStringList{message});
     QCOMPARE(rig.desktop->messages[0].title, QString());
     QVERIFY(rig.port->written.isEmpty());
-    QVERIFY(!rig.state().Betriebsart.has_value());
+    QVERIFY(!rig.answer().Betriebsart().has_value());
     QCOMPARE(rig.desktop->openDialogs, 0);
 }
 
@@ -197,7 +194,7 @@ void TestWholeTable::badRowsRefused()
     rows[row - 1] = {cv, value, "0-255"};
     setTable(rig, rows);
     rig.port->answerGroup = FakeSerialPort::interfaceAnswer;
-    write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx());
+    write ? rig.engine->writeAllCvs() : rig.engine->readAllCvs();
     if (!badRow) {
         QVERIFY(rig.desktop->messages.isEmpty());
         QCOMPARE(rig.port->written.size(), 16);
@@ -206,9 +203,11 @@ void TestWholeTable::badRowsRefused()
     const QString expected = cvIsBad ? t.msgBadRowCv.arg(badRow).arg(cv) : t.msgBadRowValue.arg(badRow).arg(value);
     QCOMPARE(rig.desktop->messageTexts(), QStringList{expected});
     QVERIFY(rig.port->written.isEmpty());
-    QVERIFY(!rig.state().Betriebsart.has_value());
+    QVERIFY(!rig.answer().Betriebsart().has_value());
 }
 
+// A table cell's CV number (0..1023) or value (0..255), as the row check and
+// the frames read it.
 void TestWholeTable::cellNumbers_data()
 {
     QTest::addColumn<QString>("cell");
@@ -217,9 +216,13 @@ void TestWholeTable::cellNumbers_data()
     QTest::newRow("0") << "0" << 1023 << 0;
     QTest::newRow("1023") << "1023" << 1023 << 1023;
     QTest::newRow("1024") << "1024" << 1023 << -1;
+    QTest::newRow("255") << "255" << 255 << 255;
+    QTest::newRow("256") << "256" << 255 << -1;
     QTest::newRow("blanks around") << " 29 " << 1023 << 29;
     QTest::newRow("leading zeros") << "007" << 255 << 7;
-    QTest::newRow("too long") << "00000001" << 255 << -1;
+    QTest::newRow("many leading zeros") << "00000001" << 255 << 1;
+    QTest::newRow("00007") << "00007" << 1023 << 7;
+    QTest::newRow("too long for a number") << "99999999999" << 1023 << -1;
     QTest::newRow("plus") << "+5" << 255 << -1;
     QTest::newRow("inner blank") << "2 9" << 1023 << -1;
     QTest::newRow("arabic digit") << QString(QChar(0x0663)) << 255 << -1;
@@ -231,7 +234,8 @@ void TestWholeTable::cellNumbers()
     QFETCH(QString, cell);
     QFETCH(int, max);
     QFETCH(int, expected);
-    QCOMPARE(cellNumber(cell, max).value_or(-1), expected);
+    QVERIFY(max == 1023 || max == 255);
+    QCOMPARE((max == 1023 ? cvNumber(cell) : valueNumber(cell)).value_or(-1), expected);
 }
 
 // The progress display delivers events (answers, Cancel) by the port's clock,
@@ -263,7 +267,7 @@ void TestWholeTable::deliveriesByTime()
         port.ctsFunction = [&polls] { return ++polls % 3 == 0; };
     QList<qint64> deliveredAtNs;
     rig.desktop->onProgress = [&](int) { deliveredAtNs << port.clock.now; };
-    readAllCvs(rig.ctx());
+    rig.engine->readAllCvs();
 
     QCOMPARE(rig.desktop->progressValues.last(), shown);
     // Never longer than 40 ms of the port's clock without a delivery, plus
@@ -275,7 +279,7 @@ void TestWholeTable::deliveriesByTime()
         QVERIFY2(at - last <= latestNs, qPrintable(QString::number(at - last)));
         last = at;
     }
-    QCOMPARE(port.written, rig.state().Sendepuffer);
+    QCOMPARE(port.written, rig.answer().request().bytes);
     QCOMPARE(rig.desktop->messageTexts(), QStringList{});
 }
 
@@ -325,7 +329,7 @@ void TestWholeTable::cancel()
     rig.port->ctsFunction = [&polls] { return ++polls % 3 == 0; };
     // Without Cancel the display follows every 40 ms (13 or 14 bytes) and the last byte.
     rig.port->answerGroup = FakeSerialPort::interfaceAnswer;
-    write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx());
+    write ? rig.engine->writeAllCvs() : rig.engine->readAllCvs();
     QCOMPARE(rig.desktop->progressValues.last(), (QList<int>{14, 28, 42, 44}));
     QCOMPARE(rig.port->written.size(), 44);
     QCOMPARE(rig.desktop->messageTexts(), QStringList{});
@@ -335,23 +339,23 @@ void TestWholeTable::cancel()
     rig.port->answerGroup = {};
     rig.desktop->cancelAt = cancelAt;
     rig.desktop->cancelWhileWaiting = cancelAt < 0;
-    write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx());
-    QCOMPARE(rig.port->written, rig.state().Sendepuffer.left(bytesSent));
+    write ? rig.engine->writeAllCvs() : rig.engine->readAllCvs();
+    QCOMPARE(rig.port->written, rig.answer().request().bytes.left(bytesSent));
     QCOMPARE(rig.desktop->messageTexts(), QStringList{message});
     QCOMPARE(rig.desktop->messages[0].progressOpen, 0); // told after the display closed
     // Cancel while sending ends with the frame; Cancel while waiting ends the wait.
     QCOMPARE(rig.desktop->idleCalls.size(), cancelAt < 0 ? 1 : 0);
-    QCOMPARE(rig.state().Betriebsart.value_or(-1), write ? 3 : 2); // answers still decoded
+    QCOMPARE(rig.answer().Betriebsart(), std::optional<Answer::Mode>(write ? Answer::WriteAll : Answer::ReadAll)); // answers still decoded
 }
 
 void TestWholeTable::oneRowSendsEightBytes()
 {
     EngineRig rig(englishTexts(), "\"1,1,\"\r\n");
     setTable(rig, {{"29", "6", "0-255"}});
-    readAllCvs(rig.ctx());
+    rig.engine->readAllCvs();
     QCOMPARE(rig.port->written, QByteArray::fromHex("100800188c1d0091"));
     rig.port->written.clear();
-    writeAllCvs(rig.ctx());
+    rig.engine->writeAllCvs();
     QCOMPARE(rig.port->written, QByteArray::fromHex("10080018881d0693"));
 }
 
@@ -437,7 +441,7 @@ void TestWholeTable::loadPrompts()
         rig.desktop->openAnswers << path;
     }
 
-    write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx());
+    write ? rig.engine->writeAllCvs() : rig.engine->readAllCvs();
     QCOMPARE(rig.desktop->messageTexts(), messages);
     QCOMPARE(rig.desktop->openDialogs, dialogs);
     QCOMPARE(rig.port->written, sent);
@@ -446,9 +450,9 @@ void TestWholeTable::loadPrompts()
         QVERIFY(!rig.port->isOpen());
         QCOMPARE(rig.port->handshaking, -1); // the quit preamble goes out unpaced
     } else if (sent.isEmpty()) {
-        QVERIFY(!rig.state().Betriebsart.has_value());
+        QVERIFY(!rig.answer().Betriebsart().has_value());
     } else {
-        QCOMPARE(rig.state().Betriebsart.value_or(-1), write ? 3 : 2);
+        QCOMPARE(rig.answer().Betriebsart(), std::optional<Answer::Mode>(write ? Answer::WriteAll : Answer::ReadAll));
     }
 }
 
@@ -516,7 +520,7 @@ void TestWholeTable::answerWait()
         rig.desktop->onIdle = [&](int) {
             rig.port->receive(QByteArray::fromHex("10080018" "8c01038e" "8c1d0697" "8d2c05a4"));
         };
-        readAllCvs(rig.ctx());
+        rig.engine->readAllCvs();
         QCOMPARE(markNames(rig), (QStringList{"same", "same", "same"}));
         rig.port->written.clear();
         rig.desktop->idleCalls.clear();
@@ -533,7 +537,7 @@ void TestWholeTable::answerWait()
         at += int(piece.size());
         rig.port->receive(piece);
     };
-    write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx());
+    write ? rig.engine->writeAllCvs() : rig.engine->readAllCvs();
 
     QCOMPARE(rig.port->written.size(), 16);
     QCOMPARE(rig.desktop->idleCalls, QList<int>(waits, 3000));
@@ -570,7 +574,7 @@ void TestWholeTable::lateSurplusReportedOnce()
     EngineRig rig(t, "\"1,1,\"\r\n");
     setTable(rig, example());
     rig.port->answerGroup = FakeSerialPort::interfaceAnswer;
-    const auto op = [&] { write ? writeAllCvs(rig.ctx()) : readAllCvs(rig.ctx()); };
+    const auto op = [&] { write ? rig.engine->writeAllCvs() : rig.engine->readAllCvs(); };
     op();
     QCOMPARE(rig.desktop->messageTexts(), QStringList{});
     const QStringList shown = values(rig);
@@ -586,7 +590,7 @@ void TestWholeTable::lateSurplusReportedOnce()
     QCOMPARE(values(rig), shown);
     // So is a single one; what follows it is stray again.
     rig.view.cv = QStringLiteral("29");
-    readSingleCv(rig.ctx());
+    rig.engine->readSingleCv();
     QCOMPARE(rig.view.value, QStringLiteral("188"));
     rig.port->receive(QByteArray(17, '\xEE'));
     QCOMPARE(rig.view.value, QStringLiteral("188"));
@@ -634,13 +638,13 @@ void TestWholeTable::lineErrorInTheLastByte()
     rig.view.cv = QStringLiteral("29");
     rig.view.value = QStringLiteral("7");
     if (op == QLatin1String("cmdLesenAlle"))
-        readAllCvs(rig.ctx());
+        rig.engine->readAllCvs();
     else if (op == QLatin1String("cmdSchreibenAlle"))
-        writeAllCvs(rig.ctx());
+        rig.engine->writeAllCvs();
     else if (op == QLatin1String("cmdLesenEinzel"))
-        readSingleCv(rig.ctx());
+        rig.engine->readSingleCv();
     else
-        writeSingleCv(rig.ctx());
+        rig.engine->writeSingleCv();
 
     QStringList expected{t.msgParity};
     if (byteLost)
@@ -671,12 +675,12 @@ void TestWholeTable::notReadyAdvisesSwitchingOffAndOn()
     setTable(rig, example());
     rig.port->answerGroup = FakeSerialPort::interfaceAnswer;
     rig.port->ctsFunction = [&rig] { return rig.port->written.size() < 6; }; // stops inside the second frame
-    readAllCvs(rig.ctx());
+    rig.engine->readAllCvs();
     QCOMPARE(rig.port->written.size(), 6);
     QCOMPARE(rig.desktop->messageTexts(), QStringList{shownCtsTimeout(german)});
     QVERIFY2(t.msgCtsTimeout.contains(advice), qPrintable(t.msgCtsTimeout));
     // The preamble's answer came; the half frame is owed nothing.
-    QCOMPARE(rig.state().Empfangspuffer, QByteArray::fromHex("10080018"));
+    QCOMPARE(rig.answer().received(), QByteArray::fromHex("10080018"));
 }
 
 QUENROW_ENGINE_TEST_MAIN(TestWholeTable)

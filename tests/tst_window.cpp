@@ -3,7 +3,7 @@
 
 #include "platform/widgets/qtdesktop.h"
 #include "app/cvgrid.h"
-#include "table/grid.h"
+#include "platform/widgets/twips.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -47,8 +47,8 @@ QMap<QString, QString> observe(TestWindow &tw)
     for (int i = 0; i < combo->count(); ++i)
         ports << combo->itemText(i);
     m[QStringLiteral("ports")] = ports.join(u',');
-    m[QStringLiteral("port")] = tw.state().PortOffen && tw.port->isOpen()
-                                    ? QStringLiteral("open COM %1").arg(tw.state().PortNummer)
+    m[QStringLiteral("port")] = tw.session().isOpen() && tw.port->isOpen()
+                                    ? QStringLiteral("open COM %1").arg(tw.session().PortNummer())
                                     : QStringLiteral("closed");
     QStringList buttons;
     for (const char *b : {"comPortabfrage", "comPortöffnen", "comReset"}) {
@@ -261,7 +261,7 @@ void TestWindowLayout::menus()
     QCOMPARE(tw.find<QAction>(QStringLiteral("mnuBeenden"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
 }
 
-// The table, the grid, the panel and the state record right after start-up.
+// The table, the grid, the panel and the engine's objects right after start-up.
 void TestWindowLayout::afterStartUp_data()
 {
     addEditions();
@@ -272,51 +272,59 @@ void TestWindowLayout::afterStartUp()
     QFETCH(bool, german);
     const Texts &t = editionTexts(german);
     TestWindow tw(t);
-    const ProgramState &s = tw.state();
+    const CvTable &table = tw.table();
     QCOMPARE(tw.window->windowTitle(), t.windowTitle);
-    QCOMPARE(s.Programmpfad, QDir::cleanPath(tw.dir.path()));
-    QCOMPARE(s.ComDatei, tw.dir.filePath(QStringLiteral("Com.TXT")));
-    QCOMPARE(s.Zeilenzahl, 20);
-    QVERIFY(!s.Betriebsart.has_value());
-    QCOMPARE(s.Anzahl, 0);
-    QVERIFY(s.LokName.isEmpty());
-    QCOMPARE(s.CVNummer[0], QStringLiteral("CV"));
-    QCOMPARE(s.CVWert[0], t.headerValue);
-    QCOMPARE(s.CVBereich[0], t.headerRange);
-    QCOMPARE(s.CVBeschreibung[0], t.headerDescription);
-    for (int r = 1; r < ProgramState::Slots; ++r) {
-        QCOMPARE(s.CVNummer[r], QStringLiteral("    "));
-        QCOMPARE(s.CVWert[r], QStringLiteral("    "));
-        QVERIFY(s.CVBereich[r].isEmpty());
-        QVERIFY(s.CVBeschreibung[r].isEmpty());
+    QCOMPARE(tw.engine().Programmpfad(), QDir::cleanPath(tw.dir.path()));
+    QCOMPARE(tw.session().ComDatei(), tw.dir.filePath(QStringLiteral("Com.TXT")));
+    QCOMPARE(table.zeilenzahl(), 20);
+    QVERIFY(!tw.answer().Betriebsart().has_value());
+    QCOMPARE(tw.answer().Anzahl(), 0);
+    QVERIFY(table.lokName().isEmpty());
+    QCOMPARE(table.cv(0), QStringLiteral("CV"));
+    QCOMPARE(table.value(0), t.headerValue);
+    QCOMPARE(table.range(0), t.headerRange);
+    QCOMPARE(table.description(0), t.headerDescription);
+    for (int r = 1; r < CvTable::Slots; ++r) {
+        QCOMPARE(table.cv(r), QStringLiteral("    "));
+        QCOMPARE(table.value(r), QStringLiteral("    "));
+        QVERIFY(table.range(r).isEmpty());
+        QVERIFY(table.description(r).isEmpty());
     }
 
-    // The grid: labelled header and 19 rows whose CV cells hold four blanks.
+    // The grid as its view shows it: labelled header and 19 rows whose CV
+    // and value cells hold four blanks.
     CvGridModel *m = tw.window->gridModel();
-    QCOMPARE(tw.window->grid().rows(), 20);
+    auto *view = tw.find<QTableView>(QStringLiteral("grdTabelle"));
+    QCOMPARE(view->model(), m);
+    QCOMPARE(table.shownRows(), 20);
     QCOMPARE(m->rowCount(), 19);
     QStringList header;
     for (int c = 0; c < 4; ++c)
         header << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     QCOMPARE(header, (QStringList{"CV", t.headerValue, t.headerRange, t.headerDescription}));
+    const auto cell = [m](int r, int c) { return m->data(m->index(r - 1, c), Qt::DisplayRole).toString(); };
+    const auto centred = [m](int r, int c) {
+        return m->data(m->index(r - 1, c), Qt::TextAlignmentRole).toInt() == Qt::AlignCenter;
+    };
     for (int r = 1; r < 20; ++r) {
-        QCOMPARE(tw.window->grid().text(r, 0), QStringLiteral("    "));
-        QVERIFY(tw.window->grid().centred(r, 0));
-        QCOMPARE(tw.window->grid().text(r, 1), QString());
-        QCOMPARE(tw.window->grid().text(r, 2), QString());
-        QVERIFY(tw.window->grid().centred(r, 2));
-        QCOMPARE(tw.window->grid().text(r, 3), QString());
-        QVERIFY(!tw.window->grid().centred(r, 3));
+        QCOMPARE(cell(r, 0), QStringLiteral("    "));
+        QVERIFY(centred(r, 0));
+        QCOMPARE(cell(r, 1), QStringLiteral("    "));
+        QCOMPARE(cell(r, 2), QString());
+        QVERIFY(centred(r, 2));
+        QCOMPARE(cell(r, 3), QString());
+        QVERIFY(!centred(r, 3));
     }
-    QCOMPARE(tw.window->grid().text(20, 0), QString()); // row 20 was dropped
+    QVERIFY(!m->index(19, 0).isValid()); // row 20 was dropped
     QList<int> widths;
     for (int c = 0; c < 4; ++c)
-        widths << tw.window->grid().columnWidthTwips(c);
-    QCOMPARE(widths, (QList<int>{530, 530, 1150, 7516}));
-    QCOMPARE(tw.window->grid().scrollBars(), 2);
-    auto *view = tw.find<QTableView>(QStringLiteral("grdTabelle"));
-    QVERIFY(view->verticalHeader()->isHidden());
+        widths << view->columnWidth(c);
+    QCOMPARE(widths, (QList<int>{Twips::toPixels(530), Twips::toPixels(530), Twips::toPixels(1150),
+                                 Twips::toPixels(7516)}));
+    // A vertical scroll bar only.
+    QCOMPARE(view->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QCOMPARE(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(view->verticalHeader()->isHidden());
 
     // The panel: decimal entry, binary box locked with the inactive-border colour.
     QVERIFY(tw.find<QRadioButton>(QStringLiteral("OptWert"))->isChecked());
@@ -338,9 +346,9 @@ void TestWindowLayout::lokNameFollowsTheBox()
     auto *box = tw.find<QLineEdit>(QStringLiteral("txtLokAnzeige"));
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("BR 50"));
-    QCOMPARE(tw.state().LokName, QStringLiteral("BR 50"));
+    QCOMPARE(tw.table().lokName(), QStringLiteral("BR 50"));
     box->clear();
-    QVERIFY(tw.state().LokName.isEmpty());
+    QVERIFY(tw.table().lokName().isEmpty());
 }
 
 // Every control that reacts to a click, in both editions: a left click at the
@@ -585,7 +593,7 @@ void TestWindowLayout::pastedLokNameIsOneLine()
     pressKey(tw, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
     pressKey(tw, Qt::Key_Exclam, Qt::ShiftModifier, QStringLiteral("!"));
     QCOMPARE(tw.find<QLineEdit>(QStringLiteral("txtLokAnzeige"))->text(), shown);
-    QCOMPARE(tw.state().LokName, shown);
+    QCOMPARE(tw.table().lokName(), shown);
 
     const QString path = tw.path(QStringLiteral("named.txt"));
     tw.desktop->saveAnswers << path;

@@ -10,7 +10,7 @@
 #include "app/cvgrid.h"
 #include "app/entryboxes.h"
 #include "link/answer.h"
-#include "table/grid.h"
+#include "table/cvtable.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -199,7 +199,7 @@ void TestWindowOps::writeFailsMidway()
     QFETCH(int, limit);
     const QByteArray old("\"4,2,\"\r\n");
     TestWindow tw(editionTexts(german), old);
-    QVERIFY(tw.state().PortOffen);
+    QVERIFY(tw.session().isOpen());
     tw.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(tw.window.get()));
     const QPushButton *reset = tw.find<QPushButton>(QStringLiteral("comReset"));
@@ -209,7 +209,7 @@ void TestWindowOps::writeFailsMidway()
         QTest::mouseClick(tw.window->windowHandle(), Qt::LeftButton, {},
                           reset->mapTo(tw.window.get(), reset->rect().center()));
     }
-    QVERIFY(!tw.state().PortOffen);
+    QVERIFY(!tw.session().isOpen());
     QVERIFY(!tw.port->isOpen());
     // The fake desktop's per-user folder is /nonexistent/config.
     const QString shown = german ? QStringLiteral("Die Port-Auswahl konnte nicht in %1 gespeichert werden.\n\n"
@@ -233,7 +233,7 @@ void TestWindowOps::documentsFromProgramFolder()
     const QString portFolder = config.filePath(QStringLiteral("quenrow/Quenrow-V1.5_USA"));
     QVERIFY(QDir().mkpath(portFolder));
     TestWindow tw(englishTexts(), QByteArray("\"2,2,\"\r\n"), {}, portFolder);
-    QCOMPARE(tw.state().ComDatei, portFolder + QStringLiteral("/Com.TXT"));
+    QCOMPARE(tw.session().ComDatei(), portFolder + QStringLiteral("/Com.TXT"));
     tw.find<QAction>(QStringLiteral("mnuHilfeText"))->trigger();
     QCOMPARE(tw.desktop->shellCalls.size(), 1);
     QCOMPARE(tw.desktop->shellCalls[0].file, tw.path(QStringLiteral("help.pdf")));
@@ -312,7 +312,7 @@ void TestWindowOps::quitAfterReset()
     QFETCH(QList<int>, openable);
     QFETCH(QByteArray, fileAfter);
     TestWindow tw(editionTexts(german), "\"4,2,\"\r\n");
-    QVERIFY(tw.state().PortOffen);
+    QVERIFY(tw.session().isOpen());
     QVERIFY(tw.click(QStringLiteral("comReset")));
     QCOMPARE(portFile(tw), QByteArray("\"0,0,\"\r\n"));
     tw.port->openablePorts = openable;
@@ -347,7 +347,7 @@ void TestWindowOps::useOffersReset()
     tw.port->openablePorts = {6};
     QVERIFY(tw.click(QStringLiteral("comPortabfrage")));
     QVERIFY(tw.click(QStringLiteral("comPortöffnen")));
-    QVERIFY(tw.state().PortOffen);
+    QVERIFY(tw.session().isOpen());
     QCOMPARE(tw.port->openedPorts, (QList<int>{3, 6}));
     QCOMPARE(tw.desktop->messageTexts(), QStringList{}); // never "One Com Port is open"
     QCOMPARE(portFile(tw), QByteArray("\"1,6,\"\r\n"));
@@ -358,23 +358,25 @@ void TestWindowOps::useOffersReset()
 void TestWindowOps::failedRememberedPortCanBeUsedAgain_data()
 {
     QTest::addColumn<bool>("german");
-    QTest::addColumn<QList<bool>>("startOpens"); // the start-up's two attempts
+    QTest::addColumn<QList<bool>>("opens"); // the coming open attempts; then the port opens
     for (bool german : {false, true}) {
         const char *ed = german ? "de" : "en";
-        QTest::addRow("%s both attempts fail", ed) << german << QList<bool>{false, false};
-        // The second attempt opened it, yet it is not in use: use takes it over.
-        QTest::addRow("%s second attempt opens", ed) << german << QList<bool>{false, true};
+        QTest::addRow("%s start-up fails", ed) << german << QList<bool>{false};
+        // The start-up tries once: the attempt that would open is use's.
+        QTest::addRow("%s a second attempt would open", ed) << german << QList<bool>{false, true};
     }
 }
 
 void TestWindowOps::failedRememberedPortCanBeUsedAgain()
 {
     QFETCH(bool, german);
-    QFETCH(QList<bool>, startOpens);
+    QFETCH(QList<bool>, opens);
     const Texts &t = editionTexts(german);
-    TestWindow tw(t, "\"3,2,\"\r\n", [&](FakeSerialPort &p) { p.openResults = startOpens; });
+    TestWindow tw(t, "\"3,2,\"\r\n", [&](FakeSerialPort &p) { p.openResults = opens; });
     QCOMPARE(tw.desktop->messageTexts(), QStringList{t.msgNoComPortPresent});
-    QVERIFY(!tw.state().PortOffen);
+    QCOMPARE(tw.port->openCalls, 1);
+    QVERIFY(!tw.session().isOpen());
+    QVERIFY(!tw.port->isOpen());
     QVERIFY(tw.shown(QStringLiteral("comPortabfrage")));
     QVERIFY(tw.shown(QStringLiteral("comPortöffnen")));
     QVERIFY(!tw.shown(QStringLiteral("comReset")));
@@ -382,7 +384,7 @@ void TestWindowOps::failedRememberedPortCanBeUsedAgain()
     // The interface is plugged in; the remembered entry is still selected.
     QVERIFY(tw.click(QStringLiteral("comPortöffnen")));
     QCOMPARE(tw.desktop->messageTexts(), QStringList{t.msgNoComPortPresent});
-    QVERIFY(tw.state().PortOffen);
+    QVERIFY(tw.session().isOpen());
     QVERIFY(tw.port->isOpen());
     QCOMPARE(tw.port->commPort(), 2);
     QVERIFY(tw.shown(QStringLiteral("comReset")));
@@ -502,16 +504,22 @@ void TestWindowOps::readAllRepaintsOnlyWhatChanged()
     TestWindow tw(englishTexts());
     tw.port->setOpen(true);
     tw.port->setRThreshold(1);
-    tw.state().PortOffen = true;
-    tw.state().Zeilenzahl = 41;
-    tw.ctx().grid.setRows(41);
-    // A read all of the 40 rows has gone out and awaits its answer.
-    tw.state().Betriebsart = ProgramState::ReadAll;
+    // A table of 40 rows.
+    QList<CvTable::RowTexts> table{{QStringLiteral("CV"), QString(), QString(), QString()}};
     QList<int> rows;
-    for (int r = 1; r <= 40; ++r)
+    for (int r = 1; r <= 40; ++r) {
+        table.append({QString::number(r), QStringLiteral("    "), QString(), QString()});
         rows << r;
-    answerStarted(tw.state(), rows);
-    answerSent(tw.state(), 4 * 41, true);
+    }
+    tw.table().load(41, table, QStringLiteral("Lok"), englishTexts().headerValue);
+    // A read all of the 40 rows has gone out and awaits its answer.
+    Answer::Request request;
+    request.mode = Answer::ReadAll;
+    request.anzahl = 41;
+    request.rows = rows;
+    request.valuesBefore = tw.table().values().mid(1, 40);
+    tw.answer().start(request);
+    tw.answer().sent(4 * 41, true);
     tw.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(tw.window.get()));
     auto *view = tw.find<QTableView>(QStringLiteral("grdTabelle"));
@@ -553,8 +561,9 @@ void TestWindowOps::readAllRepaintsOnlyWhatChanged()
         QCoreApplication::processEvents();
         QTest::qSleep(5);
     }
-    QCOMPARE(tw.window->grid().text(1, 1), QStringLiteral("7"));
-    QCOMPARE(tw.window->grid().text(lastShown, 1), QString::number(4 * lastShown + 3));
+    QCOMPARE(model->data(model->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("7"));
+    QCOMPARE(model->data(model->index(lastShown - 1, 1), Qt::DisplayRole).toString(),
+             QString::number(4 * lastShown + 3));
     // The last change reaches the screen too.
     QTRY_VERIFY(!log.times.isEmpty() && log.times.last() >= lastChange);
     QVERIFY2(log.times.size() >= 2, qPrintable(QString::number(log.times.size())));
