@@ -37,11 +37,15 @@ QString CvGridModel::markText(int row) const
 {
     const ValueMarks &marks = m_table.marks();
     QString tip = m_markToolTips[size_t(marks.valueMark(row))];
+    // What the value means comes first, then where it came from.
+    const QString meaning = m_table.meaning(row);
     const int value = marks.decoderValue(row);
     tip.replace(QLatin1String("%1"), value >= 0 ? QString::number(value) : QString());
     tip.replace(QLatin1String("%2"), marks.fileValue(row));
     if (marks.notWritten(row))
         tip = tip.isEmpty() ? m_notWritten : tip + QLatin1Char('\n') + m_notWritten;
+    if (!meaning.isEmpty())
+        tip = tip.isEmpty() ? meaning : meaning + QLatin1Char('\n') + tip;
     return tip;
 }
 

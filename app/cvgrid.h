@@ -41,7 +41,8 @@ public:
     // Table rows whose marks changed: repaints their value cells only.
     void valueMarksChanged(int firstRow, int lastRow);
 
-    // The value cell's mark in words, as its tooltip gives it; empty for none.
+    // What the value cell's value means, then its mark, in words, as its
+    // tooltip gives them; empty for neither.
     QString markText(int row) const;
     // No colour for None and FromFile: they keep the palette's Base.
     static QColor markColour(ValueMark mark, const QPalette &palette);

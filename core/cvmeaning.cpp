@@ -87,8 +87,11 @@ std::optional<std::pair<int, int>> longAddressBytes(int address)
     return std::make_pair(MinLongAddressHigh + address / 256, address % 256);
 }
 
-QString longAddressMeaning(const Texts &t, int cv17, int cv18)
+QString longAddressMeaning(const Texts &t, int cv17, int cv18, std::optional<int> cv29)
 {
     const auto address = longAddress(cv17, cv18);
-    return address ? t.meaningLongAddress.arg(*address) : t.meaningNoLongAddress;
+    QString meaning = address ? t.meaningLongAddress.arg(*address) : t.meaningNoLongAddress;
+    if (cv29 && *cv29 >= 0 && *cv29 <= Limits::MaxValue && !bitSet(*cv29, Cv29LongAddressBit))
+        meaning += QStringLiteral("; ") + t.meaningLongAddressUnused;
+    return meaning;
 }

@@ -34,5 +34,5 @@ std::optional<int> longAddress(int cv17, int cv18);
 std::optional<std::pair<int, int>> longAddressBytes(int address);
 
 // CV 17 and 18 together, in the edition's words: the long address, or that
-// they give none.
-QString longAddressMeaning(const Texts &texts, int cv17, int cv18);
+// they give none; with CV 29's value, also when the decoder does not use it.
+QString longAddressMeaning(const Texts &texts, int cv17, int cv18, std::optional<int> cv29 = std::nullopt);

@@ -153,6 +153,7 @@ const Texts &englishTexts()
         t.meaningLongAddress = QStringLiteral("Long address %1");
         t.meaningNoLongAddress = QStringLiteral(
             "No valid long address (CV 17 must be 192 to 231, and the address 1 to 10239)");
+        t.meaningLongAddressUnused = QStringLiteral("not in use: CV 29 selects the short address (CV 1)");
         t.meaningCv29ShortAddress = QStringLiteral("short address");
         t.meaningCv29LongAddress = QStringLiteral("long address");
         t.meaningCv29SpeedSteps14 = QStringLiteral("14 speed steps");

@@ -167,6 +167,7 @@ const Texts &germanTexts()
         t.meaningLongAddress = QStringLiteral("Lange Adresse %1");
         t.meaningNoLongAddress = QStringLiteral(
             "Keine gültige lange Adresse (CV 17 muss zwischen 192 und 231 liegen, die Adresse zwischen 1 und 10239)");
+        t.meaningLongAddressUnused = QStringLiteral("nicht in Gebrauch: CV 29 ist auf die kurze Adresse (CV 1) eingestellt");
         t.meaningCv29ShortAddress = QStringLiteral("kurze Adresse");
         t.meaningCv29LongAddress = QStringLiteral("lange Adresse");
         t.meaningCv29SpeedSteps14 = QStringLiteral("14 Fahrstufen");

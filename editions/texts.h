@@ -93,6 +93,7 @@ struct Texts
     QString meaningLongAddressLow;      // CV 18 alone
     QString meaningLongAddress;         // CV 17 and 18 together: %1 = the address
     QString meaningNoLongAddress;       // CV 17 and 18 that give no long address
+    QString meaningLongAddressUnused;   // ... follows it when CV 29 selects the short address
     // CV 29, one part a bit, joined by "; " in a lower-case list.
     QString meaningCv29ShortAddress, meaningCv29LongAddress;        // bit 5 clear / set
     QString meaningCv29SpeedSteps14, meaningCv29SpeedSteps28;       // bit 1 clear / set

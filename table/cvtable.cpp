@@ -1,5 +1,6 @@
 #include "table/cvtable.h"
 
+#include "core/cvmeaning.h"
 #include "core/numbers.h"
 #include "core/view.h"
 #include "editions/texts.h"
@@ -29,6 +30,27 @@ int CvTable::columnWidthTwips(int col)
 {
     static constexpr int widths[Columns] = {530, 530, 1150, 7516};
     return col >= 0 && col < Columns ? widths[col] : 0;
+}
+
+QString CvTable::meaning(int row) const
+{
+    if (!isRow(row) || row > cvRowCount())
+        return {};
+    const std::optional<int> cv = cvNumber(m_columns[Cv][row]);
+    const std::optional<int> value = valueNumber(m_columns[Value][row]);
+    if (!cv || !value)
+        return {};
+    if (*cv == 17 || *cv == 18) {
+        // The value of the first row of a CV, when it has one.
+        const auto valueOf = [this](int of) -> std::optional<int> {
+            const QList<int> rows = rowsWithCv(of);
+            return rows.isEmpty() ? std::nullopt : valueNumber(m_columns[Value][rows.first()]);
+        };
+        const std::optional<int> cv17 = valueOf(17), cv18 = valueOf(18);
+        if (cv17 && cv18)
+            return longAddressMeaning(m_texts, *cv17, *cv18, valueOf(29));
+    }
+    return cvMeaning(m_texts, *cv, *value);
 }
 
 QList<int> CvTable::rowsWithCv(int cv) const

@@ -73,6 +73,10 @@ public:
     void setLokName(const QString &name) { m_lokName = name; }
 
     const ValueMarks &marks() const { return m_marks; }
+    // What the value in the row means, in the edition's words; empty when
+    // we know no meaning for its CV. CV 17 and 18 name the long address the
+    // table's rows of both make, and whether CV 29 uses it.
+    QString meaning(int row) const;
     // The CV rows whose CV number is cv: an answer for the CV is theirs.
     QList<int> rowsWithCv(int cv) const;
 

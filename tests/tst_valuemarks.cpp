@@ -165,11 +165,22 @@ struct Rig
         const QString spoken = model()->data(cell, Qt::AccessibleDescriptionRole).toString();
         return spoken == tip ? tip : QStringLiteral("tooltip \"%1\", description \"%2\"").arg(tip, spoken);
     }
-    QStringList toolTips(int n = cvRows) const
+    // The tooltip without its first line, what the value means, for the
+    // rows whose CV has a meaning: the mark alone.
+    QString markTip(int row)
+    {
+        static const QStringList withMeaning = {"1", "2", "3", "4", "5", "6", "7", "8", "17", "18", "29"};
+        const QString tip = toolTip(row);
+        if (!withMeaning.contains(tw.table().cv(row)))
+            return tip;
+        const qsizetype end = tip.indexOf(QLatin1Char('\n'));
+        return end < 0 ? QStringLiteral("no meaning in \"%1\"").arg(tip) : tip.mid(end + 1);
+    }
+    QStringList toolTips(int n = cvRows)
     {
         QStringList tips;
         for (int row = 1; row <= n; ++row)
-            tips << toolTip(row);
+            tips << markTip(row);
         return tips;
     }
     QStringList values() { return tw.table().values().mid(1, cvRows); }
@@ -237,6 +248,8 @@ private slots:
     void save();
     void singleOperations_data() { addEditions(); }
     void singleOperations();
+    void meaningsLeadTheTooltips_data();
+    void meaningsLeadTheTooltips();
     void toolTipTexts_data();
     void toolTipTexts();
     void coloursReadableInLightAndDarkThemes_data();
@@ -325,7 +338,7 @@ void TestValueMarks::valueWithLeadingZero()
     QCOMPARE(rig.tw.desktop->messageTexts(), QStringList());
     QCOMPARE(rig.tw.table().marks().valueMark(1), ValueMark::ReadSame);
     QCOMPARE(rig.marks(), (QStringList{"same", "different", "same", "same", "same", "same", "same", "same"}));
-    QCOMPARE(rig.toolTip(1), shownSame);
+    QCOMPARE(rig.markTip(1), shownSame);
     QCOMPARE(rig.model()->data(cv1, Qt::DisplayRole).toString(), QStringLiteral("255"));
     QCOMPARE(rig.values(), (QStringList{"255", "62", "63", "64", "65", "77", "89", "94"}));
 
@@ -342,7 +355,7 @@ void TestValueMarks::valueWithLeadingZero()
     QCOMPARE(sent.right(4).toHex(' ').toUpper(), QByteArray("88 01 FF 76"));
     QCOMPARE(rig.tw.table().marks().valueMark(1), ValueMark::Written);
     QCOMPARE(rig.marks(), repeated("written", cvRows));
-    QCOMPARE(rig.toolTip(1), shownWritten);
+    QCOMPARE(rig.markTip(1), shownWritten);
 }
 
 // Each answer group marks its own row, once it is complete; rows still
@@ -394,8 +407,8 @@ void TestValueMarks::writeAll()
     rig.onWait([&] { writeAllAnswer(rig); });
     rig.click(QStringLiteral("cmdSchreibenAlle"));
     QCOMPARE(rig.marks(), repeated("written", cvRows));
-    QCOMPARE(rig.toolTip(2), tip(rig.t.markWritten, 8));
-    QCOMPARE(rig.toolTip(8), tip(rig.t.markWritten, 94));
+    QCOMPARE(rig.markTip(2), tip(rig.t.markWritten, 8));
+    QCOMPARE(rig.markTip(8), tip(rig.t.markWritten, 94));
     // Read back, the simulator has the file's values: all the same now.
     rig.onWait([&] { rig.answer({}, 3); });
     rig.click(QStringLiteral("cmdLesenAlle"));
@@ -502,7 +515,7 @@ void TestValueMarks::completeAnswerAndSurplus()
     rig.deliver(QByteArray(1, '\x55'));
     QCOMPARE(rig.values(), (QStringList{"11", "62", "63", "64", "65", "77", "89", "94"}));
     QCOMPARE(rig.marks(), complete);
-    QCOMPARE(rig.toolTip(1), tip(rig.t.markReadDifferent, 11, "61"));
+    QCOMPARE(rig.markTip(1), tip(rig.t.markReadDifferent, 11, "61"));
     // Nothing awaited after a load.
     rig.load();
     rig.deliver(QByteArray(4, '\x55'));
@@ -531,8 +544,8 @@ void TestValueMarks::save()
     const QString path = rig.tw.path(QStringLiteral("saved.TXT"));
     rig.save(path);
     QCOMPARE(rig.marks(), repeated("same", cvRows));
-    QCOMPARE(rig.toolTip(2), tip(rig.t.markReadSame, 62));
-    QCOMPARE(rig.toolTip(5), tip(rig.t.markReadSame, 180));
+    QCOMPARE(rig.markTip(2), tip(rig.t.markReadSame, 62));
+    QCOMPARE(rig.markTip(5), tip(rig.t.markReadSame, 180));
     // The file holds the values, not the marks.
     const QByteArray saved = readBytes(path);
     QVERIFY(saved.contains("\r\n2,62,0-255,Start voltage\r\n"));
@@ -558,7 +571,7 @@ void TestValueMarks::singleOperations()
     rig.click(QStringLiteral("cmdLesenEinzel"));
     QCOMPARE(wert->text(), QStringLiteral("62"));
     QCOMPARE(rig.marks(), (QStringList{"plain", "different", "plain", "plain", "plain", "plain", "plain", "plain"}));
-    QCOMPARE(rig.toolTip(2), tip(rig.t.markReadDifferent, 62, "8"));
+    QCOMPARE(rig.markTip(2), tip(rig.t.markReadDifferent, 62, "8"));
     QCOMPARE(rig.values()[1], QStringLiteral("8")); // read single leaves the table alone
     // Read single of CV 29: as in the file.
     cv->setText(QStringLiteral("29"));
@@ -575,7 +588,7 @@ void TestValueMarks::singleOperations()
     rig.click(QStringLiteral("cmdSchreibenEEinzeln"));
     QCOMPARE(rig.values()[2], QStringLiteral("150"));
     QCOMPARE(rig.marks(), (QStringList{"plain", "different", "written", "plain", "plain", "plain", "same", "plain"}));
-    QCOMPARE(rig.toolTip(3), tip(rig.t.markWritten, 150));
+    QCOMPARE(rig.markTip(3), tip(rig.t.markWritten, 150));
     QCOMPARE(rig.tw.desktop->messages.size(), 0);
     // A single read that gets no answer: its row says so, the others keep theirs.
     cv->setText(QStringLiteral("4"));
@@ -590,23 +603,77 @@ void TestValueMarks::toolTipTexts_data()
     QTest::addColumn<bool>("german");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("en from file") << false << 0 << "From the file, not read or written yet";
-    QTest::newRow("en read, same") << false << 1 << "Read from the decoder: 61, as in the file";
-    QTest::newRow("en read, different") << false << 2 << "Read from the decoder: 62; file: 8";
-    QTest::newRow("en written") << false << 3 << "Written to the decoder: 130";
+    QTest::newRow("en from file") << false << 0 << "Short address 61\nFrom the file, not read or written yet";
+    QTest::newRow("en read, same") << false << 1 << "Short address 61\nRead from the decoder: 61, as in the file";
+    QTest::newRow("en read, different") << false << 2 << "Start voltage\nRead from the decoder: 62; file: 8";
+    QTest::newRow("en written") << false << 3 << "Acceleration rate\nWritten to the decoder: 130";
     QTest::newRow("en no answer")
         << false << 8
         << "No answer from the decoder: the value shown is not confirmed. "
            "Check the interface and the loco on the programming track, then try again.";
-    QTest::newRow("de from file") << true << 0 << "Aus der Datei, noch nicht gelesen oder geschrieben";
-    QTest::newRow("de read, same") << true << 1 << "Vom Decoder gelesen: 61, wie in der Datei";
-    QTest::newRow("de read, different") << true << 2 << "Vom Decoder gelesen: 62; Datei: 8";
-    QTest::newRow("de written") << true << 3 << "In den Decoder geschrieben: 130";
+    QTest::newRow("de from file") << true << 0 << "Kurze Adresse 61\nAus der Datei, noch nicht gelesen oder geschrieben";
+    QTest::newRow("de read, same") << true << 1 << "Kurze Adresse 61\nVom Decoder gelesen: 61, wie in der Datei";
+    QTest::newRow("de read, different") << true << 2 << "Anfahrspannung\nVom Decoder gelesen: 62; Datei: 8";
+    QTest::newRow("de written") << true << 3 << QStringLiteral("Beschleunigung (Anfahrverzögerung)\nIn den Decoder geschrieben: 130");
     QTest::newRow("de no answer")
         << true << 8
         << QStringLiteral("Keine Antwort vom Decoder: Der angezeigte Wert ist nicht bestätigt. "
                           "Prüfen Sie die Schnittstelle und die Lok auf dem Programmiergleis "
                           "und versuchen Sie es dann noch einmal.");
+}
+
+// CV 17 and 18 give the long address they make together, and say when CV 29
+// does not use it; CV 29 its settings. Loaded, so every tooltip ends with
+// "from the file"; a screen reader hears the same (toolTip() compares).
+void TestValueMarks::meaningsLeadTheTooltips_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QByteArray>("loco");
+    QTest::addColumn<QStringList>("tips"); // rows 1, 2, 3 without the mark
+    const QByteArray head = "\"CV,Value,Range,Description\r\n";
+    const QByteArray long1234 = head + "17,196,192-231,High\r\n18,210,0-255,Low\r\n29,38,0-255,Config\r\n\"\r\n";
+    const QByteArray shortInUse = head + "17,196,192-231,High\r\n18,210,0-255,Low\r\n29,6,0-255,Config\r\n\"\r\n";
+    const QByteArray highAlone = head + "17,231,192-231,High\r\n29,34,0-255,Config\r\n1,3,1-127,Short\r\n\"\r\n";
+    QTest::newRow("en long address 1234")
+        << false << long1234
+        << QStringList{"Long address 1234", "Long address 1234", "long address; 28/128 speed steps; analog allowed"};
+    QTest::newRow("de long address 1234")
+        << true << long1234
+        << QStringList{"Lange Adresse 1234", "Lange Adresse 1234",
+                       "lange Adresse; 28/128 Fahrstufen; Analogbetrieb erlaubt"};
+    QTest::newRow("en short address in use")
+        << false << shortInUse
+        << QStringList{"Long address 1234; not in use: CV 29 selects the short address (CV 1)",
+                       "Long address 1234; not in use: CV 29 selects the short address (CV 1)",
+                       "short address; 28/128 speed steps; analog allowed"};
+    QTest::newRow("de short address in use")
+        << true << shortInUse
+        << QStringList{"Lange Adresse 1234; nicht in Gebrauch: CV 29 ist auf die kurze Adresse (CV 1) eingestellt",
+                       "Lange Adresse 1234; nicht in Gebrauch: CV 29 ist auf die kurze Adresse (CV 1) eingestellt",
+                       "kurze Adresse; 28/128 Fahrstufen; Analogbetrieb erlaubt"};
+    QTest::newRow("en CV 17 without CV 18")
+        << false << highAlone
+        << QStringList{"Long address, high part (with CV 18)", "long address; 28/128 speed steps",
+                       "Short address 3"};
+    QTest::newRow("de CV 17 without CV 18")
+        << true << highAlone
+        << QStringList{"Lange Adresse, oberer Teil (mit CV 18)", "lange Adresse; 28/128 Fahrstufen",
+                       "Kurze Adresse 3"};
+}
+
+void TestValueMarks::meaningsLeadTheTooltips()
+{
+    QFETCH(bool, german);
+    QFETCH(QByteArray, loco);
+    QFETCH(QStringList, tips);
+    Rig rig(german);
+    rig.load(loco);
+    QStringList shown;
+    for (int row = 1; row <= 3; ++row)
+        shown << rig.toolTip(row);
+    for (QString &tip : tips)
+        tip += QLatin1Char('\n') + rig.t.markFromFile;
+    QCOMPARE(shown, tips);
 }
 
 void TestValueMarks::toolTipTexts()
