@@ -17,7 +17,11 @@
 Engine::Engine(const Texts &texts, View &view, std::unique_ptr<SerialPort> port, std::unique_ptr<Desktop> desktop,
                QObject *parent)
     : QObject(parent), m_texts(texts), m_view(view), m_desktop(std::move(desktop)), m_table(texts, view),
-      m_gate([this] { reportStrayBytes(); }),
+      m_gate([this] {
+          reportStrayBytes();
+          if (m_quitWhenIdle)
+              quitProgram();
+      }),
       m_session(std::make_unique<PortSession>(texts, view, *m_desktop, std::move(port)))
 {
     connect(m_session.get(), &PortSession::received, this, &Engine::received);
@@ -207,6 +211,14 @@ void Engine::resetPort()
     const Operation op(m_gate);
     if (op.ok())
         m_session->resetPort();
+}
+
+void Engine::quitWhenIdle()
+{
+    if (m_gate.busy())
+        m_quitWhenIdle = true;
+    else
+        quitProgram();
 }
 
 void Engine::quitProgram()

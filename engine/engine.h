@@ -71,6 +71,10 @@ public:
     // Saves the port choice, sends the closing preamble to an open port,
     // closes it and ends the program.
     void quitProgram();
+    // The same once the operation running has ended (a signal asked the
+    // program to end; the operation sees it through its progress display
+    // and stops between groups), or now when none runs.
+    void quitWhenIdle();
 
 private:
     bool loadLocoFile();
@@ -83,6 +87,7 @@ private:
     CvTable m_table;
     Answer m_answer;
     OperationGate m_gate;
+    bool m_quitWhenIdle = false;
     QString m_programFolder;
     // The port's one owner. Declared last, so destroyed first: a port that
     // reports while it closes still finds the rest.
