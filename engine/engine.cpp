@@ -55,7 +55,9 @@ void Engine::reportStrayBytes()
 {
     if (m_answer.strayBytes() <= 0 || m_gate.busy())
         return;
-    m_desktop->message(m_texts.msgStrayBytes.arg(m_answer.takeStray()), QString());
+    const int stray = m_answer.takeStray();
+    m_strayReported += stray;
+    m_desktop->message(m_texts.msgStrayBytes.arg(stray), QString());
 }
 
 bool Engine::LokDateiLaden()
@@ -76,10 +78,20 @@ bool Engine::loadLocoFile()
 
 bool Engine::loadLocoFileFrom(const QString &path)
 {
+    return replaceTable(path, [&] { return LocoFile::load(m_table, m_texts, path); });
+}
+
+bool Engine::loadLocoText(const QByteArray &bytes, const QString &name)
+{
+    return replaceTable(name, [&] { return LocoFile::loadBytes(m_table, m_texts, bytes); });
+}
+
+bool Engine::replaceTable(const QString &name, const std::function<LocoFile::Loaded()> &load)
+{
     // An answer still owed belongs to the old table: it must not reach the new one.
     m_answer.abandon();
-    m_view.setFileName(path);
-    const LocoFile::Loaded loaded = LocoFile::load(m_table, m_texts, path);
+    m_view.setFileName(name);
+    const LocoFile::Loaded loaded = load();
     for (const QString &m : loaded.messages)
         m_desktop->message(m, QString());
     return loaded.read;
