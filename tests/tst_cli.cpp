@@ -958,7 +958,7 @@ void TestCli::batch_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("out");
     QTest::addColumn<int>("writes");
-    QTest::newRow("two decoders, then q") << QStringList() << QStringList() << QByteArray("\n\nq\n") << 0
+    QTest::newRow("two decoders, then q") << QStringList() << QStringList() << QByteArray("\n\nq\n\n") << 0
                                           << QByteArray("decoder 1: done\ndecoder 2: done\n"
                                                         "decoders: 2 written, 0 failed, 0 skipped\n")
                                           << 2;
