@@ -5,7 +5,6 @@
 #include "editions/texts.h"
 #include "engine/engine.h"
 #include "engine/folders.h"
-#include "link/portpaths.h"
 #include "link/portsession.h"
 #include "link/qtserialport.h"
 #include "platform/signals.h"
