@@ -22,7 +22,7 @@ enum : unsigned {
     All = Ports | Interface,
 };
 
-struct CommandSpec
+struct CommandEntry
 {
     Command command;
     const char *name;
@@ -32,7 +32,7 @@ struct CommandSpec
     const char *text;      // the command's help
 };
 
-const CommandSpec commands[] = {
+const CommandEntry commands[] = {
     {Command::Ports, "ports", "", 0, 0, "the serial ports, numbered as the window numbers them",
      "Lists COM n and the device it names, as the edition's window numbers them:\n"
      "the entries COMn in its port folder first, then the system's serial ports.\n"
@@ -71,7 +71,7 @@ const CommandSpec commands[] = {
      "none failed, otherwise that of the first that failed.\n"},
 };
 
-struct OptionSpec
+struct OptionEntry
 {
     QStringList names;
     const char *valueName; // empty: a switch
@@ -79,9 +79,9 @@ struct OptionSpec
     unsigned commands;
 };
 
-const QList<OptionSpec> &optionTable()
+const QList<OptionEntry> &optionTable()
 {
-    static const QList<OptionSpec> table = {
+    static const QList<OptionEntry> table = {
         {{"device"}, "PATH", "the interface's serial device, e.g. /dev/ttyUSB0", Interface},
         {{"port"}, "N", "COM N of the edition's port folder, as its window", Interface},
         {{"edition"}, "en|de", "whose port folder --port and ports use (default: en)", All},
@@ -105,7 +105,7 @@ const char exitText[] =
     "ends the work between two frames and closes the port with the closing\n"
     "preamble.\n";
 
-QCommandLineOption qtOption(const OptionSpec &o)
+QCommandLineOption qtOption(const OptionEntry &o)
 {
     return QCommandLineOption(o.names, QString::fromLatin1(o.description), QString::fromLatin1(o.valueName));
 }
@@ -115,7 +115,7 @@ void addOptions(QCommandLineParser &parser, unsigned commandBits)
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
-    for (const OptionSpec &o : optionTable()) {
+    for (const OptionEntry &o : optionTable()) {
         if (o.commands & commandBits)
             parser.addOption(qtOption(o));
     }
@@ -124,7 +124,7 @@ void addOptions(QCommandLineParser &parser, unsigned commandBits)
 QString optionLines(unsigned commandBits)
 {
     QString text;
-    for (const OptionSpec &o : optionTable()) {
+    for (const OptionEntry &o : optionTable()) {
         if (!(o.commands & commandBits))
             continue;
         QStringList names;
@@ -143,7 +143,7 @@ QString mainHelp()
     QString text = QStringLiteral("Usage: quenrow-cli COMMAND [ARGUMENTS] [OPTIONS]\n"
                                   "Reads and writes the CVs of a decoder through the programming interface.\n\n"
                                   "Commands:\n");
-    for (const CommandSpec &c : commands)
+    for (const CommandEntry &c : commands)
         text += QStringLiteral("  %1 %2\n")
                     .arg(QStringLiteral("%1 %2").arg(QLatin1String(c.name), QLatin1String(c.arguments)), -20)
                     .arg(QLatin1String(c.summary));
@@ -155,7 +155,7 @@ QString mainHelp()
     return text + QLatin1String(exitText);
 }
 
-QString commandHelp(const CommandSpec &c)
+QString commandHelp(const CommandEntry &c)
 {
     const unsigned bit = 1u << int(c.command);
     QString usage = QStringLiteral("Usage: quenrow-cli %1").arg(QLatin1String(c.name));
@@ -195,11 +195,11 @@ QString typed(const QString &name)
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
-Parsed wrongFor(const CommandSpec &c, QCommandLineParser &parser)
+Parsed wrongFor(const CommandEntry &c, QCommandLineParser &parser)
 {
     // An option another command takes is no typing error: say where it goes.
     for (const QString &name : parser.unknownOptionNames()) {
-        for (const OptionSpec &o : optionTable()) {
+        for (const OptionEntry &o : optionTable()) {
             if (o.names.contains(name))
                 return finished(usageError(QStringLiteral("%1 does not go with %2.").arg(typed(name), c.name),
                                            QLatin1String(c.name)));
@@ -211,7 +211,7 @@ Parsed wrongFor(const CommandSpec &c, QCommandLineParser &parser)
 // Whether the command takes the option.
 bool takes(unsigned commandBit, const char *name)
 {
-    for (const OptionSpec &o : optionTable()) {
+    for (const OptionEntry &o : optionTable()) {
         if (o.names.contains(QLatin1String(name)))
             return o.commands & commandBit;
     }
@@ -251,14 +251,14 @@ Parsed parseArguments(const QStringList &arguments, Out &out)
             return print(out, mainHelp());
         return finished(usageError(firstOk ? QStringLiteral("no command given.") : first.errorText()));
     }
-    const CommandSpec *spec = nullptr;
-    for (const CommandSpec &c : commands) {
+    const CommandEntry *entry = nullptr;
+    for (const CommandEntry &c : commands) {
         if (name == QLatin1String(c.name))
-            spec = &c;
+            entry = &c;
     }
-    if (!spec)
+    if (!entry)
         return finished(usageError(QStringLiteral("unknown command %1.").arg(name)));
-    const CommandSpec &c = *spec;
+    const CommandEntry &c = *entry;
     const unsigned bit = 1u << int(c.command);
 
     QCommandLineParser parser;
