@@ -1,11 +1,17 @@
 #include "app/frmtaliskor.h"
 #include "app/helpdocs.h"
 #include "editions/texts.h"
+#include "engine/engine.h"
 #include "engine/folders.h"
 #include "link/qtserialport.h"
+#include "platform/signals.h"
 #include "platform/widgets/qtdesktop.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QProgressDialog>
+
+#include <csignal>
 
 int main(int argc, char *argv[])
 {
@@ -15,17 +21,28 @@ int main(int argc, char *argv[])
 #else
     const Texts &texts = englishTexts();
 #endif
+    // A logout or shutdown (SIGHUP, SIGTERM) must not cut a frame in half.
+    EndingSignals ending({SIGTERM, SIGHUP});
     installQtTranslations(texts.qtCatalogue);
     // The program folder is where the executable really lies (a link to it in
     // bin/ is followed), whatever the current folder.
     const QString programFolder = QCoreApplication::applicationDirPath();
-    auto desktop = std::make_unique<QtDesktop>(nullptr);
+    auto desktop = std::make_unique<QtDesktop>(nullptr, &ending);
     const QString starters = starterFolder(programFolder);
     if (!starters.isEmpty())
         desktop->setPlaces({starters});
     const QString portFolder = editionPortFolder(*desktop, programFolder, texts.programName);
     FrmTaliskor window(texts, std::make_unique<QtSerialPort>(portFolder), std::move(desktop), programFolder,
                        portFolder);
+    // The operation running sees the signal through its progress display and
+    // stops after the group in flight; then the program ends as Quit does. A
+    // dialog it has open would hold it: nobody is there to answer it.
+    QObject::connect(&ending, &EndingSignals::arrived, &window, [&window] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog && !qobject_cast<QProgressDialog *>(dialog))
+            dialog->reject();
+        window.engine().quitWhenIdle();
+    });
     window.show();
     return app.exec();
 }

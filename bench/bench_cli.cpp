@@ -1,10 +1,12 @@
 // quenrow-cli read of a 1024-row table against quenrow-sim paced at 9600
 // baud, alternating with the bare pacing loop of bench_readall on a second
 // simulator: the command line's CPU over the loop's, as bench_readall
-// measures the window.
+// measures the window. Then batch: the same table written to several
+// decoders in one run, its wall time per decoder over one write's wire time.
 //
-// Usage: bench_cli [QUENROW-CLI [SIMULATOR [RUNS]]]
-// Exits non-zero when a run fails or its file is not the decoder's values.
+// Usage: bench_cli [QUENROW-CLI [SIMULATOR [RUNS [DECODERS]]]]
+// Exits non-zero when a run fails, its file is not the decoder's values or
+// batch does not report every decoder written.
 #include "bench/pacing.h"
 #include "link/frames.h"
 
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -28,8 +31,9 @@ struct ChildRun {
     double cpu = 0;
 };
 
-// Runs the program to its end; its own CPU time, from the kernel.
-ChildRun runChild(const QStringList &args)
+// Runs the program to its end, with input on its standard input and its
+// standard output into outFile when given; its own CPU time, from the kernel.
+ChildRun runChild(const QStringList &args, const QByteArray &input = QByteArray(), const QString &outFile = QString())
 {
     std::vector<QByteArray> bytes;
     for (const QString &a : args)
@@ -39,9 +43,22 @@ ChildRun runChild(const QStringList &args)
         argv.push_back(b.data());
     argv.push_back(nullptr);
     ChildRun r;
+    // The input is small: it fits the pipe before the child starts.
+    int pipeFds[2] = {-1, -1};
+    if (::pipe(pipeFds) != 0 || ::write(pipeFds[1], input.constData(), size_t(input.size())) != input.size())
+        return r;
+    ::close(pipeFds[1]);
+    const QByteArray out = QFile::encodeName(outFile.isEmpty() ? QStringLiteral("/dev/null") : outFile);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, pipeFds[0], 0);
+    posix_spawn_file_actions_addopen(&files, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const qint64 start = monotonicNs();
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    ::close(pipeFds[0]);
+    if (spawned != 0)
         return r;
     int status = 0;
     rusage usage{};
@@ -62,6 +79,7 @@ int main(int argc, char *argv[])
     const QString cli = argc > 1 ? QString::fromLocal8Bit(argv[1]) : here + QStringLiteral("/../cli/quenrow-cli");
     const QString simProgram = argc > 2 ? QString::fromLocal8Bit(argv[2]) : here + QStringLiteral("/../tools/quenrow-sim");
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    const int decoders = argc > 4 ? std::max(1, std::atoi(argv[4])) : 3;
 
     Rig rig;
     if (const QString failed = rig.setUp(simProgram); !failed.isEmpty()) {
@@ -108,5 +126,33 @@ int main(int argc, char *argv[])
                     ratios.size(), median(cliCpu), median(loopCpu), median(ratios),
                     *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
                     median(walls));
+
+    // Write all leaves CV 7 and 8 out: the preamble and 1022 frames.
+    const double writeWire = (4 + 4 * (Rows - 2)) * 10.0 / 9600;
+    std::printf("\nquenrow-cli batch, %d decoders a run, %d rows, one write's wire time %.3f s; %d runs\n", decoders,
+                Rows, writeWire, runs);
+    const QByteArray summary = QStringLiteral("decoders: %1 written, 0 failed, 0 skipped\n").arg(decoders).toUtf8();
+    std::vector<double> perDecoder, batchCpu;
+    for (int run = 1; run <= runs; ++run) {
+        const QString out = rig.dir.filePath(QStringLiteral("batch%1.txt").arg(run));
+        const ChildRun c = runChild({cli, QStringLiteral("batch"), rig.tableFile, QStringLiteral("-q"),
+                                     QStringLiteral("--device"), rig.dir.filePath(QStringLiteral("COM1"))},
+                                    QByteArray(decoders, '\n'), out);
+        QFile f(out);
+        if (!c.ok || !f.open(QIODevice::ReadOnly) || !f.readAll().endsWith(summary)) {
+            std::fprintf(stderr, "batch run %d: quenrow-cli failed or did not write every decoder\n", run);
+            ++failures;
+            continue;
+        }
+        const double each = c.seconds / decoders;
+        std::printf("run %d: %.3f s, %.3f s a decoder = %.3f x wire, CPU %.3f s a decoder\n", run, c.seconds, each,
+                    each / writeWire, c.cpu / decoders);
+        perDecoder.push_back(each / writeWire);
+        batchCpu.push_back(c.cpu / decoders);
+    }
+    if (!perDecoder.empty())
+        std::printf("median of %zu: batch wall a decoder %.3f x wire (min %.3f, max %.3f), CPU a decoder %.3f s\n",
+                    perDecoder.size(), median(perDecoder), *std::min_element(perDecoder.begin(), perDecoder.end()),
+                    *std::max_element(perDecoder.begin(), perDecoder.end()), median(batchCpu));
     return failures ? 1 : 0;
 }

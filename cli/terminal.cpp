@@ -1,56 +1,56 @@
 #include "cli/terminal.h"
 
+#include "cli/output.h"
 #include "platform/folders.h"
+#include "platform/signals.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdio>
 
 #include <unistd.h>
 
 namespace {
 
-// The one thing a signal handler may do: set a flag.
-volatile std::sig_atomic_t interrupted = 0;
-
-void onInterrupt(int)
+// A table goes out as the preamble and one 4-byte frame per CV.
+int cvsIn(int bytes)
 {
-    interrupted = 1;
+    return qMax(0, bytes - 4) / 4;
 }
 
 // A bar on standard error while a table is sent, only for a person at a
-// terminal: a log file would fill with carriage returns.
+// terminal: a log file would fill with carriage returns. It counts CVs and
+// says how long the rest takes at the pace so far; it clears its line at
+// the end, so what follows starts on a clean line.
 class TerminalProgress : public Desktop::Progress
 {
 public:
-    explicit TerminalProgress(int maximum) : m_maximum(maximum), m_bar(maximum > 0 && isatty(STDERR_FILENO)) { }
+    TerminalProgress(const EndingSignals *ending, int maximum, bool bar)
+        : m_ending(ending), m_maximum(maximum), m_bar(bar && maximum > 4)
+    {
+        m_started.start();
+    }
     ~TerminalProgress() override
     {
-        if (m_drawn)
-            std::fputc('\n', stderr);
+        if (m_drawn) {
+            std::fputs("\r\033[K", stderr);
+            std::fflush(stderr);
+        }
     }
     bool setValue(int value) override
     {
-        if (m_bar && (!m_drawnAt.isValid() || m_drawnAt.elapsed() >= 100 || value >= m_maximum)) {
-            m_drawnAt.start();
-            constexpr int Width = 40;
-            const int filled = int(qint64(Width) * value / m_maximum);
-            std::fprintf(stderr, "\r[%s%s] %d/%d bytes", QByteArray(filled, '#').constData(),
-                         QByteArray(Width - filled, '-').constData(), value, m_maximum);
-            std::fflush(stderr);
-            m_drawn = true;
-        }
-        // Answers arrive and Ctrl+C is seen only when events are delivered.
+        if (m_bar && (!m_drawnAt.isValid() || m_drawnAt.elapsed() >= 100 || value >= m_maximum))
+            draw(value);
+        // Answers arrive only when events are delivered.
         QCoreApplication::processEvents();
-        return !interrupted;
+        return EndingSignals::received() == 0;
     }
     Wait idle(int ms) override
     {
-        if (interrupted)
+        if (EndingSignals::received() != 0)
             return Wait::Cancelled;
         if (m_woken) {
             m_woken = false;
@@ -59,16 +59,11 @@ public:
         QEventLoop loop;
         m_loop = &loop;
         QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        // A signal does not wake an event loop: look for Ctrl+C now and then.
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&loop] {
-            if (interrupted)
-                loop.quit();
-        });
-        poll.start(50);
+        if (m_ending)
+            QObject::connect(m_ending, &EndingSignals::arrived, &loop, &QEventLoop::quit);
         loop.exec();
         m_loop = nullptr;
-        if (interrupted)
+        if (EndingSignals::received() != 0)
             return Wait::Cancelled;
         if (m_woken) {
             m_woken = false;
@@ -84,38 +79,49 @@ public:
     }
 
 private:
+    void draw(int value)
+    {
+        m_drawnAt.start();
+        constexpr int Width = 30;
+        const int total = cvsIn(m_maximum);
+        const int done = qMin(cvsIn(value), total);
+        const int filled = total > 0 ? int(qint64(Width) * done / total) : Width;
+        QString line = QStringLiteral("\r[%1%2] %3/%4 CVs")
+                           .arg(QString(filled, QLatin1Char('#')), QString(Width - filled, QLatin1Char('-')))
+                           .arg(done)
+                           .arg(total);
+        // The pace needs a moment to show.
+        const qint64 elapsed = m_started.elapsed();
+        if (done > 0 && done < total && elapsed >= 500) {
+            const qint64 left = elapsed * (total - done) / done;
+            line += QStringLiteral(", %1 s left").arg((left + 999) / 1000);
+        }
+        std::fprintf(stderr, "%s\033[K", line.toUtf8().constData());
+        std::fflush(stderr);
+        m_drawn = true;
+    }
+
+    const EndingSignals *m_ending;
     int m_maximum;
     bool m_bar;
     bool m_drawn = false;
     bool m_woken = false;
     QEventLoop *m_loop = nullptr;
+    QElapsedTimer m_started;
     QElapsedTimer m_drawnAt;
 };
 
 } // namespace
 
-bool interruptRequested()
-{
-    return interrupted != 0;
-}
-
-void catchInterrupt()
-{
-    struct sigaction sa {};
-    sa.sa_handler = onInterrupt;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-}
-
 void TerminalDesktop::message(const QString &text, const QString &)
 {
     messages << text;
-    std::fprintf(stderr, "quenrow-cli: %s\n", qUtf8Printable(text));
+    tell(text);
 }
 
 std::unique_ptr<Desktop::Progress> TerminalDesktop::startProgress(const QString &, const QString &, int maximum)
 {
-    return std::make_unique<TerminalProgress>(maximum);
+    return std::make_unique<TerminalProgress>(m_ending, maximum, !m_quiet && ::isatty(STDERR_FILENO) == 1);
 }
 
 bool TerminalDesktop::canWriteFolder(const QString &folder)

@@ -6,13 +6,10 @@
 #include <QString>
 #include <QStringList>
 
-// The command line's front end: nothing to draw, messages and a progress bar
-// on standard error, Ctrl+C as Cancel.
+class EndingSignals;
 
-// Ctrl+C (SIGINT) from now on stops the operation running between frames.
-void catchInterrupt();
-// Ctrl+C was pressed.
-bool interruptRequested();
+// The command line's front end: nothing to draw, messages and a progress bar
+// on standard error, an ending signal (Ctrl+C, SIGTERM, SIGHUP) as Cancel.
 
 // The panel's boxes hold what the command gave; everything else is not shown.
 class TerminalView : public View
@@ -41,6 +38,10 @@ public:
 class TerminalDesktop : public Desktop
 {
 public:
+    // A progress bar when standard error is a terminal and not quiet; the
+    // signals' arrival wakes a wait for an answer.
+    TerminalDesktop(const EndingSignals *ending, bool quiet) : m_ending(ending), m_quiet(quiet) { }
+
     // The messages shown so far.
     QStringList messages;
 
@@ -55,4 +56,8 @@ public:
     void endProgram() override { }
     bool canWriteFolder(const QString &folder) override;
     QString userConfigFolder() override;
+
+private:
+    const EndingSignals *m_ending;
+    bool m_quiet;
 };

@@ -16,6 +16,17 @@ bool leftOutOfWriteAll(int cv)
     return cv == 7 || cv == 8;
 }
 
+QList<int> writeAllOrder(const CvTable &table)
+{
+    QList<int> rows;
+    for (int r = table.cvRowCount(); r >= 1; --r) {
+        const std::optional<int> cv = cvNumber(table.cv(r));
+        if (!cv || !leftOutOfWriteAll(*cv))
+            rows << r;
+    }
+    return rows;
+}
+
 // The first row whose CV (or, for writing, value) is not a whole number in
 // range refuses the whole operation: skipping it would move every later
 // answer onto the wrong row.
@@ -168,14 +179,12 @@ Outcome writeAllRows(const Texts &texts, Desktop &desktop, PortSession &session,
     request.mode = Answer::WriteAll;
     request.anzahl = table.zeilenzahl() - 1;
     request.bytes = Vorspann();
+    request.rows = writeAllOrder(table);
     for (int r = table.cvRowCount(); r >= 1; --r) {
-        const int cv = *cvNumber(table.cv(r));
-        if (leftOutOfWriteAll(cv)) {
+        if (leftOutOfWriteAll(*cvNumber(table.cv(r))))
             table.markNotWritten(r);
-            continue;
-        }
-        request.bytes += RahmenBilden(Direction::Write, cv, *valueNumber(table.value(r)));
-        request.rows << r;
     }
+    for (int r : request.rows)
+        request.bytes += RahmenBilden(Direction::Write, *cvNumber(table.cv(r)), *valueNumber(table.value(r)));
     return sendTable(texts, desktop, session, answer, table, std::move(request));
 }

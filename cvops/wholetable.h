@@ -2,6 +2,8 @@
 
 #include "core/operation.h"
 
+#include <QList>
+
 #include <functional>
 
 class Answer;
@@ -18,6 +20,9 @@ constexpr int DeliverEventsEveryMs = 40;
 // take a write to CV 8 as "reset to factory settings": write all leaves them
 // out; read all reads them, and write single writes them on purpose.
 bool leftOutOfWriteAll(int cv);
+// The rows write all sends, in the order it sends them: from the last row
+// up, without those it leaves out.
+QList<int> writeAllOrder(const CvTable &table);
 
 // Every CV row holds a CV number 0..1023 and, withValues, a value 0..255;
 // the first that does not is named in a message.

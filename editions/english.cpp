@@ -94,6 +94,8 @@ const Texts &englishTexts()
             "The file has more CV rows than the table can hold (%1). "
             "The first %1 rows were loaded. Lines left out at the end: %2.");
         t.msgSaveFailed = QStringLiteral("The file %1 could not be saved: %2. The previous file is unchanged.");
+        t.msgWriteThroughFailed = QStringLiteral(
+            "%1 is a device or a pipe, not a file, so the table was written into it in place, and that failed: %2.");
         t.msgSaveFailedCopyKept = QStringLiteral(
             "The file %1 could not be saved: %2. Its folder takes no new file, so the file was rewritten in "
             "place, and that stopped part-way: the file may now be incomplete. The complete table is saved in "

@@ -99,6 +99,9 @@ const Texts &germanTexts()
             "Die ersten %1 Zeilen wurden geladen. Am Ende weggelassene Zeilen: %2.");
         t.msgSaveFailed = QStringLiteral(
             "Die Datei %1 konnte nicht gespeichert werden: %2. Die bisherige Datei ist unverändert.");
+        t.msgWriteThroughFailed = QStringLiteral(
+            "%1 ist ein Gerät oder eine Pipe, keine Datei; die Tabelle wurde deshalb direkt hineingeschrieben, und "
+            "das schlug fehl: %2.");
         t.msgSaveFailedCopyKept = QStringLiteral(
             "Die Datei %1 konnte nicht gespeichert werden: %2. Ihr Ordner nimmt keine neue Datei auf, deshalb "
             "wurde die Datei an Ort und Stelle überschrieben, und das brach mittendrin ab: Die Datei kann jetzt "

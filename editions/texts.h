@@ -58,6 +58,7 @@ struct Texts
     QString msgFileTooLong;         // %1 = CV rows a table holds, %2 = lines left out
     QString msgSaveFailed;          // %1 = path, %2 = reason
     QString msgSaveFailedCopyKept;  // %1 = path, %2 = reason, %3 = the complete copy
+    QString msgWriteThroughFailed;  // %1 = path of a device or pipe, %2 = reason
     QString msgUnencodable;         // %1 = the character
     QString lineBreak;              // names CR or LF as that character
     QString msgPrintFailed;

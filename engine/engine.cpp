@@ -17,7 +17,11 @@
 Engine::Engine(const Texts &texts, View &view, std::unique_ptr<SerialPort> port, std::unique_ptr<Desktop> desktop,
                QObject *parent)
     : QObject(parent), m_texts(texts), m_view(view), m_desktop(std::move(desktop)), m_table(texts, view),
-      m_gate([this] { reportStrayBytes(); }),
+      m_gate([this] {
+          reportStrayBytes();
+          if (m_quitWhenIdle)
+              quitProgram();
+      }),
       m_session(std::make_unique<PortSession>(texts, view, *m_desktop, std::move(port)))
 {
     connect(m_session.get(), &PortSession::received, this, &Engine::received);
@@ -51,7 +55,9 @@ void Engine::reportStrayBytes()
 {
     if (m_answer.strayBytes() <= 0 || m_gate.busy())
         return;
-    m_desktop->message(m_texts.msgStrayBytes.arg(m_answer.takeStray()), QString());
+    const int stray = m_answer.takeStray();
+    m_strayReported += stray;
+    m_desktop->message(m_texts.msgStrayBytes.arg(stray), QString());
 }
 
 bool Engine::LokDateiLaden()
@@ -72,10 +78,20 @@ bool Engine::loadLocoFile()
 
 bool Engine::loadLocoFileFrom(const QString &path)
 {
+    return replaceTable(path, [&] { return LocoFile::load(m_table, m_texts, path); });
+}
+
+bool Engine::loadLocoText(const QByteArray &bytes, const QString &name)
+{
+    return replaceTable(name, [&] { return LocoFile::loadBytes(m_table, m_texts, bytes); });
+}
+
+bool Engine::replaceTable(const QString &name, const std::function<LocoFile::Loaded()> &load)
+{
     // An answer still owed belongs to the old table: it must not reach the new one.
     m_answer.abandon();
-    m_view.setFileName(path);
-    const LocoFile::Loaded loaded = LocoFile::load(m_table, m_texts, path);
+    m_view.setFileName(name);
+    const LocoFile::Loaded loaded = load();
     for (const QString &m : loaded.messages)
         m_desktop->message(m, QString());
     return loaded.read;
@@ -207,6 +223,14 @@ void Engine::resetPort()
     const Operation op(m_gate);
     if (op.ok())
         m_session->resetPort();
+}
+
+void Engine::quitWhenIdle()
+{
+    if (m_gate.busy())
+        m_quitWhenIdle = true;
+    else
+        quitProgram();
 }
 
 void Engine::quitProgram()

@@ -7,8 +7,12 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
+namespace LocoFile {
+struct Loaded;
+}
 class Desktop;
 class PortSession;
 class SerialPort;
@@ -40,6 +44,9 @@ public:
     Desktop &desktop() { return *m_desktop; }
     const QString &Programmpfad() const { return m_programFolder; }
     bool busy() const { return m_gate.busy(); }
+    // Bytes no request asked for since the start, reported or not: a front
+    // end that trusts an answer only when none came during it compares.
+    int strayBytesSeen() const { return m_strayReported + m_answer.strayBytes(); }
 
     // The loco file the user picks replaces the table; false, with nothing
     // changed, when none was chosen or another operation runs.
@@ -47,6 +54,8 @@ public:
     // This loco file replaces the table, no dialog asked; false when it
     // could not be read (the table is then empty, and the user told).
     bool loadLocoFileFrom(const QString &path);
+    // ... or from a file's bytes, read already; name is what the view shows.
+    bool loadLocoText(const QByteArray &bytes, const QString &name);
     // The table goes to a loco file the user names.
     void saveTable();
     // ... or to this one; false when it was not written (the user told why).
@@ -71,9 +80,14 @@ public:
     // Saves the port choice, sends the closing preamble to an open port,
     // closes it and ends the program.
     void quitProgram();
+    // The same once the operation running has ended (a signal asked the
+    // program to end; the operation sees it through its progress display
+    // and stops between groups), or now when none runs.
+    void quitWhenIdle();
 
 private:
     bool loadLocoFile();
+    bool replaceTable(const QString &name, const std::function<LocoFile::Loaded()> &load);
     void received(const QByteArray &bytes);
     void reportStrayBytes();
 
@@ -83,6 +97,8 @@ private:
     CvTable m_table;
     Answer m_answer;
     OperationGate m_gate;
+    bool m_quitWhenIdle = false;
+    int m_strayReported = 0;
     QString m_programFolder;
     // The port's one owner. Declared last, so destroyed first: a port that
     // reports while it closes still finds the rest.

@@ -66,7 +66,14 @@ bool saveLocoFile(CvTable &table, const Texts &texts, Desktop &desktop, const QS
     }
     const QByteArray bytes = TextFile::toCp1252(LocoFile::saveText(table));
     const QFileInfo target(path);
-    if (desktop.canWriteFolder(target.absolutePath()) || !target.isFile()) {
+    if (TextFile::isSpecialFile(path)) {
+        // Renaming a file over a device or a FIFO would replace it.
+        const QString reason = TextFile::writeThrough(path, bytes);
+        if (!reason.isEmpty()) {
+            desktop.message(t.msgWriteThroughFailed.arg(nativePath(path), reason), QString());
+            return false;
+        }
+    } else if (desktop.canWriteFolder(target.absolutePath()) || !target.isFile()) {
         QSaveFile file(path);
         const QString reason = TextFile::writeAtomically(file, bytes);
         if (!reason.isEmpty()) {
@@ -78,4 +85,19 @@ bool saveLocoFile(CvTable &table, const Texts &texts, Desktop &desktop, const QS
     }
     table.saved();
     return true;
+}
+
+SaveTarget saveTarget(Desktop &desktop, const QString &path)
+{
+    const QFileInfo target(path);
+    if (target.isDir())
+        return SaveTarget::Folder;
+    if (TextFile::isSpecialFile(path))
+        return SaveTarget::Fine;
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.isDir())
+        return SaveTarget::NoFolder;
+    if (desktop.canWriteFolder(folder.absoluteFilePath()) || (target.isFile() && target.isWritable()))
+        return SaveTarget::Fine;
+    return SaveTarget::FolderNotWritable;
 }

@@ -64,6 +64,9 @@ public:
     void start(Request request);
     // `bytes` of the transmission have gone out; done: no more will.
     void sent(int bytes, bool done);
+    // Frames that went out whole, the preamble not counted, whatever
+    // happened to their answer.
+    int framesSent() const { return m_started ? qMax(0, m_sentBytes / 4 - 1) : 0; }
 
     // Takes incoming bytes in arrival order: each owed byte is the answer's,
     // the rest stray. The groups completed are there to be read with
@@ -98,6 +101,7 @@ private:
     QByteArray m_received; // Empfangspuffer
     bool m_started = false;
     int m_owed = 0;
+    int m_sentBytes = 0;
     bool m_sendingDone = false;
     bool m_abandoned = false;
     int m_stray = 0;

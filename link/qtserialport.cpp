@@ -2,12 +2,18 @@
 
 #include "link/portpaths.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 #ifdef __linux__
 #include <linux/serial.h>
 #endif
@@ -34,6 +40,46 @@ bool isPseudoTerminal(int fd)
     Q_UNUSED(fd);
     return false;
 #endif
+}
+
+bool isCharacterDevice(const QString &path)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+const QString notSerial = QStringLiteral("it is not a serial device");
+
+// A path that does not lead to a character device: missing, or something else.
+QString whyNotSerial(const QString &path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return systemReason(errno);
+    return notSerial;
+}
+
+// QSerialPort's own words say little ("Permission error while locking the
+// device") or mislead (a character device that is no terminal fails its
+// terminal settings): an open of our own tells the system's reason.
+QString whyNotOpened(const QString &device, const QSerialPort &port)
+{
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return systemReason(errno);
+    const bool terminal = ::isatty(fd) == 1;
+    ::close(fd);
+    if (!terminal)
+        return notSerial;
+    // It opens for us, so another program's lock file kept it closed.
+    if (port.error() == QSerialPort::PermissionError)
+        return systemReason(EBUSY);
+    return port.errorString();
 }
 
 } // namespace
@@ -83,14 +129,26 @@ bool QtSerialPort::probe(int number)
 
 bool QtSerialPort::open()
 {
-    if (m_port.isOpen())
+    m_openFailure.clear();
+    if (m_port.isOpen()) {
+        m_openFailure = QStringLiteral("it is open already");
         return false; // already open counts as a failure, as the callers expect
+    }
+    const QString entry = m_device.isEmpty() ? PortPaths::resolve(m_portFolder, commPort()) : m_device;
+    if (entry.isEmpty()) {
+        m_openFailure = QStringLiteral("no device has this number");
+        return false;
+    }
     const QString device = devicePathFor(commPort());
-    if (device.isEmpty())
+    if (device.isEmpty() || !isCharacterDevice(device)) {
+        m_openFailure = whyNotSerial(entry);
         return false;
+    }
     m_port.setPortName(device);
-    if (!m_port.open(QIODevice::ReadWrite))
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        m_openFailure = whyNotOpened(device, m_port);
         return false;
+    }
     // What the line held before we opened it answers nothing of ours.
     m_port.clear(QSerialPort::Input);
     m_pseudoTerminal = isPseudoTerminal(int(m_port.handle()));

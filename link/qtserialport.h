@@ -22,6 +22,7 @@ public:
     ~QtSerialPort() override;
 
     bool open() override;
+    QString openFailure() const override { return m_openFailure; }
     void close() override;
     bool isOpen() const override;
     bool setSettings(const QString &settings) override;
@@ -46,6 +47,7 @@ private:
 
     QString m_portFolder;
     QString m_device;
+    QString m_openFailure;
     // The open device is a pseudo-terminal (the simulator's), which has no modem lines.
     bool m_pseudoTerminal = false;
     QSerialPort m_port;

@@ -65,6 +65,9 @@ public:
 
     // PortOpen = True: false when the port is absent, busy, invalid or already open.
     virtual bool open() = 0;
+    // Why the last open() failed, in the system's words ("No such file or
+    // directory", "is not a serial device"); empty when it did not fail.
+    virtual QString openFailure() const { return {}; }
     // PortOpen = False: closing a closed port does nothing.
     virtual void close() = 0;
     virtual bool isOpen() const = 0;

@@ -1,9 +1,17 @@
 #include "platform/textfile.h"
 
+#include "platform/signals.h"
+
 #include <QFile>
 #include <QSaveFile>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace TextFile {
 
@@ -115,6 +123,35 @@ QString rewrite(QFileDevice &file, const QByteArray &bytes, bool *touched)
 QString writeInPlace(QFileDevice &file, const QByteArray &bytes, bool *touched)
 {
     return rewrite(file, bytes, touched);
+}
+
+bool isSpecialFile(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+}
+
+QString writeThrough(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int fd = -1;
+    // A FIFO's open blocks until a reader comes; a signal that ends the
+    // program ends the wait too.
+    do {
+        fd = ::open(name.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR && EndingSignals::received() == 0);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return file.errorString();
+    }
+    const QString reason = writeAll(file, bytes);
+    file.close();
+    return reason;
 }
 
 QString writeAtomically(QSaveFile &file, const QByteArray &bytes)

@@ -44,4 +44,12 @@ QString writeAtomically(QSaveFile &file, const QByteArray &bytes, const Commit &
 // reason; *touched tells whether the file was opened, and so emptied.
 QString writeInPlace(QFileDevice &file, const QByteArray &bytes, bool *touched = nullptr);
 
+// A character or block device, a FIFO or a socket (a link is followed):
+// something a save must write through, never replace with a file.
+bool isSpecialFile(const QString &path);
+// Writes the bytes through it in place, as `cat > path` does: a FIFO's
+// open waits for its reader, unless an ending signal comes first. Empty
+// result = success, otherwise the reason.
+QString writeThrough(const QString &path, const QByteArray &bytes);
+
 } // namespace TextFile

@@ -158,24 +158,6 @@ QString printText(const CvTable &table)
 
 namespace {
 
-// Larger files are no loco files; reading them whole would only eat memory.
-constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
-
-std::optional<QByteArray> readWholeFile(const QString &path)
-{
-    // Folders, devices and pipes are refused before they can block or never end.
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > MaxFileSize)
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.read(MaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > MaxFileSize)
-        return std::nullopt;
-    return bytes;
-}
-
 // A line as a message quotes it: a file of one endless line must not make
 // the box wider than the screen.
 QString shortened(const QString &line)
@@ -191,16 +173,32 @@ QString shortened(const QString &line)
 
 } // namespace
 
+std::optional<QByteArray> readFile(const QString &path)
+{
+    // Folders, devices and pipes are refused before they can block or never end.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > MaxFileSize)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.read(MaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > MaxFileSize)
+        return std::nullopt;
+    return bytes;
+}
+
 QString nativePath(const QString &path)
 {
     return QDir::toNativeSeparators(path);
 }
 
-Loaded load(CvTable &table, const Texts &texts, const QString &path)
+namespace {
+
+Loaded fill(CvTable &table, const Texts &texts, const std::optional<QByteArray> &bytes, const QString &path)
 {
     Loaded loaded;
     Content content; // nothing read: N = -1
-    const std::optional<QByteArray> bytes = readWholeFile(path);
     loaded.read = bytes.has_value();
     if (bytes)
         content = parse(*bytes);
@@ -213,6 +211,18 @@ Loaded load(CvTable &table, const Texts &texts, const QString &path)
     if (content.droppedLine)
         loaded.messages << texts.msgLastLineDropped.arg(shortened(*content.droppedLine));
     return loaded;
+}
+
+} // namespace
+
+Loaded load(CvTable &table, const Texts &texts, const QString &path)
+{
+    return fill(table, texts, readFile(path), path);
+}
+
+Loaded loadBytes(CvTable &table, const Texts &texts, const QByteArray &bytes)
+{
+    return fill(table, texts, bytes, QString());
 }
 
 } // namespace LocoFile

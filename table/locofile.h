@@ -19,6 +19,8 @@ namespace LocoFile {
 
 // Header line, 1024 CV rows and the closing line.
 constexpr int MaxLines = Limits::Slots + 1;
+// Larger files are no loco files; reading them whole would only eat memory.
+constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
 // One line cut at its first four commas. A field whose comma is missing is
 // absent; further commas stay inside the last field.
@@ -59,9 +61,15 @@ struct Loaded
     bool read = false;    // false: it could not be read, and the table is empty
     QStringList messages; // what the user must be told, in order
 };
+// The bytes of a loco file, or none when it is not a regular file, is
+// larger than MaxFileSize or cannot be read.
+std::optional<QByteArray> readFile(const QString &path);
+
 // Replaces the table with this loco file. An answer still owed belongs to
 // the old table: the caller abandons it first.
 Loaded load(CvTable &table, const Texts &texts, const QString &path);
+// The same for a file's bytes, read already (standard input).
+Loaded loadBytes(CvTable &table, const Texts &texts, const QByteArray &bytes);
 
 // The whole file for the table; the header's CV text is always "CV".
 QString saveText(const CvTable &table);

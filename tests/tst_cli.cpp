@@ -1,17 +1,24 @@
 // quenrow-cli as a script runs it: the built program against the interface
 // simulator on a pseudo-terminal, checked by its output, its exit status, the
 // files it leaves and the bytes the simulator received.
+#include "tests/support/pty.h"
 #include "tests/support/simulator.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,17 +38,26 @@ struct Run
 // The simulator as COM1 in a folder of its own, and the program run against it.
 struct Bench : Simulator
 {
-    explicit Bench(const QStringList &simOptions = {}) : Simulator(simOptions, decoder) {}
-
-    // The program with these arguments and --device, to its end.
-    Run run(QStringList args, bool withDevice = true)
+    explicit Bench(const QStringList &simOptions = {}, const QByteArray &decoderText = decoder)
+        : Simulator(simOptions, decoderText)
     {
-        if (withDevice)
-            args << QStringLiteral("--device") << device();
+    }
+
+    // The program with these arguments and --device, in the simulator's
+    // folder, to its end; input on its standard input, which then ends.
+    Run run(QStringList args, bool withDevice = true, const QByteArray &input = QByteArray())
+    {
         QProcess p;
+        return run(p, args, withDevice, input);
+    }
+    // The same through a process whose channels the caller has set.
+    Run run(QProcess &p, QStringList args, bool withDevice = true, const QByteArray &input = QByteArray())
+    {
+        start(p, args, withDevice);
+        p.write(input);
+        p.closeWriteChannel();
         QElapsedTimer took;
         took.start();
-        p.start(QStringLiteral(QUENROW_CLI), args);
         Run r;
         if (!p.waitForFinished(30000)) {
             p.kill();
@@ -53,6 +69,32 @@ struct Bench : Simulator
         r.out = p.readAllStandardOutput();
         r.err = p.readAllStandardError();
         return r;
+    }
+    void start(QProcess &p, QStringList args, bool withDevice = true)
+    {
+        if (withDevice)
+            args << QStringLiteral("--device") << device();
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(QUENROW_CLI), args);
+        p.waitForStarted();
+    }
+    // The simulator has received more than `groups` groups.
+    bool receivedMoreThan(int groups) const { return readBytes(log).count('\n') > groups; }
+    // Qt's lock file for the simulator's terminal, where it lies when the port is open.
+    QStringList lockFiles() const
+    {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("-> /dev/(pts/[0-9]+)"))
+                                              .match(QString::fromUtf8(said));
+        const QString name = QStringLiteral("LCK..") + m.captured(1).replace(QLatin1Char('/'), QLatin1Char('_'));
+        return {QStringLiteral("/run/lock/") + name, QStringLiteral("/var/lock/") + name};
+    }
+    bool lockLeft() const
+    {
+        for (const QString &f : lockFiles()) {
+            if (QFile::exists(f))
+                return true;
+        }
+        return false;
     }
     // What the simulator has received since the last call, one group a line.
     QByteArray receivedSinceLast()
@@ -69,6 +111,33 @@ struct Bench : Simulator
 };
 
 const QByteArray preamble = "10 08 00 18\n";
+
+// A loco file of the CVs first..last, each holding value.
+QByteArray tableOf(int first, int last, int value)
+{
+    QByteArray table = "\"CV,Value,Range,Description\r\n";
+    for (int cv = first; cv <= last; ++cv)
+        table += QByteArray::number(cv) + ',' + QByteArray::number(value) + ",0-255,\r\n";
+    return table + "\"\r\n";
+}
+
+// One frame as the simulator logs it: "8C 01 00 8D".
+QByteArray frameLine(bool read, int cv, int value = 0)
+{
+    const int command = (read ? 0x8C : 0x88) + cv / 256, address = cv % 256;
+    const QByteArray frame = QByteArray(1, char(command)) + char(address) + char(value)
+                             + char(command ^ address ^ value);
+    return frame.toHex(' ').toUpper() + '\n';
+}
+
+// The loco file `loco` with the decoder's values, as read writes it.
+const QByteArray locoWithDecoderValues = "\"CV,Value,Range,Description,Lok X\r\n1,11,1-127,Address\r\n"
+                                         "2,22,0-255,Start voltage\r\n300,133,0-255,Maker\r\n\"\r\n";
+
+bool isRoot()
+{
+    return ::geteuid() == 0;
+}
 
 } // namespace
 
@@ -89,6 +158,36 @@ private slots:
     void errors();
     void ctrlCStopsBetweenFrames();
     void portsAsTheWindowNumbersThem();
+    void outputIntoAFifo();
+    void outputIntoDeviceNodes_data();
+    void outputIntoDeviceNodes();
+    void standardOutputThatFails_data();
+    void standardOutputThatFails();
+    void signalsEndAReadBetweenGroups_data();
+    void signalsEndAReadBetweenGroups();
+    void interruptedWriteNamesItsCvs();
+    void busyPortSaysSo();
+    void controlCharactersAreEscaped_data();
+    void controlCharactersAreEscaped();
+    void conventions_data();
+    void conventions();
+    void progressOnATerminal_data();
+    void progressOnATerminal();
+    void tableTextOnATerminal();
+    void severalCvs_data();
+    void severalCvs();
+    void json_data();
+    void json();
+    void diffComparesWithoutWriting_data();
+    void diffComparesWithoutWriting();
+    void dryRunOpensNoPort();
+    void writeLogRecordsEachCv();
+    void batch_data();
+    void batch();
+    void batchEndsOnASignalWhileWaiting();
+    void signalWhileReadingStandardInput_data();
+    void signalWhileReadingStandardInput();
+    void surplusByteFailsTheRead();
 };
 
 void TestCli::singleCvs()
@@ -253,7 +352,42 @@ void TestCli::errors_data()
     QTest::newRow("a file without its closing line") << QStringList{"write", "open.txt"} << true << 2
                                                      << QByteArray("The last line of the file was not loaded");
     QTest::newRow("a missing device") << QStringList{"get", "1", "--device", "/dev/quenrow-nothing"} << false << 3
-                                      << QByteArray("the port /dev/quenrow-nothing cannot be opened");
+                                      << QByteArray("the port /dev/quenrow-nothing cannot be opened: No such file or "
+                                                    "directory.\n");
+    QTest::newRow("a regular file as device")
+        << QStringList{"get", "1", "--device", "lok.txt"} << false << 3
+        << QByteArray("/lok.txt cannot be opened: it is not a serial device.\n");
+    QTest::newRow("a character device that is no terminal")
+        << QStringList{"get", "1", "--device", "/dev/null"} << false << 3
+        << QByteArray("quenrow-cli: the port /dev/null cannot be opened: it is not a serial device.\n");
+    QTest::newRow("an empty file") << QStringList{"write", "empty.txt"} << true << 2
+                                   << QByteArray("/empty.txt holds no CV rows; nothing was sent.\n");
+    QTest::newRow("a header line and a closing line")
+        << QStringList{"read", "header.txt"} << true << 2 << QByteArray("/header.txt holds no CV rows; nothing was sent.\n");
+    QTest::newRow("an empty standard input") << QStringList{"diff", "-"} << true << 2
+                                             << QByteArray("quenrow-cli: standard input holds no CV rows; nothing was "
+                                                           "sent.\n");
+    QTest::newRow("a missing output folder") << QStringList{"read", "lok.txt", "-o", "missing/out.txt"} << true << 2
+                                             << QByteArray("/missing does not exist.\n");
+    QTest::newRow("a folder as output") << QStringList{"read", "lok.txt", "-o", "/tmp"} << true << 2
+                                        << QByteArray("quenrow-cli: /tmp is a folder.\n");
+    QTest::newRow("a missing log folder") << QStringList{"write", "lok.txt", "--log", "missing/log.txt"} << true << 2
+                                          << QByteArray("/missing/log.txt cannot be written: No such file or "
+                                                        "directory.\n");
+    QTest::newRow("an option of another command") << QStringList{"get", "1", "--verify"} << true << 2
+                                                  << QByteArray("quenrow-cli: --verify does not go with get.\nTry "
+                                                                "'quenrow-cli get --help'.\n");
+    QTest::newRow("an unknown option") << QStringList{"read", "lok.txt", "--frobnicate"} << true << 2
+                                       << QByteArray("quenrow-cli: Unknown option 'frobnicate'.\n");
+    QTest::newRow("an unknown command") << QStringList{"erase", "1"} << true << 2
+                                        << QByteArray("quenrow-cli: unknown command erase.\n");
+    QTest::newRow("get without a CV") << QStringList{"get"} << true << 2 << QByteArray("quenrow-cli: get takes CV [CV...].\n");
+    QTest::newRow("json into a file") << QStringList{"read", "lok.txt", "--format", "json", "-o", "out.txt"} << true << 2
+                                      << QByteArray("quenrow-cli: --format json writes to standard output, so it does "
+                                                    "not go with -o.\n");
+    QTest::newRow("batch from standard input") << QStringList{"batch", "-"} << true << 2
+                                               << QByteArray("quenrow-cli: batch waits for its lines on standard input, "
+                                                             "so FILE cannot be -.\n");
 }
 
 void TestCli::errors()
@@ -266,6 +400,9 @@ void TestCli::errors()
     QVERIFY(b.started);
     QVERIFY(writeBytes(b.path("bad.txt"), "\"CV,Value,Range,Description\r\n1,3,,\r\nx1,4,,\r\n\"\r\n"));
     QVERIFY(writeBytes(b.path("open.txt"), "\"CV,Value,Range,Description\r\n1,3,,\r\n2,4,,\r\n"));
+    QVERIFY(writeBytes(b.path("empty.txt"), ""));
+    QVERIFY(writeBytes(b.path("header.txt"), "\"CV,Value,Range,Description\r\n\"\r\n"));
+    QVERIFY(writeBytes(b.path("lok.txt"), loco));
     for (QString &a : args) {
         if (a.endsWith(QLatin1String(".txt")))
             a = b.path(a);
@@ -311,7 +448,8 @@ void TestCli::ctrlCStopsBetweenFrames()
 }
 
 // ports lists what COM n names for the edition: the program folder's COMn
-// entries first, as the window numbers them.
+// entries first, as the window numbers them. It names that folder, and the
+// port its Com.TXT remembers.
 void TestCli::portsAsTheWindowNumbersThem()
 {
     QTemporaryDir root;
@@ -328,6 +466,602 @@ void TestCli::portsAsTheWindowNumbersThem()
     const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
     QVERIFY(lines.contains("COM 3\t" + QDir(root.path()).filePath(QStringLiteral("Quenrow-V1.5_USA/COM3")).toUtf8()
                            + " -> /dev/null"));
+    const QByteArray folder = QDir(root.path()).filePath(QStringLiteral("Quenrow-V1.5_USA")).toUtf8();
+    QCOMPARE(p.readAllStandardError(), "quenrow-cli: the port folder is " + folder + "; it has no Com.TXT.\n");
+
+    QVERIFY(writeBytes(root.filePath(QStringLiteral("Quenrow-V1.5_USA/Com.TXT")), "\"4,3,\"\r\n"));
+    p.start(program, {"ports"});
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.readAllStandardError(),
+             "quenrow-cli: the port folder is " + folder + "; its Com.TXT remembers COM 3.\n");
+    p.start(program, {"ports", "-q"});
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.readAllStandardError(), QByteArray());
+}
+
+// -o onto a FIFO: the table goes through it to its reader, and it stays a FIFO.
+void TestCli::outputIntoAFifo()
+{
+    Bench b;
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("lok.txt"), loco));
+    const QString fifo = b.path("fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess reader;
+    reader.start(QStringLiteral("cat"), {fifo});
+    QVERIFY(reader.waitForStarted());
+    const Run r = b.run({"read", "lok.txt", "-o", fifo});
+    QVERIFY(reader.waitForFinished(10000));
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(reader.readAllStandardOutput(), locoWithDecoderValues);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+// -o onto a device node is written into in place, never replaced by a file:
+// the null device takes the table, the full device refuses it with its reason.
+void TestCli::outputIntoDeviceNodes_data()
+{
+    QTest::addColumn<int>("minorNumber");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("error");
+    QTest::newRow("a null device (1, 3)") << 3 << 0 << QByteArray();
+    QTest::newRow("a full device (1, 7)")
+        << 7 << 2
+        << QByteArray(" is a device or a pipe, not a file, so the table was written into it in place, and that "
+                      "failed: No space left on device.\n");
+}
+
+void TestCli::outputIntoDeviceNodes()
+{
+    QFETCH(int, minorNumber);
+    QFETCH(int, status);
+    QFETCH(QByteArray, error);
+    if (!isRoot())
+        QSKIP("making a device node needs root; run as root to check that -o writes into one in place");
+    Bench b;
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("lok.txt"), loco));
+    const QString node = b.path("device");
+    QCOMPARE(::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0600, makedev(1, minorNumber)), 0);
+    const Run r = b.run({"read", "lok.txt", "-o", node});
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.err, error.isEmpty() ? error : "quenrow-cli: " + QFile::encodeName(node) + error);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(node).constData(), &st), 0);
+    QVERIFY(S_ISCHR(st.st_mode));
+    QCOMPARE(int(minor(st.st_rdev)), minorNumber);
+    // Nothing was left beside it either.
+    QCOMPARE(QDir(b.dir.path()).entryList({"device*"}, QDir::AllEntries | QDir::System), QStringList{"device"});
+}
+
+// Data that cannot reach standard output is an error with its reason, after
+// the port closed as Quit closes it.
+void TestCli::standardOutputThatFails_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("get") << QStringList{"get", "29"} << QByteArray(preamble + frameLine(true, 29) + preamble);
+    QTest::newRow("read") << QStringList{"read", "lok.txt"}
+                          << QByteArray(preamble + frameLine(true, 1) + frameLine(true, 2) + frameLine(true, 300)
+                                        + preamble);
+    QTest::newRow("help") << QStringList{"--help"} << QByteArray();
+}
+
+void TestCli::standardOutputThatFails()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, sent);
+    Bench b;
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("lok.txt"), loco));
+    QProcess p;
+    p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    const Run r = b.run(p, args, !sent.isEmpty());
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.err, QByteArray("quenrow-cli: cannot write to standard output: No space left on device.\n"));
+    QCOMPARE(b.receivedSinceLast(), sent);
+}
+
+// SIGTERM and SIGHUP during a read end it as Ctrl+C does: the group in
+// flight goes out whole, then the closing preamble; the port closes, its
+// lock goes, nothing is written, and the status is 128 + the signal. The
+// next program finds the interface between groups and reads the right value.
+void TestCli::signalsEndAReadBetweenGroups_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<int>("afterGroups");
+    QTest::newRow("SIGTERM early") << int(SIGTERM) << 3;
+    QTest::newRow("SIGTERM half-way") << int(SIGTERM) << 150;
+    QTest::newRow("SIGTERM late") << int(SIGTERM) << 280;
+    QTest::newRow("SIGHUP early") << int(SIGHUP) << 3;
+    QTest::newRow("SIGHUP half-way") << int(SIGHUP) << 150;
+}
+
+void TestCli::signalsEndAReadBetweenGroups()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(int, afterGroups);
+    Bench b({"--pace"});
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("long.txt"), tableOf(1, 300, 7)));
+    QVERIFY(writeBytes(b.path("out.txt"), "kept"));
+    QProcess p;
+    b.start(p, {"read", "long.txt", "-o", "out.txt"});
+    QTRY_VERIFY_WITH_TIMEOUT(b.receivedMoreThan(afterGroups), 10000);
+    ::kill(pid_t(p.processId()), signalNumber);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 128 + signalNumber);
+    const QList<QByteArray> groups = b.receivedSinceLast().split('\n');
+    QVERIFY2(groups.size() < 300, "stopped early");
+    QByteArray expected = preamble;
+    for (int cv = 1; cv <= groups.size() - 3; ++cv)
+        expected += frameLine(true, cv);
+    QCOMPARE(groups.join('\n'), expected + preamble);
+    QCOMPARE(readBytes(b.path("out.txt")), QByteArray("kept"));
+    QVERIFY2(!b.lockLeft(), qPrintable(b.lockFiles().join(QLatin1Char(' '))));
+
+    const Run r = b.run({"get", "300"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QByteArray("133\n"));
+    QCOMPARE(b.receivedSinceLast(), preamble + frameLine(true, 300) + preamble);
+}
+
+// A write stopped part-way names the CVs written, from the last row up, and
+// those not written; the log holds exactly the ones written.
+void TestCli::interruptedWriteNamesItsCvs()
+{
+    Bench b({"--pace"});
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("long.txt"), tableOf(101, 400, 9)));
+    QProcess p;
+    b.start(p, {"write", "long.txt", "--log", "log.csv"});
+    QTRY_VERIFY_WITH_TIMEOUT(b.receivedMoreThan(100), 10000);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 143);
+    const QList<QByteArray> groups = b.receivedSinceLast().split('\n');
+    const int written = int(groups.size()) - 3; // the preamble twice, and the empty end
+    QVERIFY(written >= 100 && written < 300);
+    QByteArray expected = preamble;
+    for (int k = 0; k < written; ++k)
+        expected += frameLine(false, 400 - k, 9);
+    QCOMPARE(groups.join('\n'), expected + preamble);
+    const QByteArray err = p.readAllStandardError();
+    const QByteArray said = QStringLiteral("quenrow-cli: the write stopped part-way. Written, from the last row up: "
+                                           "CV 400-%1. Not written: CV %2-101.\n")
+                                .arg(400 - written + 1)
+                                .arg(400 - written)
+                                .toUtf8();
+    QVERIFY2(err.endsWith(said), err.constData());
+    const QList<QByteArray> lines = readBytes(b.path("log.csv")).split('\n');
+    QCOMPARE(lines.size(), written + 2);
+    QCOMPARE(lines.first(), QByteArray("time,device,cv,value,read_back"));
+    QVERIFY2(lines[written].endsWith("," + QFile::encodeName(b.device()) + "," + QByteArray::number(400 - written + 1)
+                                     + ",9,"),
+             lines[written].constData());
+}
+
+// A port another program has open: the system's reason, and nothing sent.
+void TestCli::busyPortSaysSo()
+{
+    Bench b({"--pace"});
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("long.txt"), tableOf(1, 300, 7)));
+    QProcess holder;
+    b.start(holder, {"read", "long.txt", "-o", "out.txt"});
+    QTRY_VERIFY_WITH_TIMEOUT(b.receivedMoreThan(10), 10000);
+    const Run r = b.run({"get", "1"});
+    QCOMPARE(r.status, 3);
+    QCOMPARE(r.err, "quenrow-cli: the port " + QFile::encodeName(b.device())
+                        + " cannot be opened: Device or resource busy.\n");
+    QVERIFY(holder.waitForFinished(20000));
+    QCOMPARE(holder.exitCode(), 0);
+    // The holder's read went out whole, nothing of the refused one among it.
+    QCOMPARE(b.receivedSinceLast().count('\n'), 302);
+}
+
+// Text from a file, or from the arguments, reaches the terminal with its
+// control characters escaped: an escape sequence cannot steer the terminal.
+void TestCli::controlCharactersAreEscaped_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("error");
+    QTest::newRow("a CV cell") << QByteArray("\"CV,Value,Range,Description\r\n\x1b[2J1,3,,\r\n\"\r\n")
+                               << QStringList{"write", "junk.txt"}
+                               << QByteArray("quenrow-cli: Row 1 has no valid CV number (\"\\x1b[2J1\"): a CV must "
+                                             "be a whole number from 0 to 1023. Nothing was sent.\n");
+    QTest::newRow("a value cell, C1 and DEL") << QByteArray("\"CV,Value,Range,Description\r\n1,\x81\x7f,,\r\n\"\r\n")
+                                              << QStringList{"write", "junk.txt"}
+                                              << QByteArray("quenrow-cli: Row 1 has no valid value (\"\\x81\\x7f\"): "
+                                                            "a value must be a whole number from 0 to 255. Nothing "
+                                                            "was sent.\n");
+    QTest::newRow("a last line left out") << QByteArray("\"CV,Value,Range,Description\r\n1,3,,\r\n2,4,\x1b]0;x\x07")
+                                          << QStringList{"read", "junk.txt"}
+                                          << QByteArray("2,4,\\x1b]0;x\\x07");
+    QTest::newRow("an argument") << QByteArray() << QStringList{"get", "1", "--device", "/dev/\x1b[31mred"}
+                                 << QByteArray("quenrow-cli: the port /dev/\\x1b[31mred cannot be opened: No such "
+                                               "file or directory.\n");
+}
+
+void TestCli::controlCharactersAreEscaped()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, error);
+    Bench b;
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("junk.txt"), file));
+    const Run r = b.run(args, file.size() > 0);
+    QVERIFY(r.status == 2 || r.status == 3);
+    QVERIFY2(r.err.contains(error), r.err.constData());
+    for (char c : r.err)
+        QVERIFY2(uchar(c) >= 0x20 || c == '\n', r.err.toHex(' ').constData());
+    QCOMPARE(b.receivedSinceLast(), QByteArray());
+}
+
+// What a shell user expects: --opt=value, -- ends the options, -V, a
+// command's --help, -q, and - for standard input.
+void TestCli::conventions_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("out");   // standard output starts with this
+    QTest::addColumn<QByteArray>("err");   // standard error is this
+    const QByteArray lok7 = "\"CV,Value,Range,Description\r\n7,1,,\r\n2,4,,\r\n\"\r\n";
+    const QByteArray note = "quenrow-cli: CV 7 is left out: CV 7 and 8 are read-only, and many decoders take a "
+                            "write to CV 8 as a reset to factory settings. Use set to write them on purpose.\n";
+    QTest::newRow("--device=PATH") << QStringList{"get", "29", "--device=DEVICE"} << QByteArray() << QByteArray("99\n")
+                                   << QByteArray();
+    QTest::newRow("-- ends the options") << QStringList{"--device", "DEVICE", "read", "--", "-lok.txt"} << QByteArray()
+                                         << locoWithDecoderValues << QByteArray();
+    QTest::newRow("-V") << QStringList{"-V"} << QByteArray() << QByteArray("quenrow-cli 1.5\n") << QByteArray();
+    QTest::newRow("--version") << QStringList{"--version"} << QByteArray() << QByteArray("quenrow-cli 1.5\n")
+                               << QByteArray();
+    QTest::newRow("read --help") << QStringList{"read", "--help"} << QByteArray()
+                                 << QByteArray("Usage: quenrow-cli read FILE (--device PATH | --port N) [OPTIONS]\n"
+                                               "Reads every CV of the table in FILE")
+                                 << QByteArray();
+    QTest::newRow("batch -h") << QStringList{"batch", "-h"} << QByteArray()
+                              << QByteArray("Usage: quenrow-cli batch FILE (--device PATH | --port N) [OPTIONS]\n")
+                              << QByteArray();
+    QTest::newRow("a note") << QStringList{"write", "lok7.txt", "--device", "DEVICE"} << QByteArray() << QByteArray()
+                            << note;
+    QTest::newRow("-q keeps the note back") << QStringList{"write", "-q", "lok7.txt", "--device", "DEVICE"}
+                                            << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("- reads standard input") << QStringList{"read", "-", "--device", "DEVICE"} << loco
+                                            << locoWithDecoderValues << QByteArray();
+    QTest::newRow("-o - is standard output") << QStringList{"read", "lok.txt", "-o", "-", "--device", "DEVICE"}
+                                             << QByteArray() << locoWithDecoderValues << QByteArray();
+    QTest::newRow("--output=-") << QStringList{"read", "lok.txt", "--output=-", "--device", "DEVICE"} << QByteArray()
+                                << locoWithDecoderValues << QByteArray();
+}
+
+void TestCli::conventions()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    Bench b;
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("lok.txt"), loco));
+    QVERIFY(writeBytes(b.path("-lok.txt"), loco));
+    QVERIFY(writeBytes(b.path("lok7.txt"), "\"CV,Value,Range,Description\r\n7,1,,\r\n2,4,,\r\n\"\r\n"));
+    for (QString &a : args)
+        a.replace(QLatin1String("DEVICE"), b.device());
+    const Run r = b.run(args, false, input);
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.startsWith(out), r.out.constData());
+}
+
+// A person at a terminal sees the CVs counted and the time left; the line
+// is cleared at the end. Into a pipe, or with -q, nothing of it.
+void TestCli::progressOnATerminal_data()
+{
+    QTest::addColumn<bool>("quiet");
+    QTest::newRow("on a terminal") << false;
+    QTest::newRow("-q") << true;
+}
+
+void TestCli::progressOnATerminal()
+{
+    QFETCH(bool, quiet);
+    Bench b({"--pace"});
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("long.txt"), tableOf(101, 400, 9)));
+    Pty terminal;
+    QVERIFY(terminal.isValid());
+    QProcess p;
+    p.setStandardErrorFile(terminal.slaveName());
+    const Run r = b.run(p, quiet ? QStringList{"write", "long.txt", "-q"} : QStringList{"write", "long.txt"});
+    QCOMPARE(r.status, 0);
+    const QByteArray shown = terminal.read(1, 500);
+    if (quiet) {
+        QCOMPARE(shown, QByteArray());
+        return;
+    }
+    QVERIFY2(shown.startsWith("\r["), shown.constData());
+    QVERIFY2(shown.contains("] 300/300 CVs"), shown.constData());
+    QVERIFY2(QRegularExpression(QStringLiteral("\\] [0-9]+/300 CVs, [0-9]+ s left"))
+                 .match(QString::fromUtf8(shown))
+                 .hasMatch(),
+             shown.constData());
+    QVERIFY2(shown.endsWith("\r\x1b[K"), shown.constData());
+    QVERIFY(!shown.contains(" bytes"));
+}
+
+// A loco file's text shows as UTF-8 on a terminal, escaped; into a pipe it
+// stays the file's Windows-1252 bytes.
+void TestCli::tableTextOnATerminal()
+{
+    Bench b;
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("lok.txt"), QByteArray(loco).replace("Maker", "Hersteller \xC4\x1b[5m")));
+    Pty terminal;
+    QVERIFY(terminal.isValid());
+    QProcess p;
+    p.setStandardOutputFile(terminal.slaveName());
+    Run r = b.run(p, {"read", "lok.txt"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(terminal.read(int(locoWithDecoderValues.size()) + 17, 2000),
+             QByteArray(locoWithDecoderValues).replace("Maker", "Hersteller \xC3\x84\\x1b[5m"));
+    r = b.run({"read", "lok.txt"});
+    QCOMPARE(r.out, QByteArray(locoWithDecoderValues).replace("Maker", "Hersteller \xC4\x1b[5m"));
+}
+
+// get with several CVs: one "CV VALUE" line each, in the order given.
+void TestCli::severalCvs_data()
+{
+    QTest::addColumn<QStringList>("cvs");
+    QTest::addColumn<QByteArray>("out");
+    QTest::newRow("one") << QStringList{"300"} << QByteArray("133\n");
+    QTest::newRow("three") << QStringList{"29", "1", "300"} << QByteArray("29 99\n1 11\n300 133\n");
+    QTest::newRow("one twice, with a leading zero") << QStringList{"2", "002"} << QByteArray("2 22\n2 22\n");
+}
+
+void TestCli::severalCvs()
+{
+    QFETCH(QStringList, cvs);
+    QFETCH(QByteArray, out);
+    Bench b;
+    QVERIFY(b.started);
+    const Run r = b.run(QStringList{"get"} + cvs);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, out);
+    QByteArray sent;
+    for (const QString &cv : cvs)
+        sent += preamble + frameLine(true, cv.toInt());
+    QCOMPARE(b.receivedSinceLast(), sent + preamble);
+}
+
+// --format json: one document a JSON reader takes whole.
+void TestCli::json_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("get one") << QStringList{"get", "29", "--format", "json"} << QByteArray(R"({"29": 99})");
+    QTest::newRow("get several") << QStringList{"get", "1", "29", "300", "--format=json"}
+                                 << QByteArray(R"({"1": 11, "29": 99, "300": 133})");
+    QTest::newRow("read") << QStringList{"read", "lok.txt", "--format", "json"}
+                          << QByteArray(R"([{"cv": 1, "value": 11, "range": "1-127", "description": "Address"},
+                                            {"cv": 2, "value": 22, "range": "0-255", "description": "Start voltage"},
+                                            {"cv": 300, "value": 133, "range": "0-255",
+                                             "description": "Hersteller \u00c4\u001b"}])");
+}
+
+void TestCli::json()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, expected);
+    Bench b;
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("lok.txt"), QByteArray(loco).replace("Maker", "Hersteller \xC4\x1b")));
+    const Run r = b.run(args);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QVERIFY(r.out.endsWith("}\n") || r.out.endsWith("]\n"));
+    QCOMPARE(doc, QJsonDocument::fromJson(expected));
+}
+
+// diff reads and compares, writes nothing, and prints "CV FILE DECODER"
+// for each value that differs.
+void TestCli::diffComparesWithoutWriting_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("all match") << QByteArray("\"CV,Value,Range,Description\r\n1,11,,\r\n300,0133,,\r\n\"\r\n") << 0
+                               << QByteArray() << QByteArray(preamble + frameLine(true, 1) + frameLine(true, 300));
+    QTest::newRow("two differ") << QByteArray("\"CV,Value,Range,Description\r\n1,11,,\r\n2,4,,\r\n29,98,,\r\n\"\r\n")
+                                << 1 << QByteArray("2 4 22\n29 98 99\n")
+                                << QByteArray(preamble + frameLine(true, 1) + frameLine(true, 2) + frameLine(true, 29));
+}
+
+void TestCli::diffComparesWithoutWriting()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, sent);
+    Bench b;
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("lok.txt"), file));
+    const Run r = b.run({"diff", "lok.txt"});
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.out, out);
+    QCOMPARE(r.err, QByteArray());
+    // Read frames only, no write among them.
+    QCOMPARE(b.receivedSinceLast(), sent + preamble);
+}
+
+// --dry-run opens no port: the CVs and values in the order write sends them.
+void TestCli::dryRunOpensNoPort()
+{
+    Bench b;
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("lok.txt"), "\"CV,Value,Range,Description\r\n1,3,,\r\n8,0,,\r\n7,5,,\r\n300,05,,\r\n"
+                                          "2,4,,\r\n\"\r\n"));
+    const Run r = b.run({"write", "lok.txt", "--dry-run", "--device", "/dev/quenrow-nothing"}, false);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QByteArray("2 4\n300 5\n1 3\n"));
+    QCOMPARE(r.err, QByteArray("quenrow-cli: CV 7 and CV 8 are left out: CV 7 and 8 are read-only, and many decoders "
+                               "take a write to CV 8 as a reset to factory settings. Use set to write them on "
+                               "purpose.\n"));
+    QCOMPARE(b.receivedSinceLast(), QByteArray());
+}
+
+// --log appends a CSV line per CV written: time, device, CV, value and,
+// with --verify, the value read back; the header once, when the log is new.
+void TestCli::writeLogRecordsEachCv()
+{
+    Bench b({"--stuck", "2"});
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("lok.txt"), loco));
+    Run r = b.run({"write", "lok.txt", "--verify", "--log", "log.csv"});
+    QCOMPARE(r.status, 1);
+    r = b.run({"write", "lok.txt", "--log", "log.csv"});
+    QCOMPARE(r.status, 0);
+    const QList<QByteArray> lines = readBytes(b.path("log.csv")).split('\n');
+    const QByteArray device = QFile::encodeName(b.device());
+    const QRegularExpression time(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}"
+                                                 "(Z|[+-][0-9]{2}:[0-9]{2}),"));
+    QStringList withoutTime;
+    for (const QByteArray &line : lines.mid(1, 6)) {
+        QVERIFY2(time.match(QString::fromUtf8(line)).hasMatch(), line.constData());
+        withoutTime << QString::fromUtf8(line.mid(line.indexOf(',') + 1));
+    }
+    const QString d = b.device();
+    QCOMPARE(lines.first(), QByteArray("time,device,cv,value,read_back"));
+    QCOMPARE(withoutTime, QStringList({d + ",300,5,5", d + ",2,4,22", d + ",1,3,3", d + ",300,5,", d + ",2,4,",
+                                       d + ",1,3,"}));
+    QCOMPARE(lines.size(), 8);
+    QCOMPARE(lines.last(), QByteArray());
+}
+
+// batch: a line on standard input for each decoder, its result on standard
+// output, and a summary.
+void TestCli::batch_data()
+{
+    QTest::addColumn<QStringList>("simOptions");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<int>("writes");
+    QTest::newRow("two decoders, then q") << QStringList() << QStringList() << QByteArray("\n\nq\n\n") << 0
+                                          << QByteArray("decoder 1: done\ndecoder 2: done\n"
+                                                        "decoders: 2 written, 0 failed, 0 skipped\n")
+                                          << 2;
+    QTest::newRow("the end of input") << QStringList() << QStringList{"--verify"} << QByteArray("\n") << 0
+                                      << QByteArray("decoder 1: done\ndecoders: 1 written, 0 failed, 0 skipped\n")
+                                      << 1;
+    QTest::newRow("one skipped, one answer asked again") << QStringList() << QStringList() << QByteArray("s\nx\n\n")
+                                                         << 0
+                                                         << QByteArray("decoder 1: skipped\ndecoder 2: done\n"
+                                                                       "decoders: 1 written, 0 failed, 1 skipped\n")
+                                                         << 1;
+    QTest::newRow("a value that did not take") << QStringList{"--stuck", "300"} << QStringList{"--verify"}
+                                               << QByteArray("\n\nq\n") << 1
+                                               << QByteArray("decoder 1: failed\ndecoder 2: failed\n"
+                                                             "decoders: 0 written, 2 failed, 0 skipped\n")
+                                               << 2;
+    QTest::newRow("nothing") << QStringList() << QStringList() << QByteArray("q\n") << 0
+                             << QByteArray("decoders: 0 written, 0 failed, 0 skipped\n") << 0;
+}
+
+void TestCli::batch()
+{
+    QFETCH(QStringList, simOptions);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(int, writes);
+    Bench b(simOptions);
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("lok.txt"), loco));
+    const Run r = b.run(QStringList{"batch", "lok.txt"} + options, true, input);
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.out, out);
+    QByteArray write = preamble + frameLine(false, 300, 5) + frameLine(false, 2, 4) + frameLine(false, 1, 3);
+    if (options.contains("--verify"))
+        write += preamble + frameLine(true, 1) + frameLine(true, 2) + frameLine(true, 300);
+    QCOMPARE(b.receivedSinceLast(), write.repeated(writes) + preamble);
+}
+
+// A signal while batch waits for Enter: the port closes as Quit closes it,
+// with the summary, and the status is 128 + the signal.
+void TestCli::batchEndsOnASignalWhileWaiting()
+{
+    Bench b;
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("lok.txt"), loco));
+    QProcess p;
+    b.start(p, {"batch", "lok.txt"});
+    p.write("\n");
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += p.readAllStandardError()).contains("decoder 2: put it on the programming track"),
+                             10000);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 143);
+    QCOMPARE(p.readAllStandardOutput(), QByteArray("decoder 1: done\ndecoders: 1 written, 0 failed, 0 skipped\n"));
+    QCOMPARE(b.receivedSinceLast(),
+             preamble + frameLine(false, 300, 5) + frameLine(false, 2, 4) + frameLine(false, 1, 3) + preamble);
+    QVERIFY(!b.lockLeft());
+}
+
+// A table from standard input that does not come: a signal ends the wait,
+// before anything was opened or sent.
+void TestCli::signalWhileReadingStandardInput_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("Ctrl+C") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestCli::signalWhileReadingStandardInput()
+{
+    QFETCH(int, signalNumber);
+    Bench b;
+    QVERIFY(b.started);
+    QProcess p;
+    b.start(p, {"read", "-"});
+    // Asleep in its wait for input.
+    const QString wchan = QStringLiteral("/proc/%1/wchan").arg(p.processId());
+    QTRY_VERIFY_WITH_TIMEOUT(readBytes(wchan).contains("poll"), 10000);
+    ::kill(pid_t(p.processId()), signalNumber);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 128 + signalNumber);
+    QCOMPARE(p.readAllStandardOutput(), QByteArray());
+    QCOMPARE(b.receivedSinceLast(), QByteArray());
+}
+
+// An answer one byte too long cannot be matched to its rows: read fails and
+// writes nothing, though the engine has reported the byte already.
+void TestCli::surplusByteFailsTheRead()
+{
+    Bench b({"--extra-byte", "3"});
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("lok.txt"), loco));
+    const Run r = b.run({"read", "lok.txt"});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY2(r.err.endsWith("quenrow-cli: the interface sent more bytes than the answer has; the values cannot be "
+                            "trusted. Nothing was written.\n"),
+             r.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -257,6 +257,7 @@ const Field messages[] = {
     {"msgFileTooLong", &Texts::msgFileTooLong},
     {"msgSaveFailed", &Texts::msgSaveFailed},
     {"msgSaveFailedCopyKept", &Texts::msgSaveFailedCopyKept},
+    {"msgWriteThroughFailed", &Texts::msgWriteThroughFailed},
     {"msgUnencodable", &Texts::msgUnencodable},
     {"msgPrintFailed", &Texts::msgPrintFailed},
     {"msgPortFileUnwritable", &Texts::msgPortFileUnwritable},

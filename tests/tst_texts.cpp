@@ -107,6 +107,7 @@ const Added added[] = {
     {"msgFileTooLong", &Texts::msgFileTooLong, 2},
     {"msgSaveFailed", &Texts::msgSaveFailed, 2},
     {"msgSaveFailedCopyKept", &Texts::msgSaveFailedCopyKept, 3},
+    {"msgWriteThroughFailed", &Texts::msgWriteThroughFailed, 2},
     {"msgUnencodable", &Texts::msgUnencodable, 1},
     {"lineBreak", &Texts::lineBreak, 0},
     {"msgPrintFailed", &Texts::msgPrintFailed, 1},
@@ -184,6 +185,8 @@ const Written addedEnglish[] = {
      "The file %1 could not be saved: %2. Its folder takes no new file, so the file was rewritten in place, and "
      "that stopped part-way: the file may now be incomplete. The complete table is saved in %3; copy it over the "
      "file once the problem is fixed."},
+    {"msgWriteThroughFailed", &Texts::msgWriteThroughFailed,
+     "%1 is a device or a pipe, not a file, so the table was written into it in place, and that failed: %2."},
     {"msgUnencodable", &Texts::msgUnencodable,
      "The character \"%1\" cannot be stored in a loco file. Please remove it. Nothing was saved."},
     {"lineBreak", &Texts::lineBreak, "line break"},
@@ -274,6 +277,9 @@ const Written addedGerman[] = {
      "Datei an Ort und Stelle überschrieben, und das brach mittendrin ab: Die Datei kann jetzt unvollständig sein. "
      "Die vollständige Tabelle ist in %3 gespeichert; kopieren Sie sie über die Datei, sobald die Ursache behoben "
      "ist."},
+    {"msgWriteThroughFailed", &Texts::msgWriteThroughFailed,
+     "%1 ist ein Gerät oder eine Pipe, keine Datei; die Tabelle wurde deshalb direkt hineingeschrieben, und das "
+     "schlug fehl: %2."},
     {"msgUnencodable", &Texts::msgUnencodable,
      "Das Zeichen „%1“ kann in einer Lokdatei nicht gespeichert werden. Bitte entfernen Sie es. Es wurde nichts "
      "gespeichert."},

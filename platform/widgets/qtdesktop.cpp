@@ -1,6 +1,7 @@
 #include "platform/widgets/qtdesktop.h"
 
 #include "platform/folders.h"
+#include "platform/signals.h"
 #include "platform/widgets/printing.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -56,7 +58,7 @@ QString qtFileFilter(const QString &pipeFilter)
     return filters.join(QStringLiteral(";;"));
 }
 
-QtDesktop::QtDesktop(QWidget *parent) : m_parent(parent) { }
+QtDesktop::QtDesktop(QWidget *parent, const EndingSignals *ending) : m_parent(parent), m_ending(ending) { }
 
 QtDesktop::~QtDesktop() = default;
 
@@ -74,6 +76,11 @@ QPrinter &QtDesktop::printer()
 
 void QtDesktop::message(const QString &text, const QString &title)
 {
+    if (m_ending && EndingSignals::received() != 0) {
+        // The program ends: nobody is there to click OK.
+        std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+        return;
+    }
     // X11 shows an empty title as the program file's name; the window's
     // caption tells the user which program speaks.
     const QString shown = title.isEmpty() && m_parent ? m_parent->window()->windowTitle() : title;
@@ -138,8 +145,9 @@ namespace {
 class DialogProgress : public Desktop::Progress
 {
 public:
-    DialogProgress(QWidget *parent, const QString &label, const QString &cancelText, int maximum)
-        : m_dialog(label, cancelText, 0, maximum, parent), m_maximum(maximum)
+    DialogProgress(QWidget *parent, const EndingSignals *ending, const QString &label, const QString &cancelText,
+                   int maximum)
+        : m_dialog(label, cancelText, 0, maximum, parent), m_ending(ending), m_maximum(maximum)
     {
         m_dialog.setWindowModality(Qt::WindowModal);
         m_dialog.setMinimumDuration(ShowAfterMs);
@@ -170,14 +178,14 @@ public:
         // repaints are delivered without user input.
         if (!shown)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return !m_dialog.wasCanceled();
+        return !cancelled();
     }
     Wait idle(int ms) override
     {
         QElapsedTimer waited;
         waited.start();
         for (;;) {
-            if (m_dialog.wasCanceled())
+            if (cancelled())
                 return Wait::Cancelled;
             if (m_woken) {
                 m_woken = false;
@@ -203,6 +211,8 @@ public:
             // Precise: a coarse timer may end the wait 5 % early.
             QTimer::singleShot(int(left), Qt::PreciseTimer, &loop, &QEventLoop::quit);
             QObject::connect(&m_dialog, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+            if (m_ending)
+                QObject::connect(m_ending, &EndingSignals::arrived, &loop, &QEventLoop::quit);
             loop.exec(shown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
             m_loop = nullptr;
         }
@@ -215,9 +225,13 @@ public:
     }
 
 private:
+    // Cancel clicked, or a signal asks the program to end.
+    bool cancelled() const { return m_dialog.wasCanceled() || (m_ending && EndingSignals::received() != 0); }
+
     static constexpr int ShowAfterMs = 500;
     static constexpr int BarEveryMs = 200;
     QProgressDialog m_dialog;
+    const EndingSignals *m_ending;
     QElapsedTimer m_started;
     QElapsedTimer m_barMoved;
     QEventLoop *m_loop = nullptr;
@@ -231,7 +245,7 @@ private:
 std::unique_ptr<Desktop::Progress> QtDesktop::startProgress(const QString &label, const QString &cancelText,
                                                             int maximum)
 {
-    return std::make_unique<DialogProgress>(m_parent, label, cancelText, maximum);
+    return std::make_unique<DialogProgress>(m_parent, m_ending, label, cancelText, maximum);
 }
 
 bool QtDesktop::openWithLinkedApp(const QString &file, const QString &verb)

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class EndingSignals;
 class QPrinter;
 class QWidget;
 
@@ -21,7 +22,9 @@ QString qtFileFilter(const QString &pipeFilter);
 class QtDesktop : public Desktop
 {
 public:
-    explicit QtDesktop(QWidget *parent);
+    // ending: the signals that end the program; while they do, a progress
+    // display counts as cancelled and no box waits for a click.
+    explicit QtDesktop(QWidget *parent, const EndingSignals *ending = nullptr);
     ~QtDesktop() override;
     void setOwner(QObject *window) override;
     // Folders the open dialog offers in its side bar, after the usual ones.
@@ -45,6 +48,7 @@ protected:
 
 private:
     QWidget *m_parent;
+    const EndingSignals *m_ending;
     QStringList m_places;
     std::unique_ptr<QPrinter> m_printer;
 };

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "cli/terminal.h"
+#include "core/operation.h"
+
+#include <QString>
+
+#include <memory>
+
+class CvTable;
+class EndingSignals;
+class Engine;
+class QtSerialPort;
+struct Options;
+struct Texts;
+
+// The interface on the workshop bench: the engine with its port and a
+// desktop on the terminal, as the window has them.
+class Bench
+{
+public:
+    Bench(const Options &o, const Texts &portEdition, const EndingSignals &ending);
+    ~Bench();
+
+    Engine &engine() { return *m_engine; }
+    CvTable &table();
+    TerminalView &view() { return m_view; }
+    // Messages shown so far.
+    int messages() const { return int(m_desktop->messages.size()); }
+    // The interface as the user named it: the device path, or COM n.
+    const QString &interfaceName() const { return m_name; }
+
+    // Opens the port; false, with the system's reason told, when it does not.
+    bool open();
+    // As Quit does: the closing preamble alone, unpaced, then the port closes.
+    void close();
+    // Bytes beyond the answers since the port opened or the last look: the
+    // answer cannot be matched to the rows.
+    bool misaligned();
+
+private:
+    TerminalView m_view;
+    TerminalDesktop *m_desktop = nullptr;
+    QString m_name;
+    int m_strayBefore = 0;
+    std::unique_ptr<Engine> m_engine;
+};
+
+// The exit status an operation's end gives; an ending signal's when one came.
+int exitFor(Outcome outcome);
+// The port folder of an edition, where Com.TXT and the COMn entries lie.
+QString portFolder(const Texts &edition, Desktop &desktop);

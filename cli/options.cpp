@@ -1,0 +1,335 @@
+#include "cli/options.h"
+
+#include "cli/output.h"
+#include "core/limits.h"
+#include "core/numbers.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace {
+
+// Which commands an option goes with.
+enum : unsigned {
+    Ports = 1u << int(Command::Ports),
+    Get = 1u << int(Command::Get),
+    Set = 1u << int(Command::Set),
+    Read = 1u << int(Command::Read),
+    Write = 1u << int(Command::Write),
+    Diff = 1u << int(Command::Diff),
+    Batch = 1u << int(Command::Batch),
+    Interface = Get | Set | Read | Write | Diff | Batch,
+    All = Ports | Interface,
+};
+
+struct CommandEntry
+{
+    Command command;
+    const char *name;
+    const char *arguments; // as the usage line names them
+    int minArguments, maxArguments;
+    const char *summary;   // one line in the list of commands
+    const char *text;      // the command's help
+};
+
+const CommandEntry commands[] = {
+    {Command::Ports, "ports", "", 0, 0, "the serial ports, numbered as the window numbers them",
+     "Lists COM n and the device it names, as the edition's window numbers them:\n"
+     "the entries COMn in its port folder first, then the system's serial ports.\n"
+     "Names the port folder, and the port its Com.TXT remembers, on standard error.\n"},
+    {Command::Get, "get", "CV [CV...]", 1, Limits::MaxCvRows, "reads CVs and prints their values",
+     "Reads the CVs one after the other. One CV: its value alone. Several: one line\n"
+     "'CV VALUE' each, in the order given. With --format json one object:\n"
+     "{\"1\": 3, \"29\": 6}.\n"},
+    {Command::Set, "set", "CV VALUE", 2, 2, "writes one CV",
+     "Writes VALUE to CV, CV 7 and 8 too. With --verify it reads the CV back and\n"
+     "fails when the value did not take.\n"},
+    {Command::Read, "read", "FILE", 1, 1, "reads every CV of a loco file's table from the decoder",
+     "Reads every CV of the table in FILE from the decoder and writes the loco file\n"
+     "with the decoder's values to OUT, or to standard output: on a terminal as\n"
+     "UTF-8, otherwise as the file's own Windows-1252 bytes. A file OUT is replaced\n"
+     "whole, and not at all when the answer is wrong; a device or FIFO is written\n"
+     "into. With --format json: a list of objects with cv, value, range and\n"
+     "description, on standard output.\n"},
+    {Command::Write, "write", "FILE", 1, 1, "writes every value of a loco file's table to the decoder",
+     "Writes every value of the table in FILE, from the last row up, as write all\n"
+     "does. CV 7 and 8 are left out: they are read-only, and many decoders take a\n"
+     "write to CV 8 as a reset. With --verify it reads every CV back and names each\n"
+     "that did not take. Stopped part-way, it names the CVs written and those not.\n"
+     "--dry-run opens no port and lists the CVs and values in the order they would\n"
+     "go out. --log appends a CSV line for each CV written (time, device, cv,\n"
+     "value, read_back), after a header when the log is new.\n"},
+    {Command::Diff, "diff", "FILE", 1, 1, "compares the decoder with a loco file, writing nothing",
+     "Reads the CVs of the table in FILE from the decoder and prints a line\n"
+     "'CV FILE-VALUE DECODER-VALUE' for each CV whose value differs. Exit status 0\n"
+     "when all match, 1 when any differs.\n"},
+    {Command::Batch, "batch", "FILE", 1, 1, "writes a loco file to one decoder after another",
+     "For one decoder after another: waits for a line on standard input (Enter;\n"
+     "'s' skips this decoder; 'q' or the end of input stops), writes the table in\n"
+     "FILE as write does and prints 'decoder N: done' or 'decoder N: failed'. At the\n"
+     "end, how many decoders were written, failed and skipped. Exit status 0 when\n"
+     "none failed, otherwise that of the first that failed.\n"},
+};
+
+struct OptionEntry
+{
+    QStringList names;
+    const char *valueName; // empty: a switch
+    const char *description;
+    unsigned commands;
+};
+
+const QList<OptionEntry> &optionTable()
+{
+    static const QList<OptionEntry> table = {
+        {{"device"}, "PATH", "the interface's serial device, e.g. /dev/ttyUSB0", Interface},
+        {{"port"}, "N", "COM N of the edition's port folder, as its window", Interface},
+        {{"edition"}, "en|de", "whose port folder --port and ports use (default: en)", All},
+        {{"verify"}, "", "read back what was written and compare", Set | Write | Batch},
+        {{"o", "output"}, "OUT", "the file to write (default: standard output)", Read},
+        {{"format"}, "text|json", "text (default), or one JSON document", Get | Read},
+        {{"log"}, "FILE", "append a CSV line for each CV written", Write | Batch},
+        {{"dry-run"}, "", "open no port; list the CVs and values in sending order", Write},
+        {{"q", "quiet"}, "", "no progress bar and no notes on standard error", All},
+        {{"h", "help"}, "", "this text", All},
+        {{"V", "version"}, "", "the version", All},
+    };
+    return table;
+}
+
+const char exitText[] =
+    "Exit status: 0 done; 1 the decoder's answer is wrong (short, silent,\n"
+    "misaligned, or a value that did not take) or diff found a difference; 2 a\n"
+    "usage or file error; 3 the port cannot be opened or the interface is not\n"
+    "ready; 128+N stopped by signal N (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP), which\n"
+    "ends the work between two frames and closes the port with the closing\n"
+    "preamble.\n";
+
+QCommandLineOption qtOption(const OptionEntry &o)
+{
+    return QCommandLineOption(o.names, QString::fromLatin1(o.description), QString::fromLatin1(o.valueName));
+}
+
+// The parser for these commands' options.
+void addOptions(QCommandLineParser &parser, unsigned commandBits)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    for (const OptionEntry &o : optionTable()) {
+        if (o.commands & commandBits)
+            parser.addOption(qtOption(o));
+    }
+}
+
+QString optionLines(unsigned commandBits)
+{
+    QString text;
+    for (const OptionEntry &o : optionTable()) {
+        if (!(o.commands & commandBits))
+            continue;
+        QStringList names;
+        for (const QString &n : o.names)
+            names << (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
+        QString left = names.join(QStringLiteral(", "));
+        if (*o.valueName)
+            left += QLatin1Char(' ') + QString::fromLatin1(o.valueName);
+        text += QStringLiteral("  %1 %2\n").arg(left, -20).arg(QString::fromLatin1(o.description));
+    }
+    return text;
+}
+
+QString mainHelp()
+{
+    QString text = QStringLiteral("Usage: quenrow-cli COMMAND [ARGUMENTS] [OPTIONS]\n"
+                                  "Reads and writes the CVs of a decoder through the programming interface.\n\n"
+                                  "Commands:\n");
+    for (const CommandEntry &c : commands)
+        text += QStringLiteral("  %1 %2\n")
+                    .arg(QStringLiteral("%1 %2").arg(QLatin1String(c.name), QLatin1String(c.arguments)), -20)
+                    .arg(QLatin1String(c.summary));
+    text += QStringLiteral("\nOptions (each command takes those its help lists):\n") + optionLines(All);
+    text += QStringLiteral("\nThe commands that speak to the interface need --device PATH or --port N.\n"
+                           "FILE - reads the loco file from standard input. An option takes its value as\n"
+                           "--opt VALUE or --opt=VALUE; -- ends the options. 'quenrow-cli COMMAND --help'\n"
+                           "prints a command's help.\n\n");
+    return text + QLatin1String(exitText);
+}
+
+QString commandHelp(const CommandEntry &c)
+{
+    const unsigned bit = 1u << int(c.command);
+    QString usage = QStringLiteral("Usage: quenrow-cli %1").arg(QLatin1String(c.name));
+    if (*c.arguments)
+        usage += QLatin1Char(' ') + QLatin1String(c.arguments);
+    if (bit & Interface)
+        usage += QStringLiteral(" (--device PATH | --port N)");
+    return usage + QStringLiteral(" [OPTIONS]\n") + QLatin1String(c.text) + QStringLiteral("\nOptions:\n")
+           + optionLines(bit) + QLatin1Char('\n') + QLatin1String(exitText);
+}
+
+int usageError(const QString &text, const QString &command = QString())
+{
+    tell(text);
+    std::fprintf(stderr, "Try 'quenrow-cli %s--help'.\n",
+                 command.isEmpty() ? "" : qUtf8Printable(escapeControls(command) + QLatin1Char(' ')));
+    return UsageOrFile;
+}
+
+Parsed finished(int status)
+{
+    Parsed p;
+    p.status = status;
+    return p;
+}
+
+// Help and version go to standard output, checked like any data.
+Parsed print(Out &out, const QString &text)
+{
+    out.data(text.toUtf8());
+    return finished(out.finish() ? Success : UsageOrFile);
+}
+
+// The name the user typed for an option the parser did not take.
+QString typed(const QString &name)
+{
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+Parsed wrongFor(const CommandEntry &c, QCommandLineParser &parser)
+{
+    // An option another command takes is no typing error: say where it goes.
+    for (const QString &name : parser.unknownOptionNames()) {
+        for (const OptionEntry &o : optionTable()) {
+            if (o.names.contains(name))
+                return finished(usageError(QStringLiteral("%1 does not go with %2.").arg(typed(name), c.name),
+                                           QLatin1String(c.name)));
+        }
+    }
+    return finished(usageError(parser.errorText(), QLatin1String(c.name)));
+}
+
+// Whether the command takes the option.
+bool takes(unsigned commandBit, const char *name)
+{
+    for (const OptionEntry &o : optionTable()) {
+        if (o.names.contains(QLatin1String(name)))
+            return o.commands & commandBit;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Options::usesInterface() const
+{
+    return command != Command::Ports && !dryRun;
+}
+
+QString Options::file() const
+{
+    switch (command) {
+    case Command::Read:
+    case Command::Write:
+    case Command::Diff:
+    case Command::Batch: return arguments.value(0);
+    default: return {};
+    }
+}
+
+Parsed parseArguments(const QStringList &arguments, Out &out)
+{
+    // First the command's name, with every option known, so that an
+    // option's value is never taken for it; then that command's options.
+    QCommandLineParser first;
+    addOptions(first, All);
+    const bool firstOk = first.parse(arguments);
+    const QString name = first.positionalArguments().value(0);
+    if (first.isSet(QStringLiteral("version")))
+        return print(out, QStringLiteral("quenrow-cli %1\n").arg(QStringLiteral(QUENROW_VERSION)));
+    if (name.isEmpty()) {
+        if (first.isSet(QStringLiteral("help")))
+            return print(out, mainHelp());
+        return finished(usageError(firstOk ? QStringLiteral("no command given.") : first.errorText()));
+    }
+    const CommandEntry *entry = nullptr;
+    for (const CommandEntry &c : commands) {
+        if (name == QLatin1String(c.name))
+            entry = &c;
+    }
+    if (!entry)
+        return finished(usageError(QStringLiteral("unknown command %1.").arg(name)));
+    const CommandEntry &c = *entry;
+    const unsigned bit = 1u << int(c.command);
+
+    QCommandLineParser parser;
+    addOptions(parser, bit);
+    if (!parser.parse(arguments))
+        return wrongFor(c, parser);
+    // Options of other commands are not in this parser, and not set.
+    const auto isSet = [&](const char *name) { return takes(bit, name) && parser.isSet(QLatin1String(name)); };
+    const auto value = [&](const char *name) { return isSet(name) ? parser.value(QLatin1String(name)) : QString(); };
+    if (isSet("help"))
+        return print(out, commandHelp(c));
+
+    Options o;
+    o.command = c.command;
+    o.name = name;
+    o.arguments = parser.positionalArguments().mid(1);
+    o.quiet = isSet("quiet");
+    const auto fail = [&c](const QString &text) { return finished(usageError(text, QLatin1String(c.name))); };
+    if (o.arguments.size() < c.minArguments || o.arguments.size() > c.maxArguments)
+        return fail(QStringLiteral("%1 takes %2.").arg(name, c.minArguments == 0 ? QStringLiteral("no argument")
+                                                                                 : QLatin1String(c.arguments)));
+    const QString edition = value("edition");
+    if (isSet("edition") && edition != QLatin1String("en") && edition != QLatin1String("de"))
+        return fail(QStringLiteral("--edition is en or de."));
+    o.german = edition == QLatin1String("de");
+    if (c.command == Command::Ports)
+        return {o, Success};
+
+    o.device = value("device");
+    if (isSet("device") && o.device.isEmpty())
+        return fail(QStringLiteral("--device needs a path."));
+    const bool portGiven = isSet("port");
+    if (portGiven) {
+        const std::optional<int> n = wholeNumber(value("port"));
+        if (!n || *n < 1 || *n > Limits::MaxPortNumber)
+            return fail(QStringLiteral("--port needs a number from 1 to %1.").arg(Limits::MaxPortNumber));
+        o.port = *n;
+    }
+    o.verify = isSet("verify");
+    o.dryRun = isSet("dry-run");
+    o.log = value("log");
+    if (isSet("log") && (o.log.isEmpty() || o.log == QLatin1String("-")))
+        return fail(QStringLiteral("--log needs a file name."));
+    o.out = value("output");
+    if (isSet("output") && o.out.isEmpty())
+        return fail(QStringLiteral("-o needs a file name."));
+    const QString format = value("format");
+    if (isSet("format") && format != QLatin1String("text") && format != QLatin1String("json"))
+        return fail(QStringLiteral("--format is text or json."));
+    o.json = format == QLatin1String("json");
+    if (o.json && !o.out.isEmpty() && o.out != QLatin1String("-"))
+        return fail(QStringLiteral("--format json writes to standard output, so it does not go with -o."));
+    if (o.dryRun && (o.verify || !o.log.isEmpty()))
+        return fail(QStringLiteral("--dry-run writes nothing, so --verify and --log do not go with it."));
+    if (c.command == Command::Batch && o.file() == QLatin1String("-"))
+        return fail(QStringLiteral("batch waits for its lines on standard input, so FILE cannot be -."));
+    if (o.usesInterface() && o.device.isEmpty() == !portGiven)
+        return fail(QStringLiteral("give the interface with either --device PATH or --port N."));
+    if (c.command == Command::Get || c.command == Command::Set) {
+        for (const QString &a : c.command == Command::Get ? o.arguments : o.arguments.mid(0, 1)) {
+            const std::optional<int> cv = cvNumber(a);
+            if (!cv)
+                return fail(QStringLiteral("a CV is a whole number from 0 to %1.").arg(Limits::MaxCv));
+            o.cvs << *cv;
+        }
+    }
+    if (c.command == Command::Set) {
+        const std::optional<int> v = valueNumber(o.arguments[1]);
+        if (!v)
+            return fail(QStringLiteral("a value is a whole number from 0 to %1.").arg(Limits::MaxValue));
+        o.value = *v;
+    }
+    return {o, Success};
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Out;
+
+enum class Command { Ports, Get, Set, Read, Write, Diff, Batch };
+
+// What the command line asks for, checked.
+struct Options
+{
+    Command command = Command::Ports;
+    QString name;          // the command as typed
+    QStringList arguments; // its positional arguments
+    QString device;
+    int port = 0;
+    bool german = false;
+    bool verify = false;
+    bool dryRun = false;
+    bool json = false;
+    bool quiet = false;
+    QString out;
+    QString log;
+    QList<int> cvs; // get and set
+    int value = 0;  // set
+
+    // The command speaks to the interface.
+    bool usesInterface() const;
+    // The loco file the command works from, "-" for standard input; empty: none.
+    QString file() const;
+};
+
+// The arguments (the program's name first) as the options to run with, or
+// the exit status when they are answered already (help, version) or wrong
+// (a message on standard error said why). Help and version go to out.
+struct Parsed
+{
+    std::optional<Options> options;
+    int status = 0;
+};
+Parsed parseArguments(const QStringList &arguments, Out &out);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Where the command line's words go: data alone on standard output, every
+// write of it checked; messages, notes and progress on standard error.
+
+// Exit statuses; a signal that ended the work gives 128 + its number.
+enum Exit {
+    Success = 0,
+    WrongAnswer = 1, // short, silent, misaligned, a value that did not take, or (diff) a value that differs
+    UsageOrFile = 2,
+    PortTrouble = 3, // the port cannot be opened, or the interface is not ready
+};
+
+// Control characters as \xNN, so that text from a file cannot steer the
+// terminal (an escape sequence, a carriage return that hides the line).
+// Line feeds, tabs and CR LF stay.
+QString escapeControls(const QString &text);
+
+// "quenrow-cli: text" on standard error, escaped.
+void tell(const QString &text);
+
+// Standard output, for the data a command gives. A failed write is
+// remembered and reported once, at finish().
+class Out
+{
+public:
+    explicit Out(bool quiet = false) : m_quiet(quiet) { }
+
+    void setQuiet(bool quiet) { m_quiet = quiet; }
+    bool quiet() const { return m_quiet; }
+
+    // Bytes as they are.
+    void data(const QByteArray &bytes);
+    // One line of our own text, UTF-8.
+    void line(const QString &text);
+    // A loco file's text: on a terminal UTF-8 with control characters
+    // escaped, for a person; into a pipe or a file the file's own bytes,
+    // Windows-1252, as the format requires.
+    void locoText(const QString &text);
+    // Hands what was written so far on, for whoever reads as it comes.
+    void flush();
+    // A note on standard error, unless quiet.
+    void note(const QString &text) const;
+
+    // Closes standard output: true when everything written reached it;
+    // false, with the reason told, when a write failed.
+    bool finish();
+
+    static bool isTerminal();
+
+private:
+    bool m_quiet;
+    int m_error = 0; // errno of the first failed write
+    bool m_closed = false;
+};
