@@ -5,9 +5,13 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <cerrno>
+
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <termios.h>
 #ifdef __linux__
 #include <linux/serial.h>
 #endif
@@ -34,6 +38,17 @@ bool isPseudoTerminal(int fd)
     Q_UNUSED(fd);
     return false;
 #endif
+}
+
+// The other end hung up: POLLHUP, or, where a driver does not say so, the
+// terminal's settings no longer readable (EIO).
+bool hungUp(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        return true;
+    termios tio{};
+    return ::tcgetattr(fd, &tio) < 0 && errno == EIO;
 }
 
 } // namespace
@@ -96,6 +111,7 @@ bool QtSerialPort::open()
     m_pseudoTerminal = isPseudoTerminal(int(m_port.handle()));
     m_haveCounters = false;
     reportLineErrors(); // take the counters' starting values
+    ++m_opens;
     return true;
 }
 
@@ -223,11 +239,26 @@ void QtSerialPort::checkLineErrors()
 
 void QtSerialPort::onError(QSerialPort::SerialPortError error)
 {
-    if (error != QSerialPort::ResourceError || !m_port.isOpen())
+    if (!m_port.isOpen())
         return;
-    // The device vanished: close once, report once.
+    // A hung-up terminal (an adapter pulled, a pseudo-terminal's other end
+    // closed) reads its end, which Qt reports as ReadError, again and again.
+    const bool gone = error == QSerialPort::ResourceError
+                      || (error == QSerialPort::ReadError && hungUp(int(m_port.handle())));
+    if (!gone)
+        return;
+    // The device vanished: close once, which also ends the reports, and tell
+    // once, from the event loop rather than from inside QSerialPort. A port
+    // opened again by then is not the one that was lost.
     m_port.close();
-    raise(EventDeviceLost);
+    const int opens = m_opens;
+    QMetaObject::invokeMethod(
+        this,
+        [this, opens] {
+            if (opens == m_opens && !m_port.isOpen())
+                raise(EventDeviceLost);
+        },
+        Qt::QueuedConnection);
 }
 
 void QtSerialPort::reportLineErrors()

@@ -46,6 +46,8 @@ private:
 
     QString m_portFolder;
     QString m_device;
+    // Counts the opens, so that a loss noticed before one is not told after it.
+    int m_opens = 0;
     // The open device is a pseudo-terminal (the simulator's), which has no modem lines.
     bool m_pseudoTerminal = false;
     QSerialPort m_port;
