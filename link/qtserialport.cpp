@@ -53,8 +53,8 @@ bool hungUp(int fd)
 
 } // namespace
 
-QtSerialPort::QtSerialPort(const QString &portFolder, QObject *parent)
-    : SerialPort(parent), m_portFolder(portFolder)
+QtSerialPort::QtSerialPort(const QString &portFolder, const QString &byIdFolder, QObject *parent)
+    : SerialPort(parent), m_portFolder(portFolder), m_byIdFolder(byIdFolder)
 {
     m_port.setBaudRate(QSerialPort::Baud9600);
     m_port.setDataBits(QSerialPort::Data8);
@@ -98,9 +98,32 @@ bool QtSerialPort::probe(int number)
 
 bool QtSerialPort::open()
 {
+    return openEntry(m_device.isEmpty() ? PortPaths::resolve(m_portFolder, commPort()) : m_device);
+}
+
+bool QtSerialPort::reopen(const QString &name)
+{
+    return openEntry(name);
+}
+
+bool QtSerialPort::isThere(const QString &name)
+{
+    return PortPaths::leadsSomewhere(name);
+}
+
+QString QtSerialPort::folderToWatch(const QString &name) const
+{
+    return PortPaths::nearestFolder(name);
+}
+
+bool QtSerialPort::openEntry(const QString &entry)
+{
     if (m_port.isOpen())
         return false; // already open counts as a failure, as the callers expect
-    const QString device = devicePathFor(commPort());
+    if (entry.isEmpty())
+        return false;
+    // The device itself, so two names for one device share one lock.
+    const QString device = QFileInfo(entry).canonicalFilePath();
     if (device.isEmpty())
         return false;
     m_port.setPortName(device);
@@ -111,6 +134,8 @@ bool QtSerialPort::open()
     m_pseudoTerminal = isPseudoTerminal(int(m_port.handle()));
     m_haveCounters = false;
     reportLineErrors(); // take the counters' starting values
+    // Taken now: a pulled adapter's by-id link goes with it.
+    m_lastingName = PortPaths::lastingName(entry, m_byIdFolder);
     ++m_opens;
     return true;
 }
