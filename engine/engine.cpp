@@ -17,8 +17,13 @@
 Engine::Engine(const Texts &texts, View &view, std::unique_ptr<SerialPort> port, std::unique_ptr<Desktop> desktop,
                QObject *parent)
     : QObject(parent), m_texts(texts), m_view(view), m_desktop(std::move(desktop)), m_table(texts, view),
-      m_gate([this] { reportStrayBytes(); }),
-      m_session(std::make_unique<PortSession>(texts, view, *m_desktop, std::move(port)))
+      m_gate([this] {
+          reportStrayBytes();
+          // A lost device that came back while the operation ran.
+          m_session->lookForLostDevice();
+      }),
+      m_session(std::make_unique<PortSession>(texts, view, *m_desktop, std::move(port),
+                                              [this] { return m_gate.busy(); }))
 {
     connect(m_session.get(), &PortSession::received, this, &Engine::received);
     connect(m_session.get(), &PortSession::closed, this, [this] { m_answer.close(); });

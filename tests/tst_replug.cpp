@@ -3,6 +3,7 @@
 // engine against the simulator pulled out.
 #include "tests/support/enginerig.h"
 #include "tests/support/pty.h"
+#include "tests/support/simengine.h"
 
 #include "link/portpaths.h"
 #include "link/qtserialport.h"
@@ -16,10 +17,201 @@ class TestReplug : public QObject
 {
     Q_OBJECT
 private slots:
+    void sameDeviceOpenedAgain_data();
+    void sameDeviceOpenedAgain();
+    void otherDevicesNotOpened_data();
+    void otherDevicesNotOpened();
+    void userStopsTheWatching_data();
+    void userStopsTheWatching();
+    void backWhileAnOperationRuns();
+    void portOpenedDirectlyNotWatched();
     void hangUpIsALoss();
     void lastingNames_data();
     void lastingNames();
+    void pulledWhileIdle_data();
+    void pulledWhileIdle();
+    void unrelatedDeviceNotOpened_data();
+    void unrelatedDeviceNotOpened();
 };
+
+namespace {
+
+// COM 1 remembered: the start-up opens it.
+const QByteArray portOne = "\"1,1,\"\r\n";
+const QString adapter = QStringLiteral("adapter"); // the fake port's device
+
+// The serial code counting its looks for a lost device.
+class CountingPort : public QtSerialPort
+{
+public:
+    using QtSerialPort::QtSerialPort;
+    bool isThere(const QString &name) override
+    {
+        ++looks;
+        return QtSerialPort::isThere(name);
+    }
+    int looks = 0;
+};
+
+} // namespace
+
+void TestReplug::sameDeviceOpenedAgain_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::newRow("en") << false;
+    QTest::newRow("de") << true;
+}
+
+// Pulled, then back: opened as the start-up opens it, without a word, and
+// Reset shows as after use.
+void TestReplug::sameDeviceOpenedAgain()
+{
+    QFETCH(bool, german);
+    const Texts &t = editionTexts(german);
+    EngineRig rig(t, portOne);
+    FakeSerialPort &port = *rig.port;
+    QVERIFY(port.isOpen());
+    QCOMPARE(rig.view.buttons, (View::PortButtons{false, false, true}));
+    port.vanish();
+    QVERIFY(rig.session().watching());
+    QCOMPARE(rig.view.buttons, (View::PortButtons{true, true, true}));
+    // What the start-up set, set again.
+    port.settings.clear();
+    port.setInBufferSize(0);
+    port.setOutBufferSize(0);
+    port.setRThreshold(0);
+    port.setSThreshold(0);
+    port.setInputLen(-1);
+    rig.view.buttons = {false, false, false}; // to see them shown again
+    port.devicesThere = {adapter};
+    QTRY_VERIFY_WITH_TIMEOUT(port.isOpen(), 10000);
+    QCOMPARE(port.reopened, QStringList{adapter});
+    QCOMPARE(port.openCalls, 2);
+    QCOMPARE(port.commPort(), 1);
+    QCOMPARE(port.settings, QStringLiteral("9600,N,8,1"));
+    QCOMPARE(port.inBufferSize(), 512);
+    QCOMPARE(port.outBufferSize(), 512);
+    QCOMPARE(port.rThreshold(), 1);
+    QCOMPARE(port.sThreshold(), 1);
+    QCOMPARE(port.inputLen(), 0);
+    QCOMPARE(rig.view.buttons, (View::PortButtons{true, true, true}));
+    QVERIFY(!rig.session().watching());
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{t.msgDeviceLost});
+    QCOMPARE(readBytes(rig.path(QStringLiteral("Com.TXT"))), portOne);
+    // And it works.
+    port.answerGroup = FakeSerialPort::interfaceAnswer;
+    rig.view.cv = QStringLiteral("29");
+    QCOMPARE(rig.engine->readSingleCv(), Outcome::Done);
+    QCOMPARE(rig.view.value, QStringLiteral("188"));
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{t.msgDeviceLost});
+}
+
+void TestReplug::otherDevicesNotOpened_data()
+{
+    QTest::addColumn<QStringList>("there");
+    QTest::newRow("nothing plugged in") << QStringList{};
+    QTest::newRow("another adapter") << QStringList{QStringLiteral("other adapter")};
+}
+
+// Looked for again and again, the lost device alone is opened.
+void TestReplug::otherDevicesNotOpened()
+{
+    QFETCH(QStringList, there);
+    EngineRig rig(englishTexts(), portOne);
+    FakeSerialPort &port = *rig.port;
+    port.vanish();
+    port.devicesThere = there;
+    const int looks = port.presenceLooks;
+    QTRY_VERIFY_WITH_TIMEOUT(port.presenceLooks >= looks + 3, 10000);
+    QVERIFY(!port.isOpen());
+    QCOMPARE(port.reopened, QStringList{});
+    QCOMPARE(port.openCalls, 1);
+    QVERIFY(rig.session().watching());
+    port.devicesThere << adapter;
+    QTRY_VERIFY_WITH_TIMEOUT(port.isOpen(), 10000);
+    QCOMPARE(port.reopened, QStringList{adapter});
+}
+
+void TestReplug::userStopsTheWatching_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("opens"); // open calls in all, the start-up's included
+    QTest::newRow("reset") << "reset" << 1;
+    QTest::newRow("search") << "search" << 1;
+    QTest::newRow("use") << "use" << 2; // the user's own open
+    QTest::newRow("quit") << "quit" << 1;
+}
+
+// Reset, a new search, a new choice of port and quitting end the watching:
+// the device that comes back afterwards is not opened.
+void TestReplug::userStopsTheWatching()
+{
+    QFETCH(QString, action);
+    QFETCH(int, opens);
+    EngineRig rig(englishTexts(), portOne);
+    FakeSerialPort &port = *rig.port;
+    port.vanish();
+    QVERIFY(rig.session().watching());
+    if (action == QLatin1String("reset"))
+        rig.engine->resetPort();
+    else if (action == QLatin1String("search"))
+        rig.engine->searchInterface();
+    else if (action == QLatin1String("use"))
+        rig.engine->useInterface();
+    else
+        rig.engine->quitProgram();
+    QVERIFY(!rig.session().watching());
+    const int looks = port.presenceLooks;
+    port.devicesThere = {adapter};
+    // Time for several looks, had the watching gone on.
+    QTest::qWait(3 * PortSession::LookEveryMs);
+    QCOMPARE(port.presenceLooks, looks);
+    QCOMPARE(port.reopened, QStringList{});
+    QCOMPARE(port.openCalls, opens);
+}
+
+// The device comes back while the operation that lost it still runs: it is
+// looked at, but opened only once the operation has ended, and nothing the
+// operation did is sent again.
+void TestReplug::backWhileAnOperationRuns()
+{
+    EngineRig rig(englishTexts(), portOne);
+    FakeSerialPort &port = *rig.port;
+    port.afterOutput = [&port] {
+        if (port.written.size() == 8)
+            port.vanish();
+    };
+    bool looked = false;
+    bool openMeanwhile = true;
+    rig.desktop->onMessage = [&](const QString &) {
+        port.devicesThere = {adapter};
+        const int looks = port.presenceLooks;
+        looked = QTest::qWaitFor([&] { return port.presenceLooks >= looks + 2; }, 10000);
+        openMeanwhile = port.isOpen();
+    };
+    rig.view.cv = QStringLiteral("29");
+    QCOMPARE(rig.engine->readSingleCv(), Outcome::PortGone);
+    QVERIFY(looked);
+    QVERIFY(!openMeanwhile);
+    QVERIFY(port.isOpen());
+    QCOMPARE(port.reopened, QStringList{adapter});
+    QCOMPARE(port.written, QByteArray::fromHex("10080018" "8C1D0091"));
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{englishTexts().msgDeviceLost});
+}
+
+// The command line opens its port itself and must not wait for it: no watch,
+// and no promise that the adapter is used again.
+void TestReplug::portOpenedDirectlyNotWatched()
+{
+    for (bool german : {false, true}) {
+        const Texts &t = editionTexts(german);
+        EngineRig rig(t);
+        QVERIFY(rig.session().openDirectly());
+        rig.port->vanish();
+        QVERIFY(!rig.session().watching());
+        QCOMPARE(rig.desktop->messageTexts(), QStringList{t.msgDeviceLostUnwatched});
+    }
+}
 
 // The other end of the terminal closes, as a pulled USB adapter hangs its
 // terminal up: the port reads the end again and again. It is one loss, told
@@ -104,6 +296,62 @@ void TestReplug::lastingNames()
     // folder above is watched.
     QVERIFY(QDir(QFileInfo(name).absolutePath()).removeRecursively());
     QCOMPARE(port.folderToWatch(name), QDir::cleanPath(dir.path()));
+}
+
+void TestReplug::pulledWhileIdle_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::newRow("en") << false;
+    QTest::newRow("de") << true;
+}
+
+// Pulled while nothing is sent: the loss is noticed by itself, told once, the
+// port closed and watched for.
+void TestReplug::pulledWhileIdle()
+{
+    QFETCH(bool, german);
+    const Texts &t = editionTexts(german);
+    SimEngine sim({}, t, QByteArray());
+    QVERIFY(sim.ready);
+    sim.pull();
+    QTRY_COMPARE_WITH_TIMEOUT(sim.desktop->messageTexts(), QStringList{t.msgDeviceLost}, 10000);
+    QVERIFY(!sim.engine->session().isOpen());
+    QVERIFY(sim.engine->session().watching());
+    QCOMPARE(sim.view.buttons, (View::PortButtons{true, true, true}));
+    QTest::qWait(2 * PortSession::LookEveryMs);
+    QCOMPARE(sim.desktop->messageTexts(), QStringList{t.msgDeviceLost});
+    QVERIFY(!sim.engine->session().isOpen());
+}
+
+void TestReplug::unrelatedDeviceNotOpened_data()
+{
+    QTest::addColumn<bool>("asCom2");
+    QTest::newRow("a terminal linked as COM2") << true;
+    QTest::newRow("a terminal under no COM name") << false;
+}
+
+// The simulator is pulled and stays out; another device appears meanwhile.
+void TestReplug::unrelatedDeviceNotOpened()
+{
+    QFETCH(bool, asCom2);
+    CountingPort *port = nullptr;
+    SimEngine sim({}, englishTexts(), QByteArray(), [&port](const QString &folder) -> std::unique_ptr<QtSerialPort> {
+        auto p = std::make_unique<CountingPort>(folder);
+        port = p.get();
+        return p;
+    });
+    QVERIFY(sim.ready);
+    sim.pull();
+    QTRY_VERIFY_WITH_TIMEOUT(sim.engine->session().watching(), 10000);
+    Pty other;
+    QVERIFY(other.isValid());
+    if (asCom2)
+        QVERIFY(linkComPort(sim.dir.path(), 2, other.slaveName()));
+    const int looks = port->looks;
+    QTRY_VERIFY_WITH_TIMEOUT(port->looks >= looks + 3, 10000);
+    QVERIFY(!sim.engine->session().isOpen());
+    QVERIFY(sim.engine->session().watching());
+    QCOMPARE(sim.desktop->messageTexts(), QStringList{englishTexts().msgDeviceLost});
 }
 
 QUENROW_ENGINE_TEST_MAIN(TestReplug)
