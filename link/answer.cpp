@@ -8,6 +8,7 @@ void Answer::start(Request request)
     m_received.clear();
     m_started = true;
     m_owed = 0;
+    m_groupsSent = 0;
     m_sendingDone = false;
     m_abandoned = false;
 }
@@ -15,7 +16,8 @@ void Answer::start(Request request)
 void Answer::sent(int bytes, bool done)
 {
     // The interface answers each whole group it got; a frame cut short is none.
-    m_owed = 4 * (qMax(bytes, 0) / 4);
+    m_groupsSent = qMax(bytes, 0) / 4;
+    m_owed = 4 * m_groupsSent;
     m_sendingDone = done;
 }
 

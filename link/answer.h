@@ -74,6 +74,8 @@ public:
     bool wholeTable() const { return m_request.mode == ReadAll || m_request.mode == WriteAll; }
     // Frames whose group came whole; the preamble's group is none of them.
     int framesAnswered() const;
+    // Frames that went out whole, also after the answer was closed.
+    int framesSent() const { return qMax(0, m_groupsSent - 1); }
 
     // Bytes owed in all so far, and still to come.
     int owedInAll() const { return m_started ? m_owed : 0; }
@@ -98,6 +100,7 @@ private:
     QByteArray m_received; // Empfangspuffer
     bool m_started = false;
     int m_owed = 0;
+    int m_groupsSent = 0;
     bool m_sendingDone = false;
     bool m_abandoned = false;
     int m_stray = 0;

@@ -693,6 +693,7 @@ void TestDocuments::helpStatesTheFacts_data()
                QStringLiteral("Quenrow then watches for that adapter to come back, about twice a second."),
                QStringLiteral("Another adapter plugged in meanwhile is not opened."),
                QStringLiteral("stop the watching"), QStringLiteral("only once the operation has ended"),
+               QStringLiteral("nothing starts again by itself"),
                QStringLiteral("it does not wait for the adapter to come back")}
         << QStringList{QStringLiteral("restart the program"),
                        QStringLiteral("Letters cannot be typed"), QStringLiteral("cd /path/to"),
@@ -754,6 +755,7 @@ void TestDocuments::helpStatesTheFacts_data()
                QStringLiteral("Einen anderen Adapter, der inzwischen eingesteckt wird, öffnet Quenrow nicht."),
                QStringLiteral("wartet Quenrow nicht mehr auf den Adapter"),
                QStringLiteral("öffnet Quenrow ihn erst, wenn der Vorgang beendet ist"),
+               QStringLiteral("beginnt nichts von selbst neu"),
                QStringLiteral("er wartet nicht, bis der Adapter wiederkommt")}
         << QStringList{QStringLiteral("das Programm neu starten"),
                        // Eight binary digits never exceed 255: the window cannot show this.

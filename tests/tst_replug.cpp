@@ -2,6 +2,7 @@
 // session on a fake port, the real serial code on pseudo-terminals, and the
 // engine against the simulator pulled out.
 #include "tests/support/enginerig.h"
+#include "tests/support/marknames.h"
 #include "tests/support/pty.h"
 #include "tests/support/simengine.h"
 
@@ -25,6 +26,8 @@ private slots:
     void userStopsTheWatching();
     void backWhileAnOperationRuns();
     void portOpenedDirectlyNotWatched();
+    void cutOperationMarks_data();
+    void cutOperationMarks();
     void hangUpIsALoss();
     void lastingNames_data();
     void lastingNames();
@@ -211,6 +214,78 @@ void TestReplug::portOpenedDirectlyNotWatched()
         QVERIFY(!rig.session().watching());
         QCOMPARE(rig.desktop->messageTexts(), QStringList{t.msgDeviceLostUnwatched});
     }
+}
+
+void TestReplug::cutOperationMarks_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("answered"); // groups the interface answers, the preamble's included; -1: all
+    QTest::addColumn<int>("pulledAt"); // bytes handed over when pulled; 0: pulled while waiting for the answer
+    QTest::addColumn<QStringList>("marks");
+    QTest::addColumn<QStringList>("values");
+    // The decoder holds 104, 107, 110, 113, 116, 119 in CV 1 to 6; the file 10 to 60.
+    const QStringList file{"10", "20", "30", "40", "50", "60"};
+    QTest::newRow("read all, pulled in row 3's frame")
+        << "read all" << -1 << 14 << QStringList{"different", "different", "file", "file", "file", "file"}
+        << QStringList{"104", "107", "30", "40", "50", "60"};
+    QTest::newRow("read all, rows 3 and 4 sent and unanswered, pulled in row 5's frame")
+        << "read all" << 3 << 22
+        << QStringList{"different", "different", "no answer", "no answer", "file", "file"}
+        << QStringList{"104", "107", "30", "40", "50", "60"};
+    QTest::newRow("read all, pulled while waiting for rows 4 to 6")
+        << "read all" << 4 << 0
+        << QStringList{"different", "different", "different", "no answer", "no answer", "no answer"}
+        << QStringList{"104", "107", "110", "40", "50", "60"};
+    // Write all sends the last row first.
+    QTest::newRow("write all, pulled in row 4's frame")
+        << "write all" << -1 << 14 << QStringList{"file", "file", "file", "file", "written", "written"} << file;
+    QTest::newRow("read single CV 3, pulled in its frame")
+        << "read single" << -1 << 6 << QStringList{"file", "file", "file", "file", "file", "file"} << file;
+    QTest::newRow("read single CV 3, pulled while waiting")
+        << "read single" << 1 << 0 << QStringList{"file", "file", "no answer", "file", "file", "file"} << file;
+}
+
+// An operation cut by a pull ends at once with the one message: the rows
+// answered keep their values and marks, a row whose frame went out unanswered
+// says "no answer", the rows never reached keep the file's value and mark.
+void TestReplug::cutOperationMarks()
+{
+    QFETCH(QString, op);
+    QFETCH(int, answered);
+    QFETCH(int, pulledAt);
+    QFETCH(QStringList, marks);
+    QFETCH(QStringList, values);
+    EngineRig rig(englishTexts(), portOne);
+    const QString loco = rig.path(QStringLiteral("loco.TXT"));
+    QVERIFY(writeBytes(loco, "\"CV,Value,Range,Description\r\n1,10,,\r\n2,20,,\r\n3,30,,\r\n4,40,,\r\n5,50,,\r\n"
+                             "6,60,,\r\n\"\r\n"));
+    QVERIFY(rig.engine->loadLocoFileFrom(loco));
+    FakeSerialPort &port = *rig.port;
+    int groups = 0;
+    port.answerGroup = [&](const QByteArray &g) {
+        return answered < 0 || ++groups <= answered ? FakeSerialPort::interfaceAnswer(g) : QByteArray();
+    };
+    if (pulledAt > 0) {
+        port.afterOutput = [&] {
+            if (port.written.size() == pulledAt)
+                port.vanish();
+        };
+    } else {
+        rig.desktop->onIdle = [&](int) {
+            if (port.isOpen())
+                port.vanish();
+        };
+    }
+    rig.view.cv = QStringLiteral("3");
+    const Outcome outcome = op == QLatin1String("read all")    ? rig.engine->readAllRows()
+                            : op == QLatin1String("write all") ? rig.engine->writeAllRows()
+                                                               : rig.engine->readSingleCv();
+    QCOMPARE(outcome, Outcome::PortGone);
+    QCOMPARE(markNames(rig.table().marks(), 6), marks);
+    QCOMPARE(rig.table().values().mid(1, 6), values);
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{englishTexts().msgDeviceLost});
+    QCOMPARE(rig.desktop->progressOpen, 0);
+    QCOMPARE(rig.answer().owed(), 0);
 }
 
 // The other end of the terminal closes, as a pulled USB adapter hangs its
