@@ -15,7 +15,7 @@
 #include "editions/texts.h"
 #include "engine/engine.h"
 #include "link/portsession.h"
-#include "link/qtserialport.h"
+#include "tests/support/countingport.h"
 #include "tests/support/fakedesktop.h"
 #include "tests/support/fakeview.h"
 
@@ -38,19 +38,6 @@
 namespace {
 
 using namespace bench;
-
-// The serial code, counting its looks for the lost device.
-class CountingPort : public QtSerialPort
-{
-public:
-    using QtSerialPort::QtSerialPort;
-    bool isThere(const QString &name) override
-    {
-        ++looks;
-        return QtSerialPort::isThere(name);
-    }
-    int looks = 0;
-};
 
 // Notes when the link COM1 appears in the folder, until stopped.
 class ReturnClock

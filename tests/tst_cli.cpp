@@ -54,6 +54,19 @@ struct Bench : Simulator
         r.err = p.readAllStandardError();
         return r;
     }
+    // The arguments with each .txt file in the folder, after the loco file
+    // lok.txt and an out.txt holding "kept" are put there; none when they
+    // cannot be.
+    QStringList withFiles(QStringList args) const
+    {
+        if (!writeBytes(path("lok.txt"), loco) || !writeBytes(path("out.txt"), "kept"))
+            return {};
+        for (QString &a : args) {
+            if (a.endsWith(QLatin1String(".txt")))
+                a = path(a);
+        }
+        return args;
+    }
     // What the simulator has received since the last call, one group a line.
     QByteArray receivedSinceLast()
     {
@@ -220,12 +233,8 @@ void TestCli::silentInterface()
     QFETCH(QStringList, args);
     Bench b({"--silent"});
     QVERIFY(b.started);
-    QVERIFY(writeBytes(b.path("lok.txt"), loco));
-    QVERIFY(writeBytes(b.path("out.txt"), "kept"));
-    for (QString &a : args) {
-        if (a.endsWith(QLatin1String(".txt")))
-            a = b.path(a);
-    }
+    args = b.withFiles(args);
+    QVERIFY(!args.isEmpty());
     const Run r = b.run(args);
     QCOMPARE(r.status, 1);
     QVERIFY2(r.ms < 6000, qPrintable(QString::number(r.ms)));
@@ -332,12 +341,8 @@ void TestCli::adapterPulled()
     QFETCH(QStringList, args);
     Bench b({"--silent", "--replug-after", "200"});
     QVERIFY(b.started);
-    QVERIFY(writeBytes(b.path("lok.txt"), loco));
-    QVERIFY(writeBytes(b.path("out.txt"), "kept"));
-    for (QString &a : args) {
-        if (a.endsWith(QLatin1String(".txt")))
-            a = b.path(a);
-    }
+    args = b.withFiles(args);
+    QVERIFY(!args.isEmpty());
     QProcess p;
     p.start(QStringLiteral(QUENROW_CLI), args + QStringList{"--device", b.device()});
     QVERIFY(p.waitForStarted());

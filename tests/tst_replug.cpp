@@ -1,6 +1,7 @@
 // A lost adapter is watched for and used again when it comes back: the
 // session on a fake port, the real serial code on pseudo-terminals, and the
 // engine against the simulator pulled out.
+#include "tests/support/countingport.h"
 #include "tests/support/enginerig.h"
 #include "tests/support/marknames.h"
 #include "tests/support/pty.h"
@@ -43,26 +44,11 @@ namespace {
 const QByteArray portOne = "\"1,1,\"\r\n";
 const QString adapter = QStringLiteral("adapter"); // the fake port's device
 
-// The serial code counting its looks for a lost device.
-class CountingPort : public QtSerialPort
-{
-public:
-    using QtSerialPort::QtSerialPort;
-    bool isThere(const QString &name) override
-    {
-        ++looks;
-        return QtSerialPort::isThere(name);
-    }
-    int looks = 0;
-};
-
 } // namespace
 
 void TestReplug::sameDeviceOpenedAgain_data()
 {
-    QTest::addColumn<bool>("german");
-    QTest::newRow("en") << false;
-    QTest::newRow("de") << true;
+    addEditions();
 }
 
 // Pulled, then back: opened as the start-up opens it, without a word, and
@@ -375,9 +361,7 @@ void TestReplug::lastingNames()
 
 void TestReplug::pulledWhileIdle_data()
 {
-    QTest::addColumn<bool>("german");
-    QTest::newRow("en") << false;
-    QTest::newRow("de") << true;
+    addEditions();
 }
 
 // Pulled while nothing is sent: the loss is noticed by itself, told once, the

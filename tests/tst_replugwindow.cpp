@@ -23,13 +23,6 @@ private slots:
 
 namespace {
 
-void editions()
-{
-    QTest::addColumn<bool>("german");
-    QTest::newRow("en") << false;
-    QTest::newRow("de") << true;
-}
-
 // Windows on screen besides the main one: dialogs and message boxes.
 int otherWindowsShown(const QWidget *main)
 {
@@ -61,7 +54,7 @@ QByteArray table(int (*value)(int))
 
 void TestReplugWindow::readAgainWhenBack_data()
 {
-    editions();
+    addEditions();
 }
 
 // A CV read, the adapter pulled, the message answered: once the adapter is
@@ -93,7 +86,7 @@ void TestReplugWindow::readAgainWhenBack()
 
 void TestReplugWindow::readAllCutByPull_data()
 {
-    editions();
+    addEditions();
 }
 
 // Read all of 300 rows, the adapter pulled half-way: one message, no dialog
@@ -158,7 +151,7 @@ void TestReplugWindow::readAllCutByPull()
 
 void TestReplugWindow::resetWhileLost_data()
 {
-    editions();
+    addEditions();
 }
 
 // Reset while the adapter is out: it is not opened when it comes back, until
