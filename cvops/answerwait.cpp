@@ -63,7 +63,7 @@ void endAnswer(PortSession &session, Answer &answer, CvTable &table, Desktop &de
         answer.abandon();
         break;
     case AnswerEnd::PortGone:
-        markUnanswered(answer, table);
+        markSentUnanswered(answer, table);
         answer.close();
         break;
     }

@@ -42,7 +42,8 @@ struct AnswerResult
 // The answer is over. Line errors in its last bytes show while the
 // operation is still on screen; then the progress display closes, a short
 // answer is taken back and the rows of a cut-off one that were not answered
-// get "no answer": nothing more reaches its rows. A short answer to a
+// get "no answer" (when the port went away, only those whose frame went
+// out): nothing more reaches its rows. A short answer to a
 // transmission that went out whole is reported; one cut short has had its
 // message.
 void endAnswer(PortSession &session, Answer &answer, CvTable &table, Desktop &desktop, const Texts &texts,

@@ -4,6 +4,8 @@
 #include "core/view.h"
 #include "table/cvtable.h"
 
+#include <limits>
+
 void Bildschirmausgabe(const Answer &answer, const Answer::Taken &taken, CvTable &table, View &view)
 {
     if (taken.owned == 0 || answer.abandoned())
@@ -45,17 +47,32 @@ void Bildschirmausgabe(const Answer &answer, const Answer::Taken &taken, CvTable
     }
 }
 
-void markUnanswered(const Answer &answer, CvTable &table)
+namespace {
+
+// "No answer" for the frames after those answered, up to `lastFrame`.
+void markNoAnswerUpTo(const Answer &answer, CvTable &table, int lastFrame)
 {
     const QList<int> &rows = answer.request().rows;
     const int answered = answer.framesAnswered();
     if (answer.wholeTable()) {
-        for (int k = answered + 1; k <= rows.size(); ++k)
+        for (int k = answered + 1; k <= qMin(lastFrame, int(rows.size())); ++k)
             table.markNoAnswer(rows[k - 1]);
-    } else if (answered < 1) {
+    } else if (answered < 1 && lastFrame >= 1) {
         for (int row : rows)
             table.markNoAnswer(row);
     }
+}
+
+} // namespace
+
+void markUnanswered(const Answer &answer, CvTable &table)
+{
+    markNoAnswerUpTo(answer, table, std::numeric_limits<int>::max());
+}
+
+void markSentUnanswered(const Answer &answer, CvTable &table)
+{
+    markNoAnswerUpTo(answer, table, answer.framesSent());
 }
 
 void withdrawAnswer(const Answer &answer, CvTable &table)

@@ -88,7 +88,11 @@ const Texts &englishTexts()
             "it may still hold part of a command, and every later answer would land in the wrong place.");
         t.msgDeviceLost = QStringLiteral(
             "The connection to the interface was lost (the adapter was unplugged or switched off). "
-            "The port has been closed. Reconnect it, then restart the program or choose the port again.");
+            "The port has been closed. The program will use the adapter again by itself as soon as it is "
+            "plugged back in or switched on. If it should not, click Reset.");
+        t.msgDeviceLostUnwatched = QStringLiteral(
+            "The connection to the interface was lost (the adapter was unplugged or switched off). "
+            "The port has been closed.");
         t.msgFileUnreadable = QStringLiteral("The file %1 could not be read. The table is empty.");
         t.msgFileTooLong = QStringLiteral(
             "The file has more CV rows than the table can hold (%1). "

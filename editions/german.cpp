@@ -91,8 +91,12 @@ const Texts &germanTexts()
             "Antworten kämen sonst an der falschen Stelle an.");
         t.msgDeviceLost = QStringLiteral(
             "Die Verbindung zur Schnittstelle ist unterbrochen (Adapter abgezogen oder ausgeschaltet). "
-            "Der Port wurde geschlossen. Bitte wieder anschließen und das Programm neu starten "
-            "oder den Port erneut wählen.");
+            "Der Port wurde geschlossen. Sobald der Adapter wieder angeschlossen oder eingeschaltet ist, "
+            "verwendet das Programm ihn von selbst wieder. Wenn Sie das nicht möchten, klicken Sie auf "
+            "„Zurücksetzen“.");
+        t.msgDeviceLostUnwatched = QStringLiteral(
+            "Die Verbindung zur Schnittstelle ist unterbrochen (Adapter abgezogen oder ausgeschaltet). "
+            "Der Port wurde geschlossen.");
         t.msgFileUnreadable = QStringLiteral("Die Datei %1 konnte nicht gelesen werden. Die Tabelle ist leer.");
         t.msgFileTooLong = QStringLiteral(
             "Die Datei hat mehr CV-Zeilen, als die Tabelle fassen kann (%1). "

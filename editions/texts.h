@@ -53,7 +53,8 @@ struct Texts
     // Beyond the original set: situations the program reports instead of
     // hanging or failing silently. %1 etc. are filled in by the caller.
     QString msgCtsTimeout;          // interface holds CTS off; %1 = seconds waited
-    QString msgDeviceLost;          // adapter unplugged while open
+    QString msgDeviceLost;          // adapter unplugged while open; it is used again when back
+    QString msgDeviceLostUnwatched; // the same for a port the front end opened itself, not watched for
     QString msgFileUnreadable;      // %1 = path
     QString msgFileTooLong;         // %1 = CV rows a table holds, %2 = lines left out
     QString msgSaveFailed;          // %1 = path, %2 = reason

@@ -21,8 +21,11 @@ Engine::Engine(const Texts &texts, View &view, std::unique_ptr<SerialPort> port,
           reportStrayBytes();
           if (m_quitWhenIdle)
               quitProgram();
+          else // a lost device that came back while the operation ran
+              m_session->lookForLostDevice();
       }),
-      m_session(std::make_unique<PortSession>(texts, view, *m_desktop, std::move(port)))
+      m_session(std::make_unique<PortSession>(texts, view, *m_desktop, std::move(port),
+                                              [this] { return m_gate.busy(); }))
 {
     connect(m_session.get(), &PortSession::received, this, &Engine::received);
     connect(m_session.get(), &PortSession::closed, this, [this] { m_answer.close(); });

@@ -131,6 +131,33 @@ QList<Listed> listed(const QString &folder)
     return ports;
 }
 
+QString lastingName(const QString &entry, const QString &byIdFolder)
+{
+    const QString device = QFileInfo(entry).canonicalFilePath();
+    if (!device.isEmpty()) {
+        const QFileInfoList names = QDir(byIdFolder).entryInfoList(
+            QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo &name : names) {
+            if (name.canonicalFilePath() == device)
+                return name.absoluteFilePath();
+        }
+    }
+    return entry;
+}
+
+bool leadsSomewhere(const QString &name)
+{
+    return !name.isEmpty() && !QFileInfo(name).canonicalFilePath().isEmpty();
+}
+
+QString nearestFolder(const QString &name)
+{
+    QString folder = QFileInfo(QDir::cleanPath(name)).absolutePath();
+    while (!QFileInfo(folder).isDir() && folder != QDir::rootPath())
+        folder = QFileInfo(folder).absolutePath();
+    return folder;
+}
+
 QString userFolder(Desktop &desktop, const QString &programName)
 {
     return Folders::userProgramFolder(desktop.userConfigFolder(), programName);

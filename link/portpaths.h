@@ -37,6 +37,22 @@ struct Listed
 // the number listedNumber() gives it.
 QList<Listed> listed(const QString &folder);
 
+// Where the system names each USB serial adapter by its maker, model and
+// serial number, whatever ttyUSBn it is given.
+inline QString byIdFolder()
+{
+    return QStringLiteral("/dev/serial/by-id");
+}
+// The name that knows the device of `entry` again after it was plugged out
+// and in: the link in byIdFolder that leads to the same device, if there is
+// one; otherwise the entry itself.
+QString lastingName(const QString &entry, const QString &byIdFolder);
+// Whether the name leads to a device (or, in tests, a file) now.
+bool leadsSomewhere(const QString &name);
+// The innermost existing folder on the way to the name: the entry or link
+// comes back there.
+QString nearestFolder(const QString &name);
+
 // Where Com.TXT and the COMn entries live. The program folder when this user
 // may write there, so a copied folder stays self-contained; otherwise (an
 // installed folder belongs to root) userFolder(), made if missing.

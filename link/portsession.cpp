@@ -28,10 +28,14 @@ int portNumberOf(const QString &entry)
 } // namespace
 
 PortSession::PortSession(const Texts &texts, View &view, Desktop &desktop, std::unique_ptr<SerialPort> port,
-                         QObject *parent)
-    : QObject(parent), m_texts(texts), m_view(view), m_desktop(desktop), m_port(std::move(port))
+                         std::function<bool()> busy, QObject *parent)
+    : QObject(parent), m_texts(texts), m_view(view), m_desktop(desktop), m_port(std::move(port)),
+      m_busy(std::move(busy))
 {
     connect(m_port.get(), &SerialPort::onComm, this, &PortSession::onComm);
+    m_lookAgain.setInterval(LookEveryMs);
+    connect(&m_lookAgain, &QTimer::timeout, this, &PortSession::lookForLostDevice);
+    connect(&m_folderWatch, &QFileSystemWatcher::directoryChanged, this, &PortSession::lookForLostDevice);
 }
 
 PortSession::~PortSession() = default;
@@ -126,6 +130,7 @@ void PortSession::ComDateiLesen(const QString &portFile)
 
 void PortSession::portFileRead(const QByteArray &bytes)
 {
+    stopWatching();
     const RememberedPort remembered = parsePortFile(bytes);
     m_count = remembered.count;
     if (remembered.count == 0) {
@@ -144,6 +149,7 @@ void PortSession::portFileRead(const QByteArray &bytes)
     configure(true);
     if (opened) {
         m_closeKnown = false;
+        m_watchWhenLost = true;
         buttonsAfter(PortEvent::OpenedAtStart);
     } else {
         m_desktop.message(m_texts.msgNoComPortPresent, QString());
@@ -153,10 +159,12 @@ void PortSession::portFileRead(const QByteArray &bytes)
 
 bool PortSession::openDirectly()
 {
+    stopWatching();
     if (!m_port->open())
         return false;
     configure(true);
     m_closeKnown = false;
+    m_watchWhenLost = false;
     return true;
 }
 
@@ -172,6 +180,7 @@ bool PortSession::PortTest(int ComPortNummer)
 
 void PortSession::searchInterface()
 {
+    stopWatching();
     QStringList entries;
     for (int n = 1; n <= Limits::MaxPorts; ++n) {
         // An adapter that an entry names and the system numbers too is listed once, under the entry's number.
@@ -189,6 +198,7 @@ void PortSession::searchInterface()
 
 void PortSession::useInterface()
 {
+    stopWatching();
     if (isOpen()) {
         m_desktop.message(m_texts.msgPortAlreadyOpen, QString());
         return;
@@ -205,6 +215,7 @@ void PortSession::useInterface()
     m_port->setCommPort(m_number);
     if (m_port->open()) {
         m_closeKnown = false;
+        m_watchWhenLost = true;
         buttonsAfter(PortEvent::Used);
     } else {
         m_desktop.message(m_texts.msgNoComPortPresent, QString());
@@ -216,6 +227,7 @@ void PortSession::useInterface()
 
 void PortSession::closeQuietly()
 {
+    stopWatching();
     m_port->close();
     m_closeKnown = true;
     emit closed();
@@ -254,7 +266,58 @@ void PortSession::lost()
     // State first: the message box runs a nested event loop.
     closeQuietly();
     buttonsAfter(PortEvent::Lost);
-    m_desktop.message(m_texts.msgDeviceLost, QString());
+    const QString device = m_watchWhenLost ? m_port->lastingName() : QString();
+    if (!device.isEmpty())
+        watchFor(device);
+    m_desktop.message(device.isEmpty() ? m_texts.msgDeviceLostUnwatched : m_texts.msgDeviceLost, QString());
+}
+
+void PortSession::watchFor(const QString &device)
+{
+    m_lostDevice = device;
+    m_lookAgain.start();
+    watchFolder();
+}
+
+void PortSession::watchFolder()
+{
+    const QString folder = watching() ? m_port->folderToWatch(m_lostDevice) : QString();
+    const QStringList watched = m_folderWatch.directories();
+    if (watched == QStringList(folder) || (watched.isEmpty() && folder.isEmpty()))
+        return;
+    if (!watched.isEmpty())
+        m_folderWatch.removePaths(watched);
+    if (!folder.isEmpty())
+        m_folderWatch.addPath(folder);
+}
+
+void PortSession::stopWatching()
+{
+    m_lostDevice.clear();
+    m_lookAgain.stop();
+    watchFolder();
+}
+
+void PortSession::lookForLostDevice()
+{
+    if (!watching())
+        return;
+    // The folder it comes back in may have come or gone meanwhile: the
+    // by-id folder goes with the last adapter.
+    watchFolder();
+    if (!m_port->isThere(m_lostDevice))
+        return;
+    if (m_busy && m_busy())
+        return;
+    // A device whose node is there but cannot be opened yet (its rights
+    // still being set) is tried again at the next look.
+    if (!m_port->reopen(m_lostDevice))
+        return;
+    stopWatching();
+    configure(true);
+    m_closeKnown = false;
+    buttonsAfter(PortEvent::Used);
+    emit reopened();
 }
 
 void PortSession::notReady(int seconds)

@@ -3,9 +3,12 @@
 #include "core/view.h"
 
 #include <QByteArray>
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class Desktop;
@@ -24,14 +27,21 @@ enum class PortEvent {
 // The port and everything about it: it alone opens and closes the port,
 // sends the closing preamble, reads and writes the port file, remembers
 // the choice, decides which port buttons show and reports line errors and
-// a lost device. The port is in use exactly while it is open.
+// a lost device, and watches for a lost device to come back. The port is in
+// use exactly while it is open.
 class PortSession : public QObject
 {
     Q_OBJECT
 public:
+    // busy: whether an operation runs; a device that comes back meanwhile is
+    // left alone until it has ended.
     PortSession(const Texts &texts, View &view, Desktop &desktop, std::unique_ptr<SerialPort> port,
-                QObject *parent = nullptr);
+                std::function<bool()> busy = {}, QObject *parent = nullptr);
     ~PortSession() override;
+
+    // How often a lost device is looked for while it is away, besides a look
+    // whenever the folder it comes back in changes.
+    static constexpr int LookEveryMs = 500;
 
     SerialPort &port() { return *m_port; }
     bool isOpen() const;
@@ -63,8 +73,15 @@ public:
     // Sends the closing preamble, all four bytes at once, and closes the port.
     void close();
     // The port failed or went away: it is closed and the user told once;
-    // later calls while it stays closed say nothing.
+    // later calls while it stays closed say nothing. A port the user chose
+    // is watched for until its device comes back, or until reset, search,
+    // use or quit.
     void lost();
+    bool watching() const { return !m_lostDevice.isEmpty(); }
+    // Opens the lost device again as the start-up does, without a word, if
+    // it is back and no operation runs. Runs by itself while watching; the
+    // engine calls it when an operation has ended.
+    void lookForLostDevice();
     // The interface held CTS off for that many seconds.
     void notReady(int seconds);
 
@@ -73,6 +90,8 @@ signals:
     void received(const QByteArray &bytes);
     // The port closed: nothing owed on it can come any more.
     void closed();
+    // The lost device is back and open again.
+    void reopened();
 
 private:
     void onComm();
@@ -81,6 +100,9 @@ private:
     void buttonsAfter(PortEvent event);
     void writePortFile(int count, int port);
     void closeQuietly();
+    void watchFor(const QString &device);
+    void watchFolder();
+    void stopWatching();
 
     const Texts &m_texts;
     View &m_view;
@@ -96,4 +118,13 @@ private:
     // The user has heard that the port closed, or closed it: a lost device
     // is reported once. Opening the port makes the next loss news again.
     bool m_closeKnown = false;
+    std::function<bool()> m_busy;
+    // A port the user chose (the remembered one, or by use) is watched for
+    // when lost; one a front end opened itself is not: the command line
+    // must not wait.
+    bool m_watchWhenLost = false;
+    // The lasting name of the lost device while it is watched for.
+    QString m_lostDevice;
+    QTimer m_lookAgain;
+    QFileSystemWatcher m_folderWatch;
 };

@@ -10,9 +10,11 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <termios.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <linux/serial.h>
@@ -82,10 +84,21 @@ QString whyNotOpened(const QString &device, const QSerialPort &port)
     return port.errorString();
 }
 
+// The other end hung up: POLLHUP, or, where a driver does not say so, the
+// terminal's settings no longer readable (EIO).
+bool hungUp(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        return true;
+    termios tio{};
+    return ::tcgetattr(fd, &tio) < 0 && errno == EIO;
+}
+
 } // namespace
 
-QtSerialPort::QtSerialPort(const QString &portFolder, QObject *parent)
-    : SerialPort(parent), m_portFolder(portFolder)
+QtSerialPort::QtSerialPort(const QString &portFolder, const QString &byIdFolder, QObject *parent)
+    : SerialPort(parent), m_portFolder(portFolder), m_byIdFolder(byIdFolder)
 {
     m_port.setBaudRate(QSerialPort::Baud9600);
     m_port.setDataBits(QSerialPort::Data8);
@@ -129,17 +142,37 @@ bool QtSerialPort::probe(int number)
 
 bool QtSerialPort::open()
 {
+    return openEntry(m_device.isEmpty() ? PortPaths::resolve(m_portFolder, commPort()) : m_device);
+}
+
+bool QtSerialPort::reopen(const QString &name)
+{
+    return openEntry(name);
+}
+
+bool QtSerialPort::isThere(const QString &name)
+{
+    return PortPaths::leadsSomewhere(name);
+}
+
+QString QtSerialPort::folderToWatch(const QString &name) const
+{
+    return PortPaths::nearestFolder(name);
+}
+
+bool QtSerialPort::openEntry(const QString &entry)
+{
     m_openFailure.clear();
     if (m_port.isOpen()) {
         m_openFailure = QStringLiteral("it is open already");
         return false; // already open counts as a failure, as the callers expect
     }
-    const QString entry = m_device.isEmpty() ? PortPaths::resolve(m_portFolder, commPort()) : m_device;
     if (entry.isEmpty()) {
         m_openFailure = QStringLiteral("no device has this number");
         return false;
     }
-    const QString device = devicePathFor(commPort());
+    // The device itself, so two names for one device share one lock.
+    const QString device = QFileInfo(entry).canonicalFilePath();
     if (device.isEmpty() || !isCharacterDevice(device)) {
         m_openFailure = whyNotSerial(entry);
         return false;
@@ -154,6 +187,9 @@ bool QtSerialPort::open()
     m_pseudoTerminal = isPseudoTerminal(int(m_port.handle()));
     m_haveCounters = false;
     reportLineErrors(); // take the counters' starting values
+    // Taken now: a pulled adapter's by-id link goes with it.
+    m_lastingName = PortPaths::lastingName(entry, m_byIdFolder);
+    ++m_opens;
     return true;
 }
 
@@ -281,11 +317,26 @@ void QtSerialPort::checkLineErrors()
 
 void QtSerialPort::onError(QSerialPort::SerialPortError error)
 {
-    if (error != QSerialPort::ResourceError || !m_port.isOpen())
+    if (!m_port.isOpen())
         return;
-    // The device vanished: close once, report once.
+    // A hung-up terminal (an adapter pulled, a pseudo-terminal's other end
+    // closed) reads its end, which Qt reports as ReadError, again and again.
+    const bool gone = error == QSerialPort::ResourceError
+                      || (error == QSerialPort::ReadError && hungUp(int(m_port.handle())));
+    if (!gone)
+        return;
+    // The device vanished: close once, which also ends the reports, and tell
+    // once, from the event loop rather than from inside QSerialPort. A port
+    // opened again by then is not the one that was lost.
     m_port.close();
-    raise(EventDeviceLost);
+    const int opens = m_opens;
+    QMetaObject::invokeMethod(
+        this,
+        [this, opens] {
+            if (opens == m_opens && !m_port.isOpen())
+                raise(EventDeviceLost);
+        },
+        Qt::QueuedConnection);
 }
 
 void QtSerialPort::reportLineErrors()

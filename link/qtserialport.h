@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/portpaths.h"
 #include "link/serialport.h"
 
 #include <QSerialPort>
@@ -18,7 +19,9 @@ class QtSerialPort : public SerialPort
 {
     Q_OBJECT
 public:
-    explicit QtSerialPort(const QString &portFolder, QObject *parent = nullptr);
+    // byIdFolder: where the system names adapters lastingly (tests make their own).
+    explicit QtSerialPort(const QString &portFolder, const QString &byIdFolder = PortPaths::byIdFolder(),
+                          QObject *parent = nullptr);
     ~QtSerialPort() override;
 
     bool open() override;
@@ -33,6 +36,10 @@ public:
     bool output(const QByteArray &bytes) override;
     bool probe(int number) override;
     int listedNumber(int number) const override;
+    QString lastingName() const override { return m_lastingName; }
+    bool isThere(const QString &name) override;
+    bool reopen(const QString &name) override;
+    QString folderToWatch(const QString &name) const override;
     void checkLineErrors() override;
 
     // Every port number names this device from now on: the command line's
@@ -41,13 +48,18 @@ public:
 
 private:
     QString devicePathFor(int number) const;
+    bool openEntry(const QString &entry);
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
     void reportLineErrors();
 
     QString m_portFolder;
+    QString m_byIdFolder;
     QString m_device;
     QString m_openFailure;
+    QString m_lastingName;
+    // Counts the opens, so that a loss noticed before one is not told after it.
+    int m_opens = 0;
     // The open device is a pseudo-terminal (the simulator's), which has no modem lines.
     bool m_pseudoTerminal = false;
     QSerialPort m_port;

@@ -93,6 +93,19 @@ public:
     // of an entry in the port folder naming the same device, if one does.
     virtual int listedNumber(int number) const { return number; }
 
+    // A device that went away is known again by the name it had when it was
+    // last opened: one that stays with the adapter while it is plugged out
+    // and in again, also when it comes back under another device path. Empty
+    // when nothing was opened, or the device has no such name.
+    virtual QString lastingName() const { return {}; }
+    // Whether a device by that name is there now.
+    virtual bool isThere(const QString & /*name*/) { return false; }
+    // PortOpen = True on the device of that name; the port keeps its number.
+    virtual bool reopen(const QString & /*name*/) { return false; }
+    // A folder whose changes may mean that the device of that name is back;
+    // empty: none.
+    virtual QString folderToWatch(const QString & /*name*/) const { return {}; }
+
     // Buffer sizes and thresholds are remembered; the device keeps its own buffers.
     void setInBufferSize(int size) { m_inBufferSize = size; }
     void setOutBufferSize(int size) { m_outBufferSize = size; }

@@ -96,6 +96,19 @@ struct Bench : Simulator
         }
         return false;
     }
+    // The arguments with each .txt file in the folder, after the loco file
+    // lok.txt and an out.txt holding "kept" are put there; none when they
+    // cannot be.
+    QStringList withFiles(QStringList args) const
+    {
+        if (!writeBytes(path("lok.txt"), loco) || !writeBytes(path("out.txt"), "kept"))
+            return {};
+        for (QString &a : args) {
+            if (a.endsWith(QLatin1String(".txt")))
+                a = path(a);
+        }
+        return args;
+    }
     // What the simulator has received since the last call, one group a line.
     QByteArray receivedSinceLast()
     {
@@ -157,6 +170,8 @@ private slots:
     void errors_data();
     void errors();
     void ctrlCStopsBetweenFrames();
+    void adapterPulled_data();
+    void adapterPulled();
     void portsAsTheWindowNumbersThem();
     void outputIntoAFifo();
     void outputIntoDeviceNodes_data();
@@ -317,12 +332,8 @@ void TestCli::silentInterface()
     QFETCH(QStringList, args);
     Bench b({"--silent"});
     QVERIFY(b.started);
-    QVERIFY(writeBytes(b.path("lok.txt"), loco));
-    QVERIFY(writeBytes(b.path("out.txt"), "kept"));
-    for (QString &a : args) {
-        if (a.endsWith(QLatin1String(".txt")))
-            a = b.path(a);
-    }
+    args = b.withFiles(args);
+    QVERIFY(!args.isEmpty());
     const Run r = b.run(args);
     QCOMPARE(r.status, 1);
     QVERIFY2(r.ms < 6000, qPrintable(QString::number(r.ms)));
@@ -445,6 +456,40 @@ void TestCli::ctrlCStopsBetweenFrames()
                                  + char(command ^ address ^ 7);
         QCOMPARE(frames[k], frame.toHex(' ').toUpper());
     }
+}
+
+void TestCli::adapterPulled_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("get") << QStringList{"get", "29"};
+    QTest::newRow("set") << QStringList{"set", "29", "5"};
+    QTest::newRow("read") << QStringList{"read", "lok.txt", "-o", "out.txt"};
+    QTest::newRow("write") << QStringList{"write", "lok.txt"};
+}
+
+// The adapter is pulled while the command waits for a silent interface: the
+// command fails with status 3 as soon as the port is lost, rather than after
+// the interface's silence (status 1), and does not wait for the adapter,
+// which comes back a moment later. Nothing is written.
+void TestCli::adapterPulled()
+{
+    QFETCH(QStringList, args);
+    Bench b({"--silent", "--replug-after", "200"});
+    QVERIFY(b.started);
+    args = b.withFiles(args);
+    QVERIFY(!args.isEmpty());
+    QProcess p;
+    p.start(QStringLiteral(QUENROW_CLI), args + QStringList{"--device", b.device()});
+    QVERIFY(p.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!b.received().isEmpty(), 10000);
+    b.pull();
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 3);
+    QCOMPARE(p.readAllStandardError(),
+             QByteArray("quenrow-cli: The connection to the interface was lost (the adapter was unplugged or switched "
+                        "off). The port has been closed.\n"));
+    QCOMPARE(p.readAllStandardOutput(), QByteArray());
+    QCOMPARE(readBytes(b.path("out.txt")), QByteArray("kept"));
 }
 
 // ports lists what COM n names for the edition: the program folder's COMn

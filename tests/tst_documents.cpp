@@ -253,6 +253,8 @@ const Field messages[] = {
     {"msgDcb", &Texts::msgDcb},
     {"msgCtsTimeout", &Texts::msgCtsTimeout},
     {"msgDeviceLost", &Texts::msgDeviceLost},
+    // msgDeviceLostUnwatched is left out: only the command line, whose port
+    // is not watched for, says it.
     {"msgFileUnreadable", &Texts::msgFileUnreadable},
     {"msgFileTooLong", &Texts::msgFileTooLong},
     {"msgSaveFailed", &Texts::msgSaveFailed},
@@ -687,8 +689,15 @@ void TestDocuments::helpStatesTheFacts_data()
                // Commands, troubleshooting, reporting.
                QStringLiteral("sudo usermod -aG dialout $USER"), QStringLiteral("ls -l /dev/serial/by-id/"),
                QStringLiteral("sudo systemctl disable --now ModemManager"), QStringLiteral("sudo apt install evince"),
-               QStringLiteral("quenrow@example.org"), QStringLiteral("Version 1.5 of this document")}
-        << QStringList{QStringLiteral("Letters cannot be typed"), QStringLiteral("cd /path/to"),
+               QStringLiteral("quenrow@example.org"), QStringLiteral("Version 1.5 of this document"),
+               // An adapter unplugged and plugged back in.
+               QStringLiteral("Quenrow then watches for that adapter to come back, about twice a second."),
+               QStringLiteral("Another adapter plugged in meanwhile is not opened."),
+               QStringLiteral("stop the watching"), QStringLiteral("only once the operation has ended"),
+               QStringLiteral("nothing starts again by itself"),
+               QStringLiteral("it does not wait for the adapter to come back")}
+        << QStringList{QStringLiteral("restart the program"),
+                       QStringLiteral("Letters cannot be typed"), QStringLiteral("cd /path/to"),
                        QStringLiteral("quenrow-sim --dir DIR"), QStringLiteral("is read as a single line"),
                        QStringLiteral("mended"), QStringLiteral("close box"), QStringLiteral("stands above"),
                        QStringLiteral("half command"), QStringLiteral("blank"),
@@ -741,8 +750,16 @@ void TestDocuments::helpStatesTheFacts_data()
                QStringLiteral("Ohne Loknamen"), QStringLiteral("auf Abbrechen geklickt"),
                QStringLiteral("Alle CVs wurden bereits gesendet"), QStringLiteral("Schließen-Knopf (×)"),
                QStringLiteral("deutsche Sprachfassung"),
-               QStringLiteral("Der deutsche Text wurde als eigener Text geschrieben")}
-        << QStringList{// Eight binary digits never exceed 255: the window cannot show this.
+               QStringLiteral("Der deutsche Text wurde als eigener Text geschrieben"),
+               QStringLiteral("Danach achtet Quenrow etwa zweimal in der Sekunde darauf, ob dieser Adapter "
+                              "wiederkommt."),
+               QStringLiteral("Einen anderen Adapter, der inzwischen eingesteckt wird, öffnet Quenrow nicht."),
+               QStringLiteral("wartet Quenrow nicht mehr auf den Adapter"),
+               QStringLiteral("öffnet Quenrow ihn erst, wenn der Vorgang beendet ist"),
+               QStringLiteral("beginnt nichts von selbst neu"),
+               QStringLiteral("er wartet nicht, bis der Adapter wiederkommt")}
+        << QStringList{QStringLiteral("das Programm neu starten"),
+                       // Eight binary digits never exceed 255: the window cannot show this.
                        QStringLiteral("Sie haben einen zu hohe Wert eingegeben"),
                        QStringLiteral("Buchstaben lassen sich nicht eingeben"), QStringLiteral("cd /pfad/zu"),
                        QStringLiteral("quenrow-sim --dir ORDNER"), QStringLiteral("als eine einzige Zeile"),

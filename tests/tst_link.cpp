@@ -214,7 +214,7 @@ void TestLink::portClosedWhileWaitingForCts()
     QVERIFY(!Senden(rig.session(), rig.answer(), hex("10080018"), false));
     QVERIFY(port.written.isEmpty());
     QCOMPARE(port.clock.now, 6000000LL); // noticed at the next poll, not after the timeout
-    QCOMPARE(rig.desktop->messageTexts(), QStringList{germanTexts().msgDeviceLost});
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{germanTexts().msgDeviceLostUnwatched});
     QVERIFY(!rig.session().isOpen());
 }
 
@@ -240,7 +240,7 @@ void TestLink::outputFailureReportedOnce()
     rig.port->failOutput = true;
     QVERIFY(!Senden(rig.session(), rig.answer(), hex("10080018"), false));
     QVERIFY(!Senden(rig.session(), rig.answer(), hex("10080018"), false));
-    QCOMPARE(rig.desktop->messageTexts(), QStringList{germanTexts().msgDeviceLost});
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{germanTexts().msgDeviceLostUnwatched});
     QCOMPARE(rig.desktop->messages[0].title, QString());
     QVERIFY(!rig.session().isOpen());
     QVERIFY(!rig.port->isOpen());
@@ -257,7 +257,7 @@ void TestLink::deviceVanishesWhileSending()
     };
     QVERIFY(!Senden(rig.session(), rig.answer(), hex("1008001899"), false));
     QCOMPARE(port.written, hex("1008"));
-    QCOMPARE(rig.desktop->messageTexts(), QStringList{englishTexts().msgDeviceLost});
+    QCOMPARE(rig.desktop->messageTexts(), QStringList{englishTexts().msgDeviceLostUnwatched});
     QVERIFY(!rig.session().isOpen());
 }
 

@@ -401,7 +401,7 @@ void TestReceive::deviceLostOnce()
         rig.tw.port->vanish();
         rig.tw.port->vanish();
         rig.tw.port->event(SerialPort::EventDeviceLost);
-        QCOMPARE(rig.tw.desktop->messageTexts(), QStringList{editionTexts(german).msgDeviceLost});
+        QCOMPARE(rig.tw.desktop->messageTexts(), QStringList{editionTexts(german).msgDeviceLostUnwatched});
         QCOMPARE(rig.tw.desktop->messages[0].title, QString());
         QVERIFY(!rig.tw.session().isOpen());
         QVERIFY(!rig.tw.port->isOpen());

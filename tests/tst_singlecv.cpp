@@ -222,7 +222,7 @@ void TestSingleCv::unansweredMarksItsRows_data()
         const char *op = write ? "write CV 29 = 5" : "read CV 29";
         QTest::addRow("%s, silent", op) << write << "silent" << QStringList{t.msgAnswerLength.arg(8).arg(0)};
         QTest::addRow("%s, cancelled while waiting", op) << write << "cancelled" << QStringList{};
-        QTest::addRow("%s, port gone while waiting", op) << write << "port gone" << QStringList{t.msgDeviceLost};
+        QTest::addRow("%s, port gone while waiting", op) << write << "port gone" << QStringList{t.msgDeviceLostUnwatched};
     }
 }
 

@@ -103,6 +103,7 @@ struct Added {
 const Added added[] = {
     {"msgCtsTimeout", &Texts::msgCtsTimeout, 1},
     {"msgDeviceLost", &Texts::msgDeviceLost, 0},
+    {"msgDeviceLostUnwatched", &Texts::msgDeviceLostUnwatched, 0},
     {"msgFileUnreadable", &Texts::msgFileUnreadable, 1},
     {"msgFileTooLong", &Texts::msgFileTooLong, 2},
     {"msgSaveFailed", &Texts::msgSaveFailed, 2},
@@ -175,7 +176,11 @@ const Written addedEnglish[] = {
      "every later answer would land in the wrong place."},
     {"msgDeviceLost", &Texts::msgDeviceLost,
      "The connection to the interface was lost (the adapter was unplugged or switched off). The port has been "
-     "closed. Reconnect it, then restart the program or choose the port again."},
+     "closed. The program will use the adapter again by itself as soon as it is plugged back in or switched on. "
+     "If it should not, click Reset."},
+    {"msgDeviceLostUnwatched", &Texts::msgDeviceLostUnwatched,
+     "The connection to the interface was lost (the adapter was unplugged or switched off). The port has been "
+     "closed."},
     {"msgFileUnreadable", &Texts::msgFileUnreadable, "The file %1 could not be read. The table is empty."},
     {"msgFileTooLong", &Texts::msgFileTooLong,
      "The file has more CV rows than the table can hold (%1). The first %1 rows were loaded. Lines left out at "
@@ -265,7 +270,11 @@ const Written addedGerman[] = {
      "falschen Stelle an."},
     {"msgDeviceLost", &Texts::msgDeviceLost,
      "Die Verbindung zur Schnittstelle ist unterbrochen (Adapter abgezogen oder ausgeschaltet). Der Port wurde "
-     "geschlossen. Bitte wieder anschließen und das Programm neu starten oder den Port erneut wählen."},
+     "geschlossen. Sobald der Adapter wieder angeschlossen oder eingeschaltet ist, verwendet das Programm ihn "
+     "von selbst wieder. Wenn Sie das nicht möchten, klicken Sie auf „Zurücksetzen“."},
+    {"msgDeviceLostUnwatched", &Texts::msgDeviceLostUnwatched,
+     "Die Verbindung zur Schnittstelle ist unterbrochen (Adapter abgezogen oder ausgeschaltet). Der Port wurde "
+     "geschlossen."},
     {"msgFileUnreadable", &Texts::msgFileUnreadable, "Die Datei %1 konnte nicht gelesen werden. Die Tabelle ist leer."},
     {"msgFileTooLong", &Texts::msgFileTooLong,
      "Die Datei hat mehr CV-Zeilen, als die Tabelle fassen kann (%1). Die ersten %1 Zeilen wurden geladen. Am Ende "

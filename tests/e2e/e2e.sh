@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end run of one built edition against quenrow-sim on a pseudo-terminal,
 # under Xvfb: read CV 29, write CV 300 = 5 and read it back, one panel message,
-# quit with Ctrl+Q; then a second start whose interface goes away.
+# quit with Ctrl+Q; then a second start whose interface goes away while idle.
 # Usage: e2e.sh PROGRAM SIMULATOR en|de
 set -uo pipefail
 
@@ -10,10 +10,10 @@ source "$(dirname "$0")/common.sh"
 
 if [ "$edition" = de ]; then
     noCv="Sie haben keine CV eingegeben oder Abbrechen angeklickt."
-    lost="Die Verbindung zur Schnittstelle ist unterbrochen (Adapter abgezogen oder ausgeschaltet). Der Port wurde geschlossen. Bitte wieder anschließen und das Programm neu starten oder den Port erneut wählen."
+    lost="Die Verbindung zur Schnittstelle ist unterbrochen (Adapter abgezogen oder ausgeschaltet). Der Port wurde geschlossen. Sobald der Adapter wieder angeschlossen oder eingeschaltet ist, verwendet das Programm ihn von selbst wieder. Wenn Sie das nicht möchten, klicken Sie auf „Zurücksetzen“."
 else
     noCv="Ther is no CV input."
-    lost="The connection to the interface was lost (the adapter was unplugged or switched off). The port has been closed. Reconnect it, then restart the program or choose the port again."
+    lost="The connection to the interface was lost (the adapter was unplugged or switched off). The port has been closed. The program will use the adapter again by itself as soon as it is plugged back in or switched on. If it should not, click Reset."
 fi
 
 # Remember COM 7 in the port file.
@@ -91,13 +91,12 @@ wait_for 5 bash -c "[ \$(wc -l < '$work/sim.log') -gt $lines ]" || fail "no clos
 [ "$(tail -1 "$work/sim.log")" = "10 08 00 18" ] || fail "last bytes were not the closing preamble"
 [ "$(sed -n "$((lines + 1))p" "$work/sim.log")" = "10 08 00 18" ] || fail "quit sent more than the preamble"
 
-# Second start: the interface goes away while the port is open.
+# Second start: the interface goes away while the port is open and idle; the
+# program notices by itself.
 start_program
 kill "$simpid"
 wait_for 5 bash -c "! kill -0 $simpid 2>/dev/null" || fail "simulator did not stop"
 expect_exit "$simpid" "simulator"
-type_into box_cv 29
-btn_read
 expect_message "$lost"
 # One message only, and the program still answers.
 sleep 1

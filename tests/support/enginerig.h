@@ -58,7 +58,9 @@ struct EngineRig
     CvTable &table() { return engine->table(); }
     Answer &answer() { return engine->answer(); }
     PortSession &session() { return engine->session(); }
-    // A port that is open and delivers what arrives, as the start-up leaves a remembered one.
+    // A port that is open and delivers what arrives, as the start-up leaves a
+    // remembered one; opened past the port session, which therefore does
+    // not watch for it to come back when it is lost.
     void openPort()
     {
         port->setOpen(true);

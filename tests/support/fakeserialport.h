@@ -144,6 +144,23 @@ public:
         m_inbox.clear();
         return n;
     }
+    // The lasting name of whatever this port opens, the devices plugged in
+    // now by their lasting names, and the looks for one of them.
+    QString deviceName = QStringLiteral("adapter");
+    QStringList devicesThere;
+    int presenceLooks = 0;
+    QStringList reopened; // the names reopen() was asked for
+    QString lastingName() const override { return deviceName; }
+    bool isThere(const QString &name) override
+    {
+        ++presenceLooks;
+        return devicesThere.contains(name);
+    }
+    bool reopen(const QString &name) override
+    {
+        reopened << name;
+        return open();
+    }
     // COM numbers whose device an entry of the port folder names under another number.
     QMap<int, int> listedAs;
     int listedNumber(int number) const override { return listedAs.value(number, number); }

@@ -11,7 +11,9 @@
 // desktop.
 struct SimEngine : Simulator
 {
-    SimEngine(const QStringList &simOptions, const Texts &texts, const QByteArray &decoder)
+    // port: the serial code on the port folder; a QtSerialPort unless given.
+    SimEngine(const QStringList &simOptions, const Texts &texts, const QByteArray &decoder,
+              const std::function<std::unique_ptr<QtSerialPort>(const QString &folder)> &port = {})
         : Simulator(simOptions, decoder), texts(texts)
     {
         if (!started || !choosePort())
@@ -19,7 +21,9 @@ struct SimEngine : Simulator
         auto d = std::make_unique<FakeDesktop>();
         desktop = d.get();
         desktop->realTimeWaits = true;
-        engine = std::make_unique<Engine>(texts, view, std::make_unique<QtSerialPort>(dir.path()), std::move(d));
+        engine = std::make_unique<Engine>(texts, view,
+                                          port ? port(dir.path()) : std::make_unique<QtSerialPort>(dir.path()),
+                                          std::move(d));
         engine->startUp(dir.path());
         ready = engine->session().isOpen();
     }

@@ -47,6 +47,8 @@ struct Simulator
 
     // The simulator sends its stray bytes now.
     void stray() { ::kill(pid_t(process.processId()), SIGUSR1); }
+    // The adapter is pulled out now (and comes back after --replug-after).
+    void pull() { ::kill(pid_t(process.processId()), SIGUSR2); }
 
     // Every group the simulator received, one hex line each.
     QByteArray received() const { return readBytes(log); }
