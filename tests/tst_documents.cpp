@@ -445,26 +445,30 @@ QStringList chapters(bool german)
 {
     if (german)
         return {QStringLiteral("1. Das Programmfenster"), QStringLiteral("2. Kurzanleitung"),
-                QStringLiteral("3. Vorsicht beim Schreiben"), QStringLiteral("4. Das Programm starten"),
-                QStringLiteral("5. Die Schnittstelle anschließen"), QStringLiteral("6. Den Port wählen"),
-                QStringLiteral("7. Eine Lokdatei laden"), QStringLiteral("8. Die ganze Tabelle lesen und schreiben"),
-                QStringLiteral("9. Eine einzelne CV lesen und schreiben"), QStringLiteral("10. Binäre Eingabe"),
-                QStringLiteral("11. Aufbau einer Lokdatei"), QStringLiteral("12. Speichern und Drucken"),
-                QStringLiteral("13. Bedienung mit der Tastatur"), QStringLiteral("14. Wenn etwas nicht klappt"),
-                QStringLiteral("15. Meldungen und Abhilfe"),
-                QStringLiteral("16. Das Programm mit dem Simulator ausprobieren"),
-                QStringLiteral("17. Die Kommandozeile für die Werkstatt"), QStringLiteral("18. Begriffe"),
-                QStringLiteral("19. Fehler melden; zu diesem Dokument")};
+                QStringLiteral("3. Vorsicht beim Schreiben"), QStringLiteral("4. Installieren und Entfernen"),
+                QStringLiteral("5. Das Programm starten"), QStringLiteral("6. Die Schnittstelle anschließen"),
+                QStringLiteral("7. Den Port wählen"), QStringLiteral("8. Eine Lokdatei laden"),
+                QStringLiteral("9. Die ganze Tabelle lesen und schreiben"),
+                QStringLiteral("10. Eine einzelne CV lesen und schreiben"), QStringLiteral("11. Binäre Eingabe"),
+                QStringLiteral("12. Die Adresse und was ein Wert bedeutet"),
+                QStringLiteral("13. Aufbau einer Lokdatei"), QStringLiteral("14. Speichern und Drucken"),
+                QStringLiteral("15. Bedienung mit der Tastatur"), QStringLiteral("16. Wenn etwas nicht klappt"),
+                QStringLiteral("17. Meldungen und Abhilfe"),
+                QStringLiteral("18. Das Programm mit dem Simulator ausprobieren"),
+                QStringLiteral("19. Die Kommandozeile für die Werkstatt"),
+                QStringLiteral("20. Mehr aus der Kommandozeile"), QStringLiteral("21. Begriffe"),
+                QStringLiteral("22. Fehler melden; zu diesem Dokument")};
     return {QStringLiteral("1. The window"), QStringLiteral("2. Quick start"),
-            QStringLiteral("3. Safety before writing"), QStringLiteral("4. Starting the program"),
-            QStringLiteral("5. Connecting the interface"), QStringLiteral("6. Choosing the port"),
-            QStringLiteral("7. Loading a loco file"), QStringLiteral("8. Reading and writing the whole table"),
-            QStringLiteral("9. Reading and writing one CV"), QStringLiteral("10. Binary entry"),
-            QStringLiteral("11. The loco file format"), QStringLiteral("12. Saving and printing"),
-            QStringLiteral("13. Using the keyboard"), QStringLiteral("14. Troubleshooting"),
-            QStringLiteral("15. Messages and what to do"), QStringLiteral("16. Trying the program with the simulator"),
-            QStringLiteral("17. The command line for the workshop"), QStringLiteral("18. Glossary"),
-            QStringLiteral("19. Reporting a problem, and this document")};
+            QStringLiteral("3. Safety before writing"), QStringLiteral("4. Installing and removing"),
+            QStringLiteral("5. Starting the program"), QStringLiteral("6. Connecting the interface"),
+            QStringLiteral("7. Choosing the port"), QStringLiteral("8. Loading a loco file"),
+            QStringLiteral("9. Reading and writing the whole table"), QStringLiteral("10. Reading and writing one CV"),
+            QStringLiteral("11. Binary entry"), QStringLiteral("12. The address, and what a value means"),
+            QStringLiteral("13. The loco file format"), QStringLiteral("14. Saving and printing"),
+            QStringLiteral("15. Using the keyboard"), QStringLiteral("16. Troubleshooting"),
+            QStringLiteral("17. Messages and what to do"), QStringLiteral("18. Trying the program with the simulator"),
+            QStringLiteral("19. The command line for the workshop"), QStringLiteral("20. More from the command line"),
+            QStringLiteral("21. Glossary"), QStringLiteral("22. Reporting a problem, and this document")};
 }
 
 // The troubleshooting topics, by symptom.
@@ -473,12 +477,14 @@ QStringList symptoms(bool german)
     if (german)
         return {QStringLiteral("Die Port-Liste bleibt leer, obwohl das Zugriffsrecht eingerichtet ist"),
                 QStringLiteral("Alle Zeilen werden rot"), QStringLiteral("Die Werte wirken verschoben"),
-                QStringLiteral("Umlaute erscheinen als fremde Zeichen"), QStringLiteral("Die Hilfe öffnet sich nicht"),
+                QStringLiteral("Eine Lokdatei lädt leer oder mit zu wenigen Zeilen"),
+                QStringLiteral("Umlaute erscheinen als fremde Zeichen"), QStringLiteral("Das Speichern schlägt fehl"), QStringLiteral("Die Hilfe öffnet sich nicht"),
                 QStringLiteral("Ein Systemdienst belegt den Adapter"),
                 QStringLiteral("Die Schnittstelle antwortet nicht")};
     return {QStringLiteral("The port list is empty although the permission is set"),
             QStringLiteral("Every row turns red"), QStringLiteral("Values look shifted"),
-            QStringLiteral("Umlauts come out garbled"), QStringLiteral("Help does nothing"),
+            QStringLiteral("A loco file loads empty, or with fewer rows than it has"),
+            QStringLiteral("Umlauts come out garbled"), QStringLiteral("Saving fails"), QStringLiteral("Help does nothing"),
             QStringLiteral("A system service grabs the adapter"), QStringLiteral("The interface does not answer")};
 }
 
@@ -661,7 +667,10 @@ void TestDocuments::helpStatesTheFacts_data()
                QStringLiteral("and the amber rows turn green"),
                // The key filters and the binary box.
                QStringLiteral("the key codes 58 to 127"),
-               QStringLiteral("Digits, umlauts, ß, spaces and the signs - . , + / can be typed or pasted"),
+               QStringLiteral("Everything below the colon passes: the space, the signs ! \" # $ % & ' ( ) * + , - . / "
+                              "and the digits, and so does every character above code 127"),
+               QStringLiteral("The binary box refuses the digits 2 to 9 as well."),
+               QStringLiteral("Text pasted from the clipboard is not judged at all."),
                QStringLiteral("The box holds at most eight digits, so a binary value never exceeds 255."),
                // Write single CV and the table row.
                QStringLiteral("29 finds the row of CV 29, 029 does not"),
@@ -687,9 +696,35 @@ void TestDocuments::helpStatesTheFacts_data()
                QStringLiteral("each of the four arrow keys switches between decimal and binary entry"),
                QStringLiteral("Orca"),
                // Commands, troubleshooting, reporting.
-               QStringLiteral("sudo usermod -aG dialout $USER"), QStringLiteral("ls -l /dev/serial/by-id/"),
+               QStringLiteral("sudo adduser \"$USER\" dialout"), QStringLiteral("ls -l /dev/serial/by-id/"),
                QStringLiteral("sudo systemctl disable --now ModemManager"), QStringLiteral("sudo apt install evince"),
                QStringLiteral("quenrow@example.org"), QStringLiteral("Version 1.5 of this document"),
+               // Only Reset shows after a start that opened the remembered port, not after use Interface.
+               QStringLiteral("only then is Reset alone"),
+               QStringLiteral("once use Interface has opened a port, Reset appears beside them"),
+               QStringLiteral("and makes that folder first if it does not exist yet"),
+               // Installing and removing.
+               QStringLiteral("sudo apt-get install ./quenrow_1.5_amd64.deb"),
+               QStringLiteral("tar -xzf ~/Downloads/quenrow-1.5-linux-x86_64.tar.gz"),
+               QStringLiteral("sudo apt-get remove quenrow"),
+               // Troubleshooting for files.
+               QStringLiteral("Lines that end in LF alone are not the cause."),
+               QStringLiteral("only CR LF ends a line, and each line that ends in LF alone is joined to the one "
+                              "before it"),
+               QStringLiteral("A loco file must be in the character set Windows-1252."),
+               QStringLiteral("No space left on device"), QStringLiteral("Permission denied"),
+               // The address and the meanings.
+               QStringLiteral("so CV 17 = 196 and CV 18 = 210"), QStringLiteral("add 32 to the value (6 becomes 38)"),
+               QStringLiteral("5 32 the long address (CV 17 and 18) in use; clear: the short address (CV 1)"),
+               // More from the command line.
+               QStringLiteral("quenrow-cli get 1 17 18 29 --port 1"), QStringLiteral("quenrow-cli diff BR50.TXT --port 1"),
+               QStringLiteral("quenrow-cli write BR50.TXT --dry-run"),
+               QStringLiteral("quenrow-cli write BR50.TXT --verify --log workshop.csv --port 1"),
+               QStringLiteral("quenrow-cli batch BR50.TXT"), QStringLiteral("cat BR50.TXT | quenrow-cli write - --dry-run"),
+               QStringLiteral("A device or a named pipe (FIFO) is never replaced by a file"),
+               QStringLiteral("The exit status is 130, 143 or 129."),
+               QStringLiteral("quenrow-cli address 1234 --verify --port 1"),
+               QStringLiteral("quenrow-cli get 29 --explain --port 1"),
                // An adapter unplugged and plugged back in.
                QStringLiteral("Quenrow then watches for that adapter to come back, about twice a second."),
                QStringLiteral("Another adapter plugged in meanwhile is not opened."),
@@ -701,7 +736,11 @@ void TestDocuments::helpStatesTheFacts_data()
                        QStringLiteral("quenrow-sim --dir DIR"), QStringLiteral("is read as a single line"),
                        QStringLiteral("mended"), QStringLiteral("close box"), QStringLiteral("stands above"),
                        QStringLiteral("half command"), QStringLiteral("blank"),
-                       QStringLiteral("the row of that CV shows it.")};
+                       QStringLiteral("the row of that CV shows it."),
+                       QStringLiteral("the signs - . , + / can be typed"), QStringLiteral("usermod"),
+                       QStringLiteral("The picture shows the window with a port open"),
+                       QStringLiteral("If only Reset is shown, a port is remembered"),
+                       QStringLiteral("shows Reset again")};
     QTest::newRow("de") << programFolder(true) + QStringLiteral("/help.pdf")
         << QStringList{
                QStringLiteral("Es erscheint erst, wenn der Vorgang länger als eine halbe Sekunde dauert; bei einer "
@@ -716,8 +755,11 @@ void TestDocuments::helpStatesTheFacts_data()
                QStringLiteral("Durch Speichern wird eine solche Zeile nicht grün"),
                QStringLiteral("und die orangen Zeilen werden grün"),
                QStringLiteral("die Tastencodes 58 bis 127"),
-               QStringLiteral("Ziffern, Umlaute, ß, Leerzeichen und die Zeichen - . , + / lassen sich dagegen "
-                              "eingeben oder einfügen"),
+               QStringLiteral("Alles unterhalb des Doppelpunkts kommt durch: das Leerzeichen, die Zeichen "
+                              "! \" # $ % & ' ( ) * + , - . / und die Ziffern, ebenso jedes Zeichen oberhalb von "
+                              "Code 127"),
+               QStringLiteral("Das Feld binär nimmt außerdem die Ziffern 2 bis 9 nicht an."),
+               QStringLiteral("Text, den Sie aus der Zwischenablage einfügen, wird gar nicht geprüft."),
                QStringLiteral("Das Feld fasst höchstens acht Ziffern; ein binär eingegebener Wert kann also nie "
                               "über 255 liegen."),
                QStringLiteral("29 findet die Zeile von CV 29, 029 nicht"),
@@ -739,9 +781,43 @@ void TestDocuments::helpStatesTheFacts_data()
                QStringLiteral("Alt+D"), QStringLiteral("Strg+P"), QStringLiteral("Strg+Q"),
                QStringLiteral("wechselt jede der vier Pfeiltasten zwischen dezimaler und binärer Eingabe"),
                QStringLiteral("Orca"),
-               QStringLiteral("sudo usermod -aG dialout $USER"), QStringLiteral("ls -l /dev/serial/by-id/"),
+               QStringLiteral("sudo adduser \"$USER\" dialout"), QStringLiteral("ls -l /dev/serial/by-id/"),
                QStringLiteral("sudo systemctl disable --now ModemManager"), QStringLiteral("sudo apt install evince"),
                QStringLiteral("quenrow@example.org"), QStringLiteral("Version 1.5 dieses Dokuments"),
+               QStringLiteral("Nur dann ist Zurücksetzen allein zu sehen."),
+               QStringLiteral("sobald Schnittstelle verwenden einen Port geöffnet hat, kommt Zurücksetzen dazu"),
+               QStringLiteral("Gibt es diesen Ordner noch nicht, legt der Simulator ihn zuerst an"),
+               QStringLiteral("sudo apt-get install ./quenrow_1.5_amd64.deb"),
+               QStringLiteral("tar -xzf ~/Downloads/quenrow-1.5-linux-x86_64.tar.gz"),
+               QStringLiteral("sudo apt-get remove quenrow"),
+               QStringLiteral("Zeilen, die nur mit LF enden, sind nicht die Ursache."),
+               QStringLiteral("Sobald eine Zeile mit CR LF endet, beendet nur noch CR LF eine Zeile"),
+               QStringLiteral("Eine Lokdatei muss aber im Zeichensatz Windows-1252 vorliegen."),
+               QStringLiteral("No space left on device"), QStringLiteral("Permission denied"),
+               QStringLiteral("also CV 17 = 196 und CV 18 = 210"), QStringLiteral("32 dazu (aus 6 wird 38)"),
+               QStringLiteral("5 32 lange Adresse (CV 17 und 18) in Gebrauch; nicht gesetzt: kurze Adresse (CV 1)"),
+               QStringLiteral("quenrow-cli get 1 17 18 29 --port 1 --edition de"),
+               QStringLiteral("quenrow-cli diff BR50.TXT --port 1 --edition de"),
+               QStringLiteral("quenrow-cli write BR50.TXT --dry-run"),
+               QStringLiteral("quenrow-cli batch BR50.TXT"), QStringLiteral("cat BR50.TXT | quenrow-cli write - --dry-run"),
+               QStringLiteral("Ein Gerät oder eine benannte Pipe (FIFO) wird nie durch eine Datei ersetzt"),
+               QStringLiteral("Der Rückgabewert ist 130, 143 oder 129."),
+               QStringLiteral("quenrow-cli address 1234 --verify --port 1 --edition de"),
+               QStringLiteral("quenrow-cli get 29 --explain --port 1 --edition de"),
+               // The German as a German modeller says it.
+               QStringLiteral("Mit Schreiben Einer CV lässt sich CV 8 gezielt beschreiben."),
+               QStringLiteral("wenn Sie mit der Maus auf den Wert zeigen"),
+               QStringLiteral("Die Farben richten sich nach dem Farbschema Ihrer Arbeitsumgebung"),
+               QStringLiteral("keine verwertbare Antwort"), QStringLiteral("Unaufgefordert gesendete Bytes ändern nichts"),
+               QStringLiteral("Führende Nullen können Sie weglassen: 11 ergibt 3."),
+               QStringLiteral("hat weniger Bytes zurückgeschickt als erwartet"),
+               QStringLiteral("Eine nummerierte Einstellung des Decoders, etwa Lokadresse oder Anfahrverzögerung"),
+               QStringLiteral("liest die CVs des Decoders aus, programmiert sie und meldet das Ergebnis zurück"),
+               QStringLiteral("hat Quenrow den zuletzt benutzten Port bereits geöffnet"),
+               QStringLiteral("nur ihre Farbe, ob der Decoderwert mit dem Dateiwert übereinstimmt"),
+               QStringLiteral("löscht die gespeicherte Auswahl"), QStringLiteral("den angefangenen Befehl verwirft"),
+               QStringLiteral("unterbrechen den Vorgang nicht"), QStringLiteral("alles bleibt in einem Ordner beisammen"),
+               QStringLiteral("an welchem USB-Anschluss"),
                // The German as German: conditionals that read as conditionals, and the words asked for.
                QStringLiteral("Wenn Sie den Dialog abbrechen, ändert sich nichts"),
                QStringLiteral("Wenn Sie das Programm beenden, ohne einen Port zu wählen"),
@@ -750,7 +826,6 @@ void TestDocuments::helpStatesTheFacts_data()
                QStringLiteral("Ohne Loknamen"), QStringLiteral("auf Abbrechen geklickt"),
                QStringLiteral("Alle CVs wurden bereits gesendet"), QStringLiteral("Schließen-Knopf (×)"),
                QStringLiteral("deutsche Sprachfassung"),
-               QStringLiteral("Der deutsche Text wurde als eigener Text geschrieben"),
                QStringLiteral("Danach achtet Quenrow etwa zweimal in der Sekunde darauf, ob dieser Adapter "
                               "wiederkommt."),
                QStringLiteral("Einen anderen Adapter, der inzwischen eingesteckt wird, öffnet Quenrow nicht."),
@@ -767,7 +842,17 @@ void TestDocuments::helpStatesTheFacts_data()
                        QStringLiteral("Fügen Sie einen Namen"), QStringLiteral("Schreiben Sie dezimal"),
                        QStringLiteral("Ohne Lokname "), QStringLiteral("Sie haben Abbrechen geklickt"),
                        QStringLiteral("hinausgegangen"), QStringLiteral("Ausgabe"), QStringLiteral("Schließfeld"),
-                       QStringLiteral("halben Befehl")};
+                       QStringLiteral("halben Befehl"),
+                       // Read as translated, or about the program's making rather than its use.
+                       QStringLiteral("bei jedem Testlauf"), QStringLiteral("Schreiben Einer CV schreibt CV 8 absichtlich"),
+                       QStringLiteral("Mauszeiger"), QStringLiteral("Tönungen"), QStringLiteral("der Quenrow trauen kann"),
+                       QStringLiteral("nach denen niemand gefragt hat"), QStringLiteral("ihrer eigenen Länge"),
+                       QStringLiteral("als sie sollte"), QStringLiteral("Buchse"), QStringLiteral("in sich vollständig"),
+                       QStringLiteral("halten nichts an"), QStringLiteral("vergisst die gespeicherte Auswahl"),
+                       QStringLiteral("die Zeichen - . , + / lassen sich"), QStringLiteral("usermod"),
+                       QStringLiteral("Im Bild ist ein Port geöffnet"),
+                       QStringLiteral("Wenn nur Zurücksetzen zu sehen ist, ist ein Port gespeichert"),
+                       QStringLiteral("zeigt wieder Zurücksetzen")};
 }
 
 // What the program does now, in a few key phrases per language, and what it
