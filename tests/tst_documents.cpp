@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <utility>
@@ -38,6 +39,8 @@ private slots:
     void helpPicturesTheWindow();
     void helpStatesTheFacts_data();
     void helpStatesTheFacts();
+    void helpExamplesRunAgainstTheSimulator_data();
+    void helpExamplesRunAgainstTheSimulator();
     void infoNamesProgramEditionVersion_data();
     void infoNamesProgramEditionVersion();
     void menuOpensDocumentInProgramFolder_data();
@@ -868,6 +871,144 @@ void TestDocuments::helpStatesTheFacts()
     for (const QString &phrase : std::as_const(notStated))
         QVERIFY2(!text.contains(normalised(phrase), Qt::CaseInsensitive),
                  qPrintable(QStringLiteral("still there: ") + phrase));
+}
+
+namespace {
+
+// The shell lines of the help's example blocks that name quenrow-cli: each
+// indented code block (after a blank line, no Markdown marks in it) that
+// has a line starting with a command, with lines continued by a backslash
+// joined. Every line of such a block is kept, so a block runs as a reader
+// types it (mkfifo before the read into the FIFO).
+QStringList commandLineExamples(const QString &mdPath, QString *error)
+{
+    const QStringList lines = markdownLines(mdPath, error);
+    QStringList result;
+    static const QRegularExpression command(QStringLiteral("^[a-z]"));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!lines[i].startsWith(QLatin1String("    ")) || (i > 0 && !lines[i - 1].trimmed().isEmpty()))
+            continue;
+        QStringList block;
+        int j = i;
+        for (; j < lines.size() && lines[j].startsWith(QLatin1String("    ")); ++j) {
+            const QString line = lines[j].trimmed();
+            if (!block.isEmpty() && block.last().endsWith(QLatin1Char('\\')))
+                block.last() = block.last().chopped(1).trimmed() + QLatin1Char(' ') + line;
+            else
+                block << line;
+        }
+        i = j;
+        const QString text = block.join(QLatin1Char('\n'));
+        if (text.contains(QLatin1Char('`')) || text.contains(QLatin1String("**")) || text.contains(QLatin1Char('[')))
+            continue;
+        bool names = false;
+        for (const QString &line : std::as_const(block))
+            names = names || (command.match(line).hasMatch() && line.contains(QLatin1String("quenrow-cli ")));
+        if (names)
+            result << block;
+    }
+    return result;
+}
+
+// Examples for commands being built on another branch; they run once it is
+// merged, and then leave this list.
+const QStringList examplesNotYetRun = {
+    QStringLiteral("quenrow-cli address --port 1"),
+    QStringLiteral("quenrow-cli address 1234 --verify --port 1"),
+    QStringLiteral("quenrow-cli address 100 --long --port 1"),
+    QStringLiteral("quenrow-cli get 29 --explain --port 1"),
+    QStringLiteral("quenrow-cli address --port 1 --edition de"),
+    QStringLiteral("quenrow-cli address 1234 --verify --port 1 --edition de"),
+    QStringLiteral("quenrow-cli address 100 --long --port 1 --edition de"),
+    QStringLiteral("quenrow-cli get 29 --explain --port 1 --edition de"),
+};
+
+} // namespace
+
+void TestDocuments::helpExamplesRunAgainstTheSimulator_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::newRow("en") << false;
+    QTest::newRow("de") << true;
+}
+
+// A reader copies the help's command-line examples as they stand: each runs,
+// in the help's order, against the simulator linked as COM 1 in the
+// edition's port folder of a fresh home, with the example loco files in the
+// current folder, and ends well (diff may find a difference: status 1).
+void TestDocuments::helpExamplesRunAgainstTheSimulator()
+{
+    QFETCH(bool, german);
+    QString error;
+    const QStringList examples = commandLineExamples(markdownSource(german, "help"), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(examples.size() >= 20, qPrintable(examples.join(QLatin1Char('\n'))));
+    for (const QString &exempt : examplesNotYetRun) {
+        if (exempt.endsWith(QLatin1String("--edition de")) == german)
+            QVERIFY2(examples.contains(exempt), qPrintable(QStringLiteral("not in the help: ") + exempt));
+    }
+
+    // A home of its own; quenrow-cli copied out of the build, so that its
+    // port folder is the user's, as for the installed program.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QDir root(home.path());
+    QVERIFY(root.mkpath(QStringLiteral("bin")) && root.mkpath(QStringLiteral("work")));
+    QVERIFY(QFile::copy(QStringLiteral(QUENROW_CLI), root.filePath(QStringLiteral("bin/quenrow-cli"))));
+    QVERIFY(QFile::setPermissions(root.filePath(QStringLiteral("bin/quenrow-cli")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QDir examplesFolder(QStringLiteral(QUENROW_SOURCE_DIR "/docs/examples"));
+    for (const QString &name : examplesFolder.entryList({QStringLiteral("*.TXT")}, QDir::Files))
+        QVERIFY(QFile::copy(examplesFolder.filePath(name), root.filePath(QStringLiteral("work/") + name)));
+    const QString config = root.filePath(QStringLiteral("config"));
+    const QString portFolder = config + QStringLiteral("/quenrow/") + editionTexts(german).programName;
+
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::MergedChannels);
+    sim.start(QStringLiteral(QUENROW_SIM),
+              {QStringLiteral("--dir"), portFolder, QStringLiteral("--com"), QStringLiteral("1"), QStringLiteral("--loco"),
+               root.filePath(QStringLiteral("work/BR50.TXT"))});
+    QVERIFY(sim.waitForStarted());
+    QByteArray said;
+    for (int i = 0; i < 100 && !said.contains("COM1 -> /dev/pts/"); ++i) {
+        sim.waitForReadyRead(50);
+        said += sim.readAll();
+    }
+    QVERIFY2(said.contains("COM1 -> /dev/pts/"), said.constData());
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("PATH"), root.filePath(QStringLiteral("bin")) + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    int ran = 0;
+    for (const QString &line : examples) {
+        if (examplesNotYetRun.contains(line))
+            continue;
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(root.filePath(QStringLiteral("work")));
+        p.setStandardOutputFile(root.filePath(QStringLiteral("out.txt")));
+        p.setStandardErrorFile(root.filePath(QStringLiteral("err.txt")));
+        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
+        QVERIFY(p.waitForStarted());
+        // batch writes two decoders, then stops.
+        p.write("\n\nq\n");
+        p.closeWriteChannel();
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            QFAIL(qPrintable(QStringLiteral("did not end: ") + line));
+        }
+        QFile err(root.filePath(QStringLiteral("err.txt")));
+        const QString complaint = err.open(QIODevice::ReadOnly) ? QString::fromUtf8(err.readAll()) : QString();
+        const bool diff = line.contains(QLatin1String("quenrow-cli diff"));
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && (p.exitCode() == 0 || (diff && p.exitCode() == 1)),
+                 qPrintable(QStringLiteral("%1\nexit %2: %3").arg(line).arg(p.exitCode()).arg(complaint)));
+        ++ran;
+    }
+    QVERIFY(ran + 4 == examples.size());
+    sim.terminate();
+    sim.waitForFinished(5000);
 }
 
 void TestDocuments::infoNamesProgramEditionVersion_data()
