@@ -599,6 +599,10 @@ void TestCli::standardOutputThatFails()
 {
     QFETCH(QStringList, args);
     QFETCH(QByteArray, sent);
+    // Something else on this machine may have replaced the device: then this
+    // test says so rather than blaming the program.
+    struct stat full {};
+    QVERIFY2(::stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode), "/dev/full is no character device");
     Bench b;
     QVERIFY(b.started);
     QVERIFY(writeBytes(b.path("lok.txt"), loco));
