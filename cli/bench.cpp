@@ -2,6 +2,7 @@
 
 #include "cli/options.h"
 #include "cli/output.h"
+#include "core/numbers.h"
 #include "editions/texts.h"
 #include "engine/engine.h"
 #include "engine/folders.h"
@@ -92,4 +93,20 @@ bool Bench::misaligned()
     // Also those the engine reported already, when the operation ended.
     const int seen = m_engine->strayBytesSeen();
     return std::exchange(m_strayBefore, seen) < seen;
+}
+
+Outcome Bench::readCv(int cv, int &value)
+{
+    m_view.cv = QString::number(cv);
+    m_view.value.clear();
+    const Outcome o = m_engine->readSingleCv();
+    value = wholeNumber(m_view.value).value_or(-1);
+    return o;
+}
+
+Outcome Bench::writeCv(int cv, int value)
+{
+    m_view.cv = QString::number(cv);
+    m_view.value = QString::number(value);
+    return m_engine->writeSingleCv();
 }

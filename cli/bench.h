@@ -38,6 +38,11 @@ public:
     // answer cannot be matched to the rows.
     bool misaligned();
 
+    // One CV through the engine's single-CV operations, as the window's
+    // buttons send it: the same frames, pacing and preamble.
+    Outcome readCv(int cv, int &value);
+    Outcome writeCv(int cv, int value);
+
 private:
     TerminalView m_view;
     TerminalDesktop *m_desktop = nullptr;
