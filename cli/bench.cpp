@@ -64,14 +64,19 @@ CvTable &Bench::table()
     return m_engine->table();
 }
 
+bool Bench::openQuietly()
+{
+    if (!m_engine->session().openDirectly())
+        return false;
+    m_strayBefore = m_engine->strayBytesSeen();
+    return true;
+}
+
 bool Bench::open()
 {
-    PortSession &session = m_engine->session();
-    if (session.openDirectly()) {
-        m_strayBefore = m_engine->strayBytesSeen();
+    if (openQuietly())
         return true;
-    }
-    QString reason = session.port().openFailure();
+    QString reason = m_engine->session().port().openFailure();
     if (reason == QString::fromLocal8Bit(std::strerror(EACCES)))
         reason += QStringLiteral(" (is this user in the group dialout?)");
     tell(QStringLiteral("the port %1 cannot be opened: %2.").arg(m_name, reason));

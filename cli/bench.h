@@ -32,6 +32,8 @@ public:
 
     // Opens the port; false, with the system's reason told, when it does not.
     bool open();
+    // The same without a word: for a look whether a lost adapter is back.
+    bool openQuietly();
     // As Quit does: the closing preamble alone, unpaced, then the port closes.
     void close();
     // Bytes beyond the answers since the port opened or the last look: the

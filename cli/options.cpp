@@ -79,7 +79,10 @@ const CommandEntry commands[] = {
      "'s' skips this decoder; 'q' or the end of input stops), writes the table in\n"
      "FILE as write does and prints 'decoder N: done' or 'decoder N: failed'. At the\n"
      "end, how many decoders were written, failed and skipped. Exit status 0 when\n"
-     "none failed, otherwise that of the first that failed.\n"},
+     "none failed, otherwise that of the first that failed.\n"
+     "An adapter that was lost (unplugged, switched off) is waited for before the\n"
+     "next decoder: up to 60 s, looked for every half second, said on standard\n"
+     "error; that decoder fails when it does not come back. A signal ends the wait.\n"},
     {Command::Address, "address", "[N]", 0, 1, "reads or sets the address the decoder answers to",
      "Without N: reads CV 29, then CV 17 and 18 when its bit 5 is set, or CV 1 when\n"
      "it is clear, and prints the address the decoder answers to and its kind:\n"

@@ -209,6 +209,7 @@ private slots:
     void showAddress();
     void explain_data();
     void explain();
+    void batchWaitsForTheAdapter();
 };
 
 void TestCli::singleCvs()
@@ -1274,6 +1275,37 @@ void TestCli::explain()
     QCOMPARE(r.err, QByteArray());
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, out);
+}
+
+// The adapter pulled between two decoders and plugged back in: batch says
+// that it waits for it, and writes the second decoder once it is back.
+void TestCli::batchWaitsForTheAdapter()
+{
+    Bench b({"--replug-after", "300"});
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("lok.txt"), loco));
+    QProcess p;
+    b.start(p, {"batch", "lok.txt"});
+    p.write("\n");
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += p.readAllStandardError()).contains("decoder 2: put it on the programming track"),
+                             10000);
+    b.pull();
+    QTRY_VERIFY_WITH_TIMEOUT((b.said += b.process.readAll()).contains("COM1 pulled"), 10000);
+    p.write("\nq\n");
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(30000));
+    said += p.readAllStandardError();
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardOutput(),
+             QByteArray("decoder 1: done\ndecoder 2: done\ndecoders: 2 written, 0 failed, 0 skipped\n"));
+    QVERIFY2(said.contains("quenrow-cli: The connection to the interface was lost (the adapter was unplugged or "
+                           "switched off). The port has been closed.\n"
+                           "quenrow-cli: waiting up to 60 s for the adapter to come back\xE2\x80\xA6\n"
+                           "quenrow-cli: decoder 3: put it on the programming track"),
+             said.constData());
+    const QByteArray write = preamble + frameLine(false, 300, 5) + frameLine(false, 2, 4) + frameLine(false, 1, 3);
+    QCOMPARE(b.receivedSinceLast(), write + write + preamble);
 }
 
 QTEST_GUILESS_MAIN(TestCli)
