@@ -127,11 +127,11 @@ const QList<OptionEntry> &optionTable()
 
 const char exitText[] =
     "Exit status: 0 done; 1 the decoder's answer is wrong (short, silent,\n"
-    "misaligned, or a value that did not take) or diff found a difference; 2 a\n"
-    "usage or file error; 3 the port cannot be opened or the interface is not\n"
-    "ready; 128+N stopped by signal N (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP), which\n"
-    "ends the work between two frames and closes the port with the closing\n"
-    "preamble.\n";
+    "misaligned, or a value that did not take), diff found a difference or address\n"
+    "found CVs that give no address; 2 a usage or file error; 3 the port cannot be\n"
+    "opened or the interface is not ready; 128+N stopped by signal N (130 Ctrl+C,\n"
+    "143 SIGTERM, 129 SIGHUP), which ends the work between two frames and closes\n"
+    "the port with the closing preamble.\n";
 
 QCommandLineOption qtOption(const OptionEntry &o)
 {
