@@ -109,6 +109,18 @@ struct Bench : Simulator
         }
         return args;
     }
+    // batch of lok.txt started, decoder 1 written and the prompt for decoder
+    // 2 on standard error; what it said there so far added to said.
+    bool atSecondDecoder(QProcess &p, QByteArray &said)
+    {
+        if (!writeBytes(path("lok.txt"), loco))
+            return false;
+        start(p, {"batch", "lok.txt"});
+        p.write("\n");
+        return QTest::qWaitFor(
+            [&] { return (said += p.readAllStandardError()).contains("decoder 2: put it on the programming track"); },
+            10000);
+    }
     // What the simulator has received since the last call, one group a line.
     QByteArray receivedSinceLast()
     {
@@ -1068,13 +1080,9 @@ void TestCli::batchEndsOnASignalWhileWaiting()
 {
     Bench b;
     QVERIFY(b.started);
-    QVERIFY(writeBytes(b.path("lok.txt"), loco));
     QProcess p;
-    b.start(p, {"batch", "lok.txt"});
-    p.write("\n");
     QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += p.readAllStandardError()).contains("decoder 2: put it on the programming track"),
-                             10000);
+    QVERIFY(b.atSecondDecoder(p, said));
     ::kill(pid_t(p.processId()), SIGTERM);
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitCode(), 143);
@@ -1283,13 +1291,9 @@ void TestCli::batchWaitsForTheAdapter()
 {
     Bench b({"--replug-after", "300"});
     QVERIFY(b.started);
-    QVERIFY(writeBytes(b.path("lok.txt"), loco));
     QProcess p;
-    b.start(p, {"batch", "lok.txt"});
-    p.write("\n");
     QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += p.readAllStandardError()).contains("decoder 2: put it on the programming track"),
-                             10000);
+    QVERIFY(b.atSecondDecoder(p, said));
     b.pull();
     QTRY_VERIFY_WITH_TIMEOUT((b.said += b.process.readAll()).contains("COM1 pulled"), 10000);
     p.write("\nq\n");
