@@ -222,6 +222,7 @@ private slots:
     void explain_data();
     void explain();
     void batchWaitsForTheAdapter();
+    void signalEndsTheWaitForTheAdapter();
 };
 
 void TestCli::singleCvs()
@@ -1310,6 +1311,27 @@ void TestCli::batchWaitsForTheAdapter()
              said.constData());
     const QByteArray write = preamble + frameLine(false, 300, 5) + frameLine(false, 2, 4) + frameLine(false, 1, 3);
     QCOMPARE(b.receivedSinceLast(), write + write + preamble);
+}
+
+// A signal while batch waits for a lost adapter that stays out ends the
+// wait at once: that decoder failed, the summary, 128 + the signal.
+void TestCli::signalEndsTheWaitForTheAdapter()
+{
+    Bench b;
+    QVERIFY(b.started);
+    QProcess p;
+    QByteArray said;
+    QVERIFY(b.atSecondDecoder(p, said));
+    b.pull();
+    QTRY_VERIFY_WITH_TIMEOUT((b.said += b.process.readAll()).contains("COM1 pulled"), 10000);
+    p.write("\n");
+    QTRY_VERIFY_WITH_TIMEOUT((said += p.readAllStandardError()).contains("waiting up to 60 s"), 10000);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    // Well within the 60 s the wait would last.
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 143);
+    QCOMPARE(p.readAllStandardOutput(),
+             QByteArray("decoder 1: done\ndecoder 2: failed\ndecoders: 1 written, 1 failed, 0 skipped\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCli)
