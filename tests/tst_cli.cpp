@@ -110,16 +110,25 @@ struct Bench : Simulator
         return args;
     }
     // batch of lok.txt started, decoder 1 written and the prompt for decoder
-    // 2 on standard error; what it said there so far added to said.
-    bool atSecondDecoder(QProcess &p, QByteArray &said)
+    // 2 on standard error; what it said there so far added to told.
+    bool atSecondDecoder(QProcess &p, QByteArray &told)
     {
         if (!writeBytes(path("lok.txt"), loco))
             return false;
         start(p, {"batch", "lok.txt"});
         p.write("\n");
         return QTest::qWaitFor(
-            [&] { return (said += p.readAllStandardError()).contains("decoder 2: put it on the programming track"); },
+            [&] { return (told += p.readAllStandardError()).contains("decoder 2: put it on the programming track"); },
             10000);
+    }
+    // The same, then the adapter pulled while batch waits for Enter.
+    bool pulledAtSecondDecoder(QProcess &p, QByteArray &told)
+    {
+        if (!atSecondDecoder(p, told))
+            return false;
+        pull();
+        return QTest::qWaitFor([this] { return (said += process.readAll()).contains("COM1 pulled"); },
+                               10000);
     }
     // What the simulator has received since the last call, one group a line.
     QByteArray receivedSinceLast()
@@ -1294,9 +1303,7 @@ void TestCli::batchWaitsForTheAdapter()
     QVERIFY(b.started);
     QProcess p;
     QByteArray said;
-    QVERIFY(b.atSecondDecoder(p, said));
-    b.pull();
-    QTRY_VERIFY_WITH_TIMEOUT((b.said += b.process.readAll()).contains("COM1 pulled"), 10000);
+    QVERIFY(b.pulledAtSecondDecoder(p, said));
     p.write("\nq\n");
     p.closeWriteChannel();
     QVERIFY(p.waitForFinished(30000));
@@ -1321,9 +1328,7 @@ void TestCli::signalEndsTheWaitForTheAdapter()
     QVERIFY(b.started);
     QProcess p;
     QByteArray said;
-    QVERIFY(b.atSecondDecoder(p, said));
-    b.pull();
-    QTRY_VERIFY_WITH_TIMEOUT((b.said += b.process.readAll()).contains("COM1 pulled"), 10000);
+    QVERIFY(b.pulledAtSecondDecoder(p, said));
     p.write("\n");
     QTRY_VERIFY_WITH_TIMEOUT((said += p.readAllStandardError()).contains("waiting up to 60 s"), 10000);
     ::kill(pid_t(p.processId()), SIGTERM);
