@@ -10,6 +10,11 @@
 #include "link/portsession.h"
 #include "platform/signals.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
+#include <algorithm>
 #include <cerrno>
 
 #include <unistd.h>
@@ -51,12 +56,29 @@ Next nextLine(const EndingSignals &ending)
     }
 }
 
-// The port, open for the next decoder: one that went away since the last
-// is opened again. This is the one place to wait for an adapter plugged
-// back in.
-bool readyForDecoder(Bench &bench)
+// How long a lost adapter is waited for before the decoder counts as failed.
+constexpr int AdapterWaitSeconds = 60;
+
+// The port, open for the next decoder. This is the one place to wait for
+// an adapter plugged back in: a port opened directly is not watched by the
+// session, so the device is looked for here, as often as the session looks.
+bool readyForDecoder(Bench &bench, const Out &out, const EndingSignals &ending)
 {
-    return bench.engine().session().isOpen() || bench.open();
+    // A hang-up while batch waited for Enter reaches the session now.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    if (bench.engine().session().isOpen())
+        return true;
+    out.note(QStringLiteral("waiting up to %1 s for the adapter to come back\u2026").arg(AdapterWaitSeconds));
+    const QDeadlineTimer until{std::chrono::seconds{AdapterWaitSeconds}};
+    while (!until.hasExpired()) {
+        if (bench.openQuietly())
+            return true;
+        const qint64 left = until.remainingTime();
+        if (!sleepUnlessEnding(ending, int(std::min<qint64>(PortSession::LookEveryMs, left))))
+            return false;
+    }
+    tell(QStringLiteral("the adapter did not come back within %1 s.").arg(AdapterWaitSeconds));
+    return bench.open();
 }
 
 } // namespace
@@ -80,7 +102,7 @@ int batch(Bench &bench, const QByteArray &file, const Options &o, WriteLog *log,
             continue;
         }
         int result = PortTrouble;
-        if (readyForDecoder(bench)) {
+        if (readyForDecoder(bench, out, ending)) {
             // The file's values again: a read back replaced them with the last decoder's.
             bench.engine().loadLocoText(file, o.file());
             result = writeTable(bench, o.verify, log);

@@ -2,6 +2,7 @@
 
 #include "cli/options.h"
 #include "cli/output.h"
+#include "core/numbers.h"
 #include "editions/texts.h"
 #include "engine/engine.h"
 #include "engine/folders.h"
@@ -63,14 +64,19 @@ CvTable &Bench::table()
     return m_engine->table();
 }
 
+bool Bench::openQuietly()
+{
+    if (!m_engine->session().openDirectly())
+        return false;
+    m_strayBefore = m_engine->strayBytesSeen();
+    return true;
+}
+
 bool Bench::open()
 {
-    PortSession &session = m_engine->session();
-    if (session.openDirectly()) {
-        m_strayBefore = m_engine->strayBytesSeen();
+    if (openQuietly())
         return true;
-    }
-    QString reason = session.port().openFailure();
+    QString reason = m_engine->session().port().openFailure();
     if (reason == QString::fromLocal8Bit(std::strerror(EACCES)))
         reason += QStringLiteral(" (is this user in the group dialout?)");
     tell(QStringLiteral("the port %1 cannot be opened: %2.").arg(m_name, reason));
@@ -92,4 +98,20 @@ bool Bench::misaligned()
     // Also those the engine reported already, when the operation ended.
     const int seen = m_engine->strayBytesSeen();
     return std::exchange(m_strayBefore, seen) < seen;
+}
+
+Outcome Bench::readCv(int cv, int &value)
+{
+    m_view.cv = QString::number(cv);
+    m_view.value.clear();
+    const Outcome o = m_engine->readSingleCv();
+    value = wholeNumber(m_view.value).value_or(-1);
+    return o;
+}
+
+Outcome Bench::writeCv(int cv, int value)
+{
+    m_view.cv = QString::number(cv);
+    m_view.value = QString::number(value);
+    return m_engine->writeSingleCv();
 }

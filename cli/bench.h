@@ -32,11 +32,18 @@ public:
 
     // Opens the port; false, with the system's reason told, when it does not.
     bool open();
+    // The same without a word: for a look whether a lost adapter is back.
+    bool openQuietly();
     // As Quit does: the closing preamble alone, unpaced, then the port closes.
     void close();
     // Bytes beyond the answers since the port opened or the last look: the
     // answer cannot be matched to the rows.
     bool misaligned();
+
+    // One CV through the engine's single-CV operations, as the window's
+    // buttons send it: the same frames, pacing and preamble.
+    Outcome readCv(int cv, int &value);
+    Outcome writeCv(int cv, int value);
 
 private:
     TerminalView m_view;

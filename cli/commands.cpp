@@ -1,11 +1,13 @@
 #include "cli/commands.h"
 
+#include "cli/address.h"
 #include "cli/batch.h"
 #include "cli/bench.h"
 #include "cli/input.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/writelog.h"
+#include "core/cvmeaning.h"
 #include "core/numbers.h"
 #include "cvops/wholetable.h"
 #include "editions/texts.h"
@@ -26,14 +28,18 @@
 #include <algorithm>
 #include <optional>
 
-namespace {
-
-// Bytes beyond the answer: it cannot be matched to the rows.
 int strayBytesError(const QString &consequence)
 {
     tell(QStringLiteral("the interface sent more bytes than the answer has; ") + consequence);
     return WrongAnswer;
 }
+
+void tellNotTaken(int cv, int wanted, int has)
+{
+    tell(QStringLiteral("CV %1 did not take the value %2: the decoder holds %3.").arg(cv).arg(wanted).arg(has));
+}
+
+namespace {
 
 int listPorts(const Texts &edition, Out &out)
 {
@@ -141,50 +147,76 @@ int dryRun(Bench &bench, Out &out)
     return Success;
 }
 
-int getCvs(Bench &bench, const QList<int> &cvs, bool json, Out &out)
+// What each value means, in the order of values; CV 17 and 18 asked
+// together mean the long address, with CV 29's value when it was asked too.
+QStringList meanings(const Texts &texts, const QList<std::pair<int, int>> &values)
+{
+    const auto valueOf = [&values](int cv) -> std::optional<int> {
+        for (const auto &[c, v] : values) {
+            if (c == cv)
+                return v;
+        }
+        return std::nullopt;
+    };
+    QStringList found;
+    for (const auto &[cv, value] : values)
+        found << cvMeaningAmong(texts, cv, value, valueOf);
+    return found;
+}
+
+int getCvs(Bench &bench, const Options &o, Out &out)
 {
     QList<std::pair<int, int>> values;
-    for (int cv : cvs) {
-        bench.view().cv = QString::number(cv);
-        bench.view().value.clear();
-        const Outcome o = bench.engine().readSingleCv();
-        if (o != Outcome::Done)
-            return exitFor(o);
-        values.append({cv, wholeNumber(bench.view().value).value_or(-1)});
+    for (int cv : o.cvs) {
+        int value = -1;
+        const Outcome outcome = bench.readCv(cv, value);
+        if (outcome != Outcome::Done)
+            return exitFor(outcome);
+        values.append({cv, value});
     }
     if (bench.misaligned())
-        return strayBytesError(cvs.size() > 1 ? QStringLiteral("the values cannot be trusted.")
-                                              : QStringLiteral("the value cannot be trusted."));
-    if (json) {
+        return strayBytesError(values.size() > 1 ? QStringLiteral("the values cannot be trusted.")
+                                                 : QStringLiteral("the value cannot be trusted."));
+    const QStringList meaning = o.explain ? meanings(bench.engine().texts(), values) : QStringList();
+    if (o.json) {
         QJsonObject object;
-        for (const auto &[cv, value] : values)
-            object.insert(QString::number(cv), value);
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const auto &[cv, value] = values[i];
+            if (!o.explain) {
+                object.insert(QString::number(cv), value);
+                continue;
+            }
+            QJsonObject explained{{QStringLiteral("value"), value}};
+            if (!meaning[i].isEmpty())
+                explained.insert(QStringLiteral("meaning"), meaning[i]);
+            object.insert(QString::number(cv), explained);
+        }
         out.data(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
     } else if (values.size() == 1) {
+        // The value alone on the first line, as without --explain.
         out.line(QString::number(values[0].second));
+        if (!meaning.value(0).isEmpty())
+            out.line(meaning[0]);
     } else {
-        for (const auto &[cv, value] : values)
-            out.line(QStringLiteral("%1 %2").arg(cv).arg(value));
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const QString line = QStringLiteral("%1 %2").arg(values[i].first).arg(values[i].second);
+            out.line(meaning.value(i).isEmpty() ? line : line + QLatin1Char(' ') + meaning[i]);
+        }
     }
     return Success;
 }
 
 int setCv(Bench &bench, int cv, int value, bool verify)
 {
-    bench.view().cv = QString::number(cv);
-    bench.view().value = QString::number(value);
-    Outcome o = bench.engine().writeSingleCv();
+    Outcome o = bench.writeCv(cv, value);
     if (o != Outcome::Done || !verify)
         return exitFor(o);
-    bench.view().value.clear();
-    o = bench.engine().readSingleCv();
+    int has = -1;
+    o = bench.readCv(cv, has);
     if (o != Outcome::Done)
         return exitFor(o);
-    if (bench.view().value != QString::number(value)) {
-        tell(QStringLiteral("CV %1 did not take the value %2: the decoder holds %3.")
-                 .arg(cv)
-                 .arg(value)
-                 .arg(bench.view().value));
+    if (has != value) {
+        tellNotTaken(cv, value, has);
         return WrongAnswer;
     }
     return Success;
@@ -299,10 +331,7 @@ int writeTable(Bench &bench, bool verify, WriteLog *log)
             readBack = true;
             const QList<Difference> found = differences(table, wanted, order);
             for (const Difference &d : found)
-                tell(QStringLiteral("CV %1 did not take the value %2: the decoder holds %3.")
-                         .arg(d.cv)
-                         .arg(d.wanted)
-                         .arg(d.has.value_or(-1)));
+                tellNotTaken(d.cv, d.wanted, d.has.value_or(-1));
             status = found.isEmpty() ? Success : WrongAnswer;
         }
     }
@@ -361,12 +390,14 @@ int runCommand(const Options &o, Out &out, const EndingSignals &ending)
         return exitFor(Outcome::PortGone);
 
     switch (o.command) {
-    case Command::Get: return getCvs(bench, o.cvs, o.json, out);
+    case Command::Get: return getCvs(bench, o, out);
     case Command::Set: return setCv(bench, o.cvs[0], o.value, o.verify);
     case Command::Read: return readTable(bench, o, out);
     case Command::Write: return writeTable(bench, o.verify, log.isOpen() ? &log : nullptr);
     case Command::Diff: return diffTable(bench, out);
     case Command::Batch: return batch(bench, *bytes, o, log.isOpen() ? &log : nullptr, out, ending);
+    case Command::Address: return o.address == 0 ? showAddress(bench, o.json, out)
+                                                 : setAddress(bench, o.address, o.longAddress, o.verify);
     case Command::Ports: break;
     }
     return UsageOrFile;

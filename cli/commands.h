@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class Bench;
 class EndingSignals;
 class Out;
@@ -13,3 +15,9 @@ int runCommand(const Options &o, Out &out, const EndingSignals &ending);
 // names each CV that did not take; logs each CV that went out. Stopped
 // part-way, it names the CVs written and those not. Its exit status.
 int writeTable(Bench &bench, bool verify, WriteLog *log);
+
+// Bytes beyond the answer: it cannot be matched to the rows. Says so, with
+// the consequence; the exit status.
+int strayBytesError(const QString &consequence);
+// Says that a CV did not take the value written.
+void tellNotTaken(int cv, int wanted, int has);

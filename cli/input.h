@@ -14,3 +14,6 @@ bool inputReady(const EndingSignals &ending);
 // All of standard input, up to maxBytes; none when it is larger, cannot be
 // read or a signal came first.
 std::optional<QByteArray> readAllInput(const EndingSignals &ending, qint64 maxBytes);
+
+// Waits ms milliseconds; false, at once, when an ending signal comes first.
+bool sleepUnlessEnding(const EndingSignals &ending, int ms);

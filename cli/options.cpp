@@ -1,11 +1,14 @@
 #include "cli/options.h"
 
 #include "cli/output.h"
+#include "core/cvmeaning.h"
 #include "core/limits.h"
 #include "core/numbers.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,7 +21,8 @@ enum : unsigned {
     Write = 1u << int(Command::Write),
     Diff = 1u << int(Command::Diff),
     Batch = 1u << int(Command::Batch),
-    Interface = Get | Set | Read | Write | Diff | Batch,
+    Address = 1u << int(Command::Address),
+    Interface = Get | Set | Read | Write | Diff | Batch | Address,
     All = Ports | Interface,
 };
 
@@ -40,7 +44,14 @@ const CommandEntry commands[] = {
     {Command::Get, "get", "CV [CV...]", 1, Limits::MaxCvRows, "reads CVs and prints their values",
      "Reads the CVs one after the other. One CV: its value alone. Several: one line\n"
      "'CV VALUE' each, in the order given. With --format json one object:\n"
-     "{\"1\": 3, \"29\": 6}.\n"},
+     "{\"1\": 3, \"29\": 6}.\n"
+     "With --explain, what the value means in words, for CV 1-8, 17, 18 and 29: one\n"
+     "CV gives its value, then its meaning on a line of its own; several give a\n"
+     "line 'CV VALUE MEANING' each. CV 17 and 18 asked together both mean the long\n"
+     "address they make, and say when CV 29 (asked too) does not use it. With\n"
+     "--format json each CV's value becomes an object:\n"
+     "{\"29\": {\"value\": 38, \"meaning\": \"long address; ...\"}}, without \"meaning\"\n"
+     "for a CV that has none.\n"},
     {Command::Set, "set", "CV VALUE", 2, 2, "writes one CV",
      "Writes VALUE to CV, CV 7 and 8 too. With --verify it reads the CV back and\n"
      "fails when the value did not take.\n"},
@@ -68,7 +79,22 @@ const CommandEntry commands[] = {
      "'s' skips this decoder; 'q' or the end of input stops), writes the table in\n"
      "FILE as write does and prints 'decoder N: done' or 'decoder N: failed'. At the\n"
      "end, how many decoders were written, failed and skipped. Exit status 0 when\n"
-     "none failed, otherwise that of the first that failed.\n"},
+     "none failed, otherwise that of the first that failed.\n"
+     "An adapter that was lost (unplugged, switched off) is waited for before the\n"
+     "next decoder: up to 60 s, looked for every half second, said on standard\n"
+     "error; that decoder fails when it does not come back. A signal ends the wait.\n"},
+    {Command::Address, "address", "[N]", 0, 1, "reads or sets the address the decoder answers to",
+     "Without N: reads CV 29, then CV 17 and 18 when its bit 5 is set, or CV 1 when\n"
+     "it is clear, and prints the address the decoder answers to and its kind:\n"
+     "'1234 long' or '3 short'. With --format json: {\"address\": 1234, \"kind\":\n"
+     "\"long\"}. CVs that give no address (CV 1 of 0, CV 17 below 192) fail.\n"
+     "With N, from 1 to 10239: reads CV 29, then for 1 to 127 writes CV 1 = N and\n"
+     "clears bit 5 of CV 29; for 128 to 10239, or with --long, writes CV 17 = 192 +\n"
+     "N / 256, then CV 18 = N % 256, and sets bit 5. CV 29 keeps its other bits,\n"
+     "goes last, after the address it switches to, and is not written at all when\n"
+     "bit 5 is right already. With --verify it reads every CV written back and\n"
+     "names each that did not take. Nothing is sent for an N that is not a whole\n"
+     "number from 1 to 10239.\n"},
 };
 
 struct OptionEntry
@@ -85,9 +111,11 @@ const QList<OptionEntry> &optionTable()
         {{"device"}, "PATH", "the interface's serial device, e.g. /dev/ttyUSB0", Interface},
         {{"port"}, "N", "COM N of the edition's port folder, as its window", Interface},
         {{"edition"}, "en|de", "whose port folder --port and ports use (default: en)", All},
-        {{"verify"}, "", "read back what was written and compare", Set | Write | Batch},
+        {{"verify"}, "", "read back what was written and compare", Set | Write | Batch | Address},
+        {{"long"}, "", "write N as a long address (CV 17/18), also 1 to 127", Address},
+        {{"explain"}, "", "each value's meaning in words", Get},
         {{"o", "output"}, "OUT", "the file to write (default: standard output)", Read},
-        {{"format"}, "text|json", "text (default), or one JSON document", Get | Read},
+        {{"format"}, "text|json", "text (default), or one JSON document", Get | Read | Address},
         {{"log"}, "FILE", "append a CSV line for each CV written", Write | Batch},
         {{"dry-run"}, "", "open no port; list the CVs and values in sending order", Write},
         {{"q", "quiet"}, "", "no progress bar and no notes on standard error", All},
@@ -99,11 +127,11 @@ const QList<OptionEntry> &optionTable()
 
 const char exitText[] =
     "Exit status: 0 done; 1 the decoder's answer is wrong (short, silent,\n"
-    "misaligned, or a value that did not take) or diff found a difference; 2 a\n"
-    "usage or file error; 3 the port cannot be opened or the interface is not\n"
-    "ready; 128+N stopped by signal N (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP), which\n"
-    "ends the work between two frames and closes the port with the closing\n"
-    "preamble.\n";
+    "misaligned, or a value that did not take), diff found a difference or address\n"
+    "found CVs that give no address; 2 a usage or file error; 3 the port cannot be\n"
+    "opened or the interface is not ready; 128+N stopped by signal N (130 Ctrl+C,\n"
+    "143 SIGTERM, 129 SIGHUP), which ends the work between two frames and closes\n"
+    "the port with the closing preamble.\n";
 
 QCommandLineOption qtOption(const OptionEntry &o)
 {
@@ -167,6 +195,11 @@ QString commandHelp(const CommandEntry &c)
            + optionLines(bit) + QLatin1Char('\n') + QLatin1String(exitText);
 }
 
+QString addressRange()
+{
+    return QStringLiteral("an address is a whole number from 1 to %1.").arg(MaxLongAddress);
+}
+
 int usageError(const QString &text, const QString &command = QString())
 {
     tell(text);
@@ -197,6 +230,11 @@ QString typed(const QString &name)
 
 Parsed wrongFor(const CommandEntry &c, QCommandLineParser &parser)
 {
+    // "-5" reaches the parser as the short option 5: a negative address.
+    const QStringList unknown = parser.unknownOptionNames();
+    if (c.command == Command::Address && !unknown.isEmpty()
+        && std::all_of(unknown.begin(), unknown.end(), [](const QString &n) { return n.size() == 1 && n[0].isDigit(); }))
+        return finished(usageError(addressRange(), QLatin1String(c.name)));
     // An option another command takes is no typing error: say where it goes.
     for (const QString &name : parser.unknownOptionNames()) {
         for (const OptionEntry &o : optionTable()) {
@@ -330,6 +368,17 @@ Parsed parseArguments(const QStringList &arguments, Out &out)
         if (!v)
             return fail(QStringLiteral("a value is a whole number from 0 to %1.").arg(Limits::MaxValue));
         o.value = *v;
+    }
+    o.explain = isSet("explain");
+    o.longAddress = isSet("long");
+    if (c.command == Command::Address && !o.arguments.isEmpty()) {
+        const std::optional<int> n = wholeNumber(o.arguments[0]);
+        if (!n || *n < 1 || *n > MaxLongAddress)
+            return fail(addressRange());
+        o.address = *n;
+    } else if (o.longAddress || (c.command == Command::Address && o.verify)) {
+        return fail(QStringLiteral("%1 goes with an address N to write.")
+                        .arg(o.longAddress ? QStringLiteral("--long") : QStringLiteral("--verify")));
     }
     return {o, Success};
 }

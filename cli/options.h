@@ -7,7 +7,7 @@
 
 class Out;
 
-enum class Command { Ports, Get, Set, Read, Write, Diff, Batch };
+enum class Command { Ports, Get, Set, Read, Write, Diff, Batch, Address };
 
 // What the command line asks for, checked.
 struct Options
@@ -26,6 +26,9 @@ struct Options
     QString log;
     QList<int> cvs; // get and set
     int value = 0;  // set
+    bool explain = false; // get
+    int address = 0;      // address: the one to write; 0: read it
+    bool longAddress = false;
 
     // The command speaks to the interface.
     bool usesInterface() const;

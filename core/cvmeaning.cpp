@@ -95,3 +95,13 @@ QString longAddressMeaning(const Texts &t, int cv17, int cv18, std::optional<int
         meaning += QStringLiteral("; ") + t.meaningLongAddressUnused;
     return meaning;
 }
+
+QString cvMeaningAmong(const Texts &t, int cv, int value, const std::function<std::optional<int>(int)> &valueOf)
+{
+    if (cv == 17 || cv == 18) {
+        const std::optional<int> cv17 = valueOf(17), cv18 = valueOf(18);
+        if (cv17 && cv18)
+            return longAddressMeaning(t, *cv17, *cv18, valueOf(29));
+    }
+    return cvMeaning(t, cv, value);
+}

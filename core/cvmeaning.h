@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -36,3 +37,8 @@ std::optional<std::pair<int, int>> longAddressBytes(int address);
 // CV 17 and 18 together, in the edition's words: the long address, or that
 // they give none; with CV 29's value, also when the decoder does not use it.
 QString longAddressMeaning(const Texts &texts, int cv17, int cv18, std::optional<int> cv29 = std::nullopt);
+
+// What the value of a CV means beside the values of others (valueOf gives a
+// CV's value, none when it has none): CV 17 and 18 mean the long address
+// they make when both have a value, with CV 29's when it has one.
+QString cvMeaningAmong(const Texts &texts, int cv, int value, const std::function<std::optional<int>(int)> &valueOf);

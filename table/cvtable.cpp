@@ -40,17 +40,12 @@ QString CvTable::meaning(int row) const
     const std::optional<int> value = valueNumber(m_columns[Value][row]);
     if (!cv || !value)
         return {};
-    if (*cv == 17 || *cv == 18) {
-        // The value of the first row of a CV, when it has one.
-        const auto valueOf = [this](int of) -> std::optional<int> {
-            const QList<int> rows = rowsWithCv(of);
-            return rows.isEmpty() ? std::nullopt : valueNumber(m_columns[Value][rows.first()]);
-        };
-        const std::optional<int> cv17 = valueOf(17), cv18 = valueOf(18);
-        if (cv17 && cv18)
-            return longAddressMeaning(m_texts, *cv17, *cv18, valueOf(29));
-    }
-    return cvMeaning(m_texts, *cv, *value);
+    // The value of the first row of a CV, when it has one.
+    const auto valueOf = [this](int of) -> std::optional<int> {
+        const QList<int> rows = rowsWithCv(of);
+        return rows.isEmpty() ? std::nullopt : valueNumber(m_columns[Value][rows.first()]);
+    };
+    return cvMeaningAmong(m_texts, *cv, *value, valueOf);
 }
 
 QList<int> CvTable::rowsWithCv(int cv) const

@@ -109,6 +109,27 @@ struct Bench : Simulator
         }
         return args;
     }
+    // batch of lok.txt started, decoder 1 written and the prompt for decoder
+    // 2 on standard error; what it said there so far added to told.
+    bool atSecondDecoder(QProcess &p, QByteArray &told)
+    {
+        if (!writeBytes(path("lok.txt"), loco))
+            return false;
+        start(p, {"batch", "lok.txt"});
+        p.write("\n");
+        return QTest::qWaitFor(
+            [&] { return (told += p.readAllStandardError()).contains("decoder 2: put it on the programming track"); },
+            10000);
+    }
+    // The same, then the adapter pulled while batch waits for Enter.
+    bool pulledAtSecondDecoder(QProcess &p, QByteArray &told)
+    {
+        if (!atSecondDecoder(p, told))
+            return false;
+        pull();
+        return QTest::qWaitFor([this] { return (said += process.readAll()).contains("COM1 pulled"); },
+                               10000);
+    }
     // What the simulator has received since the last call, one group a line.
     QByteArray receivedSinceLast()
     {
@@ -203,6 +224,14 @@ private slots:
     void signalWhileReadingStandardInput_data();
     void signalWhileReadingStandardInput();
     void surplusByteFailsTheRead();
+    void setAddress_data();
+    void setAddress();
+    void showAddress_data();
+    void showAddress();
+    void explain_data();
+    void explain();
+    void batchWaitsForTheAdapter();
+    void signalEndsTheWaitForTheAdapter();
 };
 
 void TestCli::singleCvs()
@@ -396,6 +425,17 @@ void TestCli::errors_data()
     QTest::newRow("json into a file") << QStringList{"read", "lok.txt", "--format", "json", "-o", "out.txt"} << true << 2
                                       << QByteArray("quenrow-cli: --format json writes to standard output, so it does "
                                                     "not go with -o.\n");
+    QTest::newRow("address 0") << QStringList{"address", "0"} << true << 2
+                               << QByteArray("quenrow-cli: an address is a whole number from 1 to 10239.\n");
+    QTest::newRow("address 10240") << QStringList{"address", "10240"} << true << 2
+                                   << QByteArray("quenrow-cli: an address is a whole number from 1 to 10239.\n");
+    QTest::newRow("address abc") << QStringList{"address", "abc"} << true << 2
+                                 << QByteArray("quenrow-cli: an address is a whole number from 1 to 10239.\n");
+    QTest::newRow("address -5") << QStringList{"address", "-5"} << true << 2
+                                << QByteArray("quenrow-cli: an address is a whole number from 1 to 10239.\nTry "
+                                              "'quenrow-cli address --help'.\n");
+    QTest::newRow("address --long without N") << QStringList{"address", "--long"} << true << 2
+                                              << QByteArray("quenrow-cli: --long goes with an address N to write.\n");
     QTest::newRow("batch from standard input") << QStringList{"batch", "-"} << true << 2
                                                << QByteArray("quenrow-cli: batch waits for its lines on standard input, "
                                                              "so FILE cannot be -.\n");
@@ -1054,13 +1094,9 @@ void TestCli::batchEndsOnASignalWhileWaiting()
 {
     Bench b;
     QVERIFY(b.started);
-    QVERIFY(writeBytes(b.path("lok.txt"), loco));
     QProcess p;
-    b.start(p, {"batch", "lok.txt"});
-    p.write("\n");
     QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += p.readAllStandardError()).contains("decoder 2: put it on the programming track"),
-                             10000);
+    QVERIFY(b.atSecondDecoder(p, said));
     ::kill(pid_t(p.processId()), SIGTERM);
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitCode(), 143);
@@ -1111,6 +1147,200 @@ void TestCli::surplusByteFailsTheRead()
     QVERIFY2(r.err.endsWith("quenrow-cli: the interface sent more bytes than the answer has; the values cannot be "
                             "trusted. Nothing was written.\n"),
              r.err.constData());
+}
+
+// address N writes CV 1, or CV 17 before CV 18, then bit 5 of CV 29, which
+// it reads first and keeps otherwise; CV 29 is not written when bit 5 is
+// right already. address then reads the address back.
+void TestCli::setAddress_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("cv29");    // CV 29 before
+    QTest::addColumn<QByteArray>("writes"); // the frames after CV 29 is read
+    QTest::addColumn<int>("cv29After");
+    QTest::addColumn<QByteArray>("shown"); // address without N afterwards
+    const QByteArray to6 = preamble + frameLine(false, 29, 6), to38 = preamble + frameLine(false, 29, 38);
+    const auto shortOf = [](int n) { return preamble + frameLine(false, 1, n); };
+    const auto longOf = [](int high, int low) {
+        return preamble + frameLine(false, 17, high) + preamble + frameLine(false, 18, low);
+    };
+    QTest::newRow("1, from 6") << QStringList{"1"} << 6 << shortOf(1) << 6 << QByteArray("1 short\n");
+    QTest::newRow("1, from 38") << QStringList{"1"} << 38 << shortOf(1) + to6 << 6 << QByteArray("1 short\n");
+    QTest::newRow("3, from 6") << QStringList{"3"} << 6 << shortOf(3) << 6 << QByteArray("3 short\n");
+    QTest::newRow("3, from 38") << QStringList{"3"} << 38 << shortOf(3) + to6 << 6 << QByteArray("3 short\n");
+    QTest::newRow("127, from 6") << QStringList{"127"} << 6 << shortOf(127) << 6 << QByteArray("127 short\n");
+    QTest::newRow("127, from 38") << QStringList{"127"} << 38 << shortOf(127) + to6 << 6 << QByteArray("127 short\n");
+    QTest::newRow("128, from 6") << QStringList{"128"} << 6 << longOf(192, 128) + to38 << 38
+                                 << QByteArray("128 long\n");
+    QTest::newRow("128, from 38") << QStringList{"128"} << 38 << longOf(192, 128) << 38 << QByteArray("128 long\n");
+    QTest::newRow("1234, from 6") << QStringList{"1234"} << 6 << longOf(196, 210) + to38 << 38
+                                  << QByteArray("1234 long\n");
+    QTest::newRow("1234, from 38") << QStringList{"1234"} << 38 << longOf(196, 210) << 38 << QByteArray("1234 long\n");
+    QTest::newRow("10239, from 6") << QStringList{"10239"} << 6 << longOf(231, 255) + to38 << 38
+                                   << QByteArray("10239 long\n");
+    QTest::newRow("10239, from 38") << QStringList{"10239"} << 38 << longOf(231, 255) << 38
+                                    << QByteArray("10239 long\n");
+    QTest::newRow("3 --long, from 6") << QStringList{"3", "--long"} << 6 << longOf(192, 3) + to38 << 38
+                                      << QByteArray("3 long\n");
+    QTest::newRow("3 --long, from 38") << QStringList{"3", "--long"} << 38 << longOf(192, 3) << 38
+                                       << QByteArray("3 long\n");
+    // Read back once all are written, in the order written.
+    QTest::newRow("1234 --verify, from 6")
+        << QStringList{"1234", "--verify"} << 6
+        << longOf(196, 210) + to38 + preamble + frameLine(true, 17) + preamble + frameLine(true, 18) + preamble
+               + frameLine(true, 29)
+        << 38 << QByteArray("1234 long\n");
+    // Bits other than 5 stay as they were.
+    QTest::newRow("3, from 255") << QStringList{"3"} << 255 << shortOf(3) + preamble + frameLine(false, 29, 223)
+                                 << 223 << QByteArray("3 short\n");
+}
+
+void TestCli::setAddress()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, cv29);
+    QFETCH(QByteArray, writes);
+    QFETCH(int, cv29After);
+    QFETCH(QByteArray, shown);
+    Bench b({"--set", QStringLiteral("29=%1").arg(cv29)});
+    QVERIFY(b.started);
+    Run r = b.run(QStringList{"address"} + args);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(b.receivedSinceLast(), preamble + frameLine(true, 29) + writes + preamble);
+    r = b.run({"address"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, shown);
+    b.receivedSinceLast();
+    r = b.run({"get", "29"});
+    QCOMPARE(r.out, QByteArray::number(cv29After) + '\n');
+    b.receivedSinceLast();
+}
+
+// address without N reads CV 29, then CV 17 and 18 or CV 1, and fails when
+// they give no address.
+void TestCli::showAddress_data()
+{
+    QTest::addColumn<QStringList>("simOptions");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QList<int>>("read"); // the CVs read, in order
+    const QStringList long1234{"--set", "17=196", "--set", "18=210", "--set", "29=38", "--set", "1=3"};
+    QTest::newRow("long") << long1234 << QStringList() << 0 << QByteArray("1234 long\n") << QByteArray()
+                          << QList<int>{29, 17, 18};
+    QTest::newRow("long, json") << long1234 << QStringList{"--format", "json"} << 0
+                                << QByteArray("{\"address\":1234,\"kind\":\"long\"}\n") << QByteArray()
+                                << QList<int>{29, 17, 18};
+    QTest::newRow("short") << long1234 + QStringList{"--set", "29=6"} << QStringList() << 0 << QByteArray("3 short\n")
+                           << QByteArray() << QList<int>{29, 1};
+    QTest::newRow("short, json") << long1234 + QStringList{"--set", "29=6"} << QStringList{"--format=json"} << 0
+                                 << QByteArray("{\"address\":3,\"kind\":\"short\"}\n") << QByteArray()
+                                 << QList<int>{29, 1};
+    QTest::newRow("CV 1 of 0") << QStringList{"--set", "29=6", "--set", "1=0"} << QStringList() << 1 << QByteArray()
+                               << QByteArray("quenrow-cli: CV 29 (6) selects the short address, but CV 1 (0) is none: "
+                                             "a short address is 1 to 127.\n")
+                               << QList<int>{29, 1};
+    QTest::newRow("CV 17 of 17") << QStringList{"--set", "29=38"} << QStringList() << 1 << QByteArray()
+                                 << QByteArray("quenrow-cli: CV 29 (38) selects the long address, but CV 17 and 18 (17 "
+                                               "and 18) give none.\n")
+                                 << QList<int>{29, 17, 18};
+}
+
+void TestCli::showAddress()
+{
+    QFETCH(QStringList, simOptions);
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    QFETCH(QList<int>, read);
+    Bench b(simOptions);
+    QVERIFY(b.started);
+    const Run r = b.run(QStringList{"address"} + options);
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.out, out);
+    QByteArray sent;
+    for (int cv : read)
+        sent += preamble + frameLine(true, cv);
+    QCOMPARE(b.receivedSinceLast(), sent + preamble);
+}
+
+// get --explain: the value, then what it means, in English.
+void TestCli::explain_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("out");
+    QTest::newRow("CV 29") << QStringList{"29"} << QByteArray("38\nlong address; 28/128 speed steps; analog allowed\n");
+    QTest::newRow("a CV without a meaning") << QStringList{"300"} << QByteArray("133\n");
+    QTest::newRow("CV 17 alone") << QStringList{"17"} << QByteArray("196\nLong address, high part (with CV 18)\n");
+    QTest::newRow("several") << QStringList{"1", "17", "18", "29", "300"}
+                             << QByteArray("1 3 Short address 3\n17 196 Long address 1234\n18 210 Long address 1234\n"
+                                           "29 38 long address; 28/128 speed steps; analog allowed\n300 133\n");
+    QTest::newRow("CV 17 and 18 without CV 29")
+        << QStringList{"18", "17"} << QByteArray("18 210 Long address 1234\n17 196 Long address 1234\n");
+    QTest::newRow("json") << QStringList{"29", "300", "--format", "json"}
+                          << QByteArray("{\"29\":{\"meaning\":\"long address; 28/128 speed steps; analog allowed\","
+                                        "\"value\":38},\"300\":{\"value\":133}}\n");
+}
+
+void TestCli::explain()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, out);
+    Bench b({"--set", "1=3", "--set", "17=196", "--set", "18=210", "--set", "29=38"});
+    QVERIFY(b.started);
+    const Run r = b.run(QStringList{"get", "--explain"} + args);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, out);
+}
+
+// The adapter pulled between two decoders and plugged back in: batch says
+// that it waits for it, and writes the second decoder once it is back.
+void TestCli::batchWaitsForTheAdapter()
+{
+    Bench b({"--replug-after", "300"});
+    QVERIFY(b.started);
+    QProcess p;
+    QByteArray said;
+    QVERIFY(b.pulledAtSecondDecoder(p, said));
+    p.write("\nq\n");
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(30000));
+    said += p.readAllStandardError();
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardOutput(),
+             QByteArray("decoder 1: done\ndecoder 2: done\ndecoders: 2 written, 0 failed, 0 skipped\n"));
+    QVERIFY2(said.contains("quenrow-cli: The connection to the interface was lost (the adapter was unplugged or "
+                           "switched off). The port has been closed.\n"
+                           "quenrow-cli: waiting up to 60 s for the adapter to come back\xE2\x80\xA6\n"
+                           "quenrow-cli: decoder 3: put it on the programming track"),
+             said.constData());
+    const QByteArray write = preamble + frameLine(false, 300, 5) + frameLine(false, 2, 4) + frameLine(false, 1, 3);
+    QCOMPARE(b.receivedSinceLast(), write + write + preamble);
+}
+
+// A signal while batch waits for a lost adapter that stays out ends the
+// wait at once: that decoder failed, the summary, 128 + the signal.
+void TestCli::signalEndsTheWaitForTheAdapter()
+{
+    Bench b;
+    QVERIFY(b.started);
+    QProcess p;
+    QByteArray said;
+    QVERIFY(b.pulledAtSecondDecoder(p, said));
+    p.write("\n");
+    QTRY_VERIFY_WITH_TIMEOUT((said += p.readAllStandardError()).contains("waiting up to 60 s"), 10000);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    // Well within the 60 s the wait would last.
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 143);
+    QCOMPARE(p.readAllStandardOutput(),
+             QByteArray("decoder 1: done\ndecoder 2: failed\ndecoders: 1 written, 1 failed, 0 skipped\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

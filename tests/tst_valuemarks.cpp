@@ -3,6 +3,7 @@
 // cancels, short answers and saves. Answers come from the interface
 // simulator (quenrow-sim --stdio) and reach the window through the fake port.
 #include "tests/support/locofixtures.h"
+#include "tests/support/simulator.h"
 #include "tests/support/testsupport.h"
 
 #include "core/valuemarks.h"
@@ -252,6 +253,8 @@ private slots:
     void meaningsLeadTheTooltips();
     void toolTipTexts_data();
     void toolTipTexts();
+    void longAddressSetOnTheCommandLine_data() { addEditions(); }
+    void longAddressSetOnTheCommandLine();
     void coloursReadableInLightAndDarkThemes_data();
     void coloursReadableInLightAndDarkThemes();
     void markedGridOnScreen_data() { addEditions(); }
@@ -674,6 +677,35 @@ void TestValueMarks::meaningsLeadTheTooltips()
     for (QString &tip : tips)
         tip += QLatin1Char('\n') + rig.t.markFromFile;
     QCOMPARE(shown, tips);
+}
+
+// As a new user tries it: address 1234 set with quenrow-cli against the
+// simulator, the decoder's table read into a loco file, and that file loaded
+// into the window: CV 17 and 18 tell the address in their tooltips.
+void TestValueMarks::longAddressSetOnTheCommandLine()
+{
+    QFETCH(bool, german);
+    Simulator sim({"--set", "29=6"});
+    QVERIFY(sim.started);
+    const auto cli = [&sim](const QStringList &args) {
+        QProcess p;
+        p.start(QStringLiteral(QUENROW_CLI), args + QStringList{"--device", sim.device()});
+        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return QByteArray("failed: ") + p.readAllStandardError();
+        return p.readAllStandardOutput();
+    };
+    QCOMPARE(cli({"address", "1234", "--verify"}), QByteArray());
+    const QString table = sim.path(QStringLiteral("table.TXT"));
+    QVERIFY(writeBytes(table, "\"CV,Value,Range,Description\r\n17,0,192-231,High\r\n18,0,0-255,Low\r\n"
+                              "29,0,0-255,Config\r\n\"\r\n"));
+    const QByteArray read = cli({"read", table});
+    QCOMPARE(read, QByteArray("\"CV,Value,Range,Description\r\n17,196,192-231,High\r\n18,210,0-255,Low\r\n"
+                              "29,38,0-255,Config\r\n\"\r\n"));
+    Rig rig(german);
+    rig.load(read);
+    const QString address = german ? QStringLiteral("Lange Adresse 1234") : QStringLiteral("Long address 1234");
+    QCOMPARE(rig.toolTip(1), address + QLatin1Char('\n') + rig.t.markFromFile);
+    QCOMPARE(rig.toolTip(2), address + QLatin1Char('\n') + rig.t.markFromFile);
 }
 
 void TestValueMarks::toolTipTexts()
