@@ -910,19 +910,6 @@ QStringList commandLineExamples(const QString &mdPath, QString *error)
     return result;
 }
 
-// Examples for commands being built on another branch; they run once it is
-// merged, and then leave this list.
-const QStringList examplesNotYetRun = {
-    QStringLiteral("quenrow-cli address --port 1"),
-    QStringLiteral("quenrow-cli address 1234 --verify --port 1"),
-    QStringLiteral("quenrow-cli address 100 --long --port 1"),
-    QStringLiteral("quenrow-cli get 29 --explain --port 1"),
-    QStringLiteral("quenrow-cli address --port 1 --edition de"),
-    QStringLiteral("quenrow-cli address 1234 --verify --port 1 --edition de"),
-    QStringLiteral("quenrow-cli address 100 --long --port 1 --edition de"),
-    QStringLiteral("quenrow-cli get 29 --explain --port 1 --edition de"),
-};
-
 } // namespace
 
 void TestDocuments::helpExamplesRunAgainstTheSimulator_data()
@@ -943,11 +930,6 @@ void TestDocuments::helpExamplesRunAgainstTheSimulator()
     const QStringList examples = commandLineExamples(markdownSource(german, "help"), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY2(examples.size() >= 20, qPrintable(examples.join(QLatin1Char('\n'))));
-    for (const QString &exempt : examplesNotYetRun) {
-        if (exempt.endsWith(QLatin1String("--edition de")) == german)
-            QVERIFY2(examples.contains(exempt), qPrintable(QStringLiteral("not in the help: ") + exempt));
-    }
-
     // A home of its own; quenrow-cli copied out of the build, so that its
     // port folder is the user's, as for the installed program.
     QTemporaryDir home;
@@ -982,8 +964,6 @@ void TestDocuments::helpExamplesRunAgainstTheSimulator()
     env.insert(QStringLiteral("PATH"), root.filePath(QStringLiteral("bin")) + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
     int ran = 0;
     for (const QString &line : examples) {
-        if (examplesNotYetRun.contains(line))
-            continue;
         QProcess p;
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(root.filePath(QStringLiteral("work")));
@@ -1006,7 +986,7 @@ void TestDocuments::helpExamplesRunAgainstTheSimulator()
                  qPrintable(QStringLiteral("%1\nexit %2: %3").arg(line).arg(p.exitCode()).arg(complaint)));
         ++ran;
     }
-    QVERIFY(ran + 4 == examples.size());
+    QCOMPARE(ran, examples.size());
     sim.terminate();
     sim.waitForFinished(5000);
 }
