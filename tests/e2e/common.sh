@@ -83,11 +83,25 @@ click_twips() { xdotool mousemove $(( ox + $1 / 15 )) $(( oy + $2 / 15 )) click 
 # The program's windows other than the main one (message boxes, dialogs).
 other_windows() { xdotool search --onlyvisible --pid "$progpid" 2>/dev/null | grep -vx "$wid"; }
 no_other_windows() { [ -z "$(other_windows)" ]; }
+# The newest other window once it stays: a menu that is closing shows for a
+# moment as a window of its own, and focusing it when it is gone fails.
+settled_other_window() {
+    local w=""
+    for ((k = 0; k < 50; k++)); do
+        w=$(other_windows | tail -1)
+        if [ -n "$w" ]; then
+            sleep 0.3
+            [ "$(other_windows | tail -1)" = "$w" ] && { echo "$w"; return; }
+        else
+            sleep 0.1
+        fi
+    done
+}
 
 # A file dialog of the program: type the full path and accept.
 answer_dialog() {
-    local dlg=""
-    for ((k = 0; k < 50 && ${#dlg} == 0; k++)); do dlg=$(other_windows | tail -1); [ -n "$dlg" ] || sleep 0.1; done
+    local dlg
+    dlg=$(settled_other_window)
     [ -n "$dlg" ] || fail "no file dialog"
     sleep 0.5
     xdotool windowfocus --sync "$dlg" key ctrl+a BackSpace

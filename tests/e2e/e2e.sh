@@ -42,13 +42,9 @@ expect_log() { wait_for 5 grep -qx "$1" "$work/sim.log" || fail "simulator never
 
 # The message box: the program's other visible window; its text selected and copied.
 expect_message() {
-    local box="" text=""
-    for ((k = 0; k < 50 && ${#box} == 0; k++)); do
-        box=$(other_windows | tail -1)
-        [ -n "$box" ] || sleep 0.1
-    done
+    local box text=""
+    box=$(settled_other_window)
     [ -n "$box" ] || fail "no message box for '$1'"
-    sleep 0.3
     eval "$(xdotool getwindowgeometry --shell "$box")"
     printf '' | xclip -selection clipboard
     xdotool windowfocus --sync "$box"

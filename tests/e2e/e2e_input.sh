@@ -36,11 +36,7 @@ expect_box() { local got; for ((k = 0; k < 20; k++)); do got=$(copy_of "$1"); [ 
 type_into() { "$1"; xdotool key ctrl+a BackSpace; [ -n "$2" ] && xdotool type --delay 50 "$2"; sleep 0.2; }
 
 # The program's one other window (a dialog or a message box).
-other_window() {
-    local w=""
-    for ((k = 0; k < 50 && ${#w} == 0; k++)); do w=$(other_windows | tail -1); [ -n "$w" ] || sleep 0.1; done
-    echo "$w"
-}
+other_window() { settled_other_window; }
 
 start_xvfb
 start_program
