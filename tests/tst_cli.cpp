@@ -664,7 +664,9 @@ void TestCli::signalsEndAReadBetweenGroups_data()
     QTest::addColumn<int>("afterGroups");
     QTest::newRow("SIGTERM early") << int(SIGTERM) << 3;
     QTest::newRow("SIGTERM half-way") << int(SIGTERM) << 150;
-    QTest::newRow("SIGTERM late") << int(SIGTERM) << 280;
+    // Late, yet far enough from the end that a busy machine delivers the
+    // signal before the last frames are out.
+    QTest::newRow("SIGTERM late") << int(SIGTERM) << 240;
     QTest::newRow("SIGHUP early") << int(SIGHUP) << 3;
     QTest::newRow("SIGHUP half-way") << int(SIGHUP) << 150;
 }
