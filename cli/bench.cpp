@@ -32,7 +32,8 @@ int exitFor(Outcome outcome)
         return 128 + signal;
     switch (outcome) {
     case Outcome::Done: return Success;
-    case Outcome::ShortAnswer: return WrongAnswer;
+    case Outcome::ShortAnswer:
+    case Outcome::Mismatch: return WrongAnswer;
     case Outcome::NotReady:
     case Outcome::PortGone: return PortTrouble;
     case Outcome::Cancelled: return 128 + SIGINT;

@@ -10,6 +10,7 @@ enum class Outcome {
     PortGone,    // the port failed or went away
     Cancelled,   // the user cancelled
     ShortAnswer, // the answer stayed short of what was owed, and was taken back
+    Mismatch,    // the answer's groups did not echo the request's: nothing of it was taken
 };
 
 // Which operation runs: one at a time. An operation that a user's event

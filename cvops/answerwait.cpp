@@ -33,9 +33,11 @@ AnswerEnd awaitAnswer(PortSession &session, const Answer &answer, Desktop::Progr
             return AnswerEnd::PortGone;
         if (answer.complete())
             return AnswerEnd::Complete;
+        if (answer.failed())
+            return AnswerEnd::Mismatch;
         switch (progress.idle(AnswerSilenceMs)) {
         case Desktop::Progress::Wait::Cancelled: return AnswerEnd::Cancelled;
-        case Desktop::Progress::Wait::Quiet: return AnswerEnd::Short;
+        case Desktop::Progress::Wait::Quiet: return answer.mismatched() ? AnswerEnd::Mismatch : AnswerEnd::Short;
         case Desktop::Progress::Wait::Woken: break;
         }
     }
@@ -44,12 +46,19 @@ AnswerEnd awaitAnswer(PortSession &session, const Answer &answer, Desktop::Progr
 void endAnswer(PortSession &session, Answer &answer, CvTable &table, Desktop &desktop, const Texts &texts,
                std::unique_ptr<Desktop::Progress> progress, const AnswerResult &result)
 {
-    if (result.end == AnswerEnd::Complete || result.end == AnswerEnd::Short)
+    if (result.end == AnswerEnd::Complete || result.end == AnswerEnd::Short || result.end == AnswerEnd::Mismatch)
         session.port().checkLineErrors();
     progress.reset();
     const int owed = answer.owedInAll();
     switch (result.end) {
     case AnswerEnd::Complete:
+        // The late groups before it were no answer to this request.
+        answer.addStray(answer.staleBytes());
+        break;
+    case AnswerEnd::Mismatch:
+        withdrawAnswer(answer, table);
+        answer.close();
+        desktop.message(texts.msgAnswerMismatch, QString());
         break;
     case AnswerEnd::Short:
         withdrawAnswer(answer, table);
@@ -73,6 +82,7 @@ Outcome AnswerResult::outcome() const
 {
     switch (end) {
     case AnswerEnd::Short: return Outcome::ShortAnswer;
+    case AnswerEnd::Mismatch: return Outcome::Mismatch;
     case AnswerEnd::Cancelled: return Outcome::Cancelled;
     case AnswerEnd::PortGone: return Outcome::PortGone;
     case AnswerEnd::Complete: break;

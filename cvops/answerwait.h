@@ -19,6 +19,7 @@ bool settleAnswer(PortSession &session, Answer &answer, Desktop &desktop, const 
 enum class AnswerEnd {
     Complete,  // every byte owed has come
     Short,     // the line stayed silent for the answer silence first
+    Mismatch,  // groups that echo another request and no answer of ours after them
     Cancelled, // the user cancelled the wait
     PortGone,  // the port closed while waiting
 };
@@ -26,7 +27,8 @@ enum class AnswerEnd {
 // Keeps the progress display up and delivers events until the answer owed is
 // complete, the line stays silent for AnswerSilenceMs, the user cancels or
 // the port goes away. A slow answer is not a short one: every byte that comes
-// starts the silence anew.
+// starts the silence anew. Silence after a group that did not echo its own
+// is a mismatch, not a short answer.
 AnswerEnd awaitAnswer(PortSession &session, const Answer &answer, Desktop::Progress &progress);
 
 // How an answer ended, and how its sending went.
@@ -45,6 +47,8 @@ struct AnswerResult
 // get "no answer" (when the port went away, only those whose frame went
 // out): nothing more reaches its rows. A short answer to a
 // transmission that went out whole is reported; one cut short has had its
-// message.
+// message. A mismatched answer is taken back and reported like a short one,
+// always: it says the interface is out of step. Stale groups skipped before
+// an answer that then came whole are reported as stray bytes.
 void endAnswer(PortSession &session, Answer &answer, CvTable &table, Desktop &desktop, const Texts &texts,
                std::unique_ptr<Desktop::Progress> progress, const AnswerResult &result);

@@ -125,6 +125,9 @@ const Texts &englishTexts()
             "operation again.");
         t.msgStrayBytes = QStringLiteral(
             "Bytes from the interface that no request asked for: %1. They were ignored; no value was changed.");
+        t.msgAnswerMismatch = QStringLiteral(
+            "The interface's answer does not match the request: no value was taken. If this happens again, the "
+            "interface is out of step: switch it off and on again.");
         t.msgLastLineDropped = QStringLiteral(
             "The last line of the file was not loaded: \"%1\". A loco file ends with a line holding a single "
             "double quote (\"), and its last line is never read as a CV row. If this line is a CV row, add such "

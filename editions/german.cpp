@@ -137,6 +137,9 @@ const Texts &germanTexts()
         t.msgStrayBytes = QStringLiteral(
             "Bytes von der Schnittstelle ohne vorherige Anfrage: %1. Sie wurden nicht beachtet; "
             "kein Wert wurde geändert.");
+        t.msgAnswerMismatch = QStringLiteral(
+            "Die Antwort der Schnittstelle passt nicht zur Anfrage: Es wurde kein Wert übernommen. Tritt das "
+            "wieder auf, ist die Schnittstelle aus dem Takt geraten: Schalten Sie sie aus und wieder ein.");
         t.msgLastLineDropped = QStringLiteral(
             "Die letzte Zeile der Datei wurde nicht geladen: „%1“. Eine Lokdatei endet mit einer Zeile, die nur "
             "ein Anführungszeichen (\") enthält; ihre letzte Zeile wird nie als CV-Zeile gelesen. Wenn diese Zeile "

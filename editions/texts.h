@@ -71,6 +71,7 @@ struct Texts
     QString msgCancelledAfterSending;  // Cancel came when every byte was already out
     QString msgAnswerLength;        // %1 = bytes expected, %2 = bytes received; nothing of it was taken
     QString msgStrayBytes;          // %1 = bytes no request asked for
+    QString msgAnswerMismatch;      // the answer's groups echo another request; nothing was taken
     QString msgLastLineDropped;     // %1 = the file's last line, shortened
     QString progressSending;        // progress dialog label
     QString progressWaiting;        // ... while only an answer is awaited

@@ -44,12 +44,22 @@ void loadTable(CvTable &table)
                std::nullopt, QString());
 }
 
+// What each operation sends: read all and write all of the three rows (write
+// all from the last row up), read CV 29, write 7 to CV 29.
+const QByteArray sentBytes[] = {
+    QByteArray::fromHex("10080018" "881D0792"),
+    QByteArray::fromHex("10080018" "8C1D0091"),
+    QByteArray::fromHex("10080018" "8C01008D" "8C1D0091" "8D2C00A1"),
+    QByteArray::fromHex("10080018" "892C05A0" "881D0693" "8801038A"),
+};
+
 // What an operation of this mode asks for these rows: a read all also keeps
 // the rows' values, to take back a short answer.
 Answer::Request request(int mode, const QList<int> &rows, const CvTable &table)
 {
     Answer::Request r;
     r.mode = Answer::Mode(mode);
+    r.bytes = sentBytes[mode];
     r.rows = rows;
     r.cvText = QStringLiteral("29");
     r.valueText = QStringLiteral("7");
@@ -84,6 +94,8 @@ class TestAnswer : public QObject
 private slots:
     void decoder_data();
     void decoder();
+    void echoes_data();
+    void echoes();
     void answerEnds_data();
     void answerEnds();
     void byteTexts_data();
@@ -233,6 +245,146 @@ void TestAnswer::decoder()
     }
     if (mode == Answer::ReadSingle && complete)
         QCOMPARE(table.marks().decoderValue(2), 42);
+}
+
+// Every group must echo the command and address of the group it answers: a
+// late answer to an earlier request is skipped whole, anything else is never
+// taken as a value.
+void TestAnswer::echoes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<bool>("byteByByte");
+    QTest::addColumn<QString>("panel");      // TxtWert afterwards
+    QTest::addColumn<QStringList>("values"); // rows 1..3
+    QTest::addColumn<QStringList>("marks");
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<int>("stale");          // bytes skipped before the answer
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<int>("stray");
+
+    const int RA = Answer::ReadAll, WA = Answer::WriteAll;
+    const int RS = Answer::ReadSingle, WS = Answer::WriteSingle;
+    const QStringList fileValues = {"3", "6", "5"};
+    const QStringList fileMarks = {"file", "file", "file"};
+    const QStringList read = {"11", "6", "33"};
+    const QStringList readMarks = {"different", "same", "different"};
+    const QStringList readSingleMarks = {"file", "different", "file"};
+    // A read of CV 5 that answered 200 too late for its own operation.
+    const QByteArray lateCv5 = QByteArray::fromHex("10080018" "8C05C849");
+
+    QTest::newRow("read single, every group echoes its own")
+        << RS << readSingleAnswer << false << "42" << fileValues << readSingleMarks << true << 0 << false << 0;
+    QTest::newRow("read single, check bytes differ")
+        << RS << QByteArray::fromHex("10080000" "8C1D2A00") << true << "42" << fileValues << readSingleMarks
+        << true << 0 << false << 0;
+    QTest::newRow("read single, CV 5's late answer first")
+        << RS << lateCv5 + readSingleAnswer << false << "42" << fileValues << readSingleMarks << true << 8
+        << false << 0;
+    QTest::newRow("read single, CV 5's late answer first, byte by byte")
+        << RS << lateCv5 + readSingleAnswer << true << "42" << fileValues << readSingleMarks << true << 8
+        << false << 0;
+    QTest::newRow("read single, CV 5's late answer alone")
+        << RS << lateCv5 << false << "-" << fileValues << fileMarks << false << 8 << false << 0;
+    QTest::newRow("read single, the echo names CV 30")
+        << RS << QByteArray::fromHex("10080018" "8C1EC852") << true << "-" << fileValues << fileMarks << false
+        << 8 << false << 0;
+    QTest::newRow("read single, the preamble's echo is wrong")
+        << RS << QByteArray::fromHex("10090019" "8C1D2ABB") << false << "-" << fileValues << fileMarks << false
+        << 8 << false << 0;
+    QTest::newRow("read single, the preamble's echo is a read frame's")
+        << RS << QByteArray::fromHex("8C1D0091" "8C1D2ABB") << false << "-" << fileValues << fileMarks << false
+        << 8 << false << 0;
+    // Two bytes 10 08 left in the interface: it answers 10 08 10 08 and
+    // 00 18 8C 1D, and 8C, the command, would be taken as the value 140.
+    QTest::newRow("read single, the interface out of step by two bytes")
+        << RS << QByteArray::fromHex("10081008" "00188C1D") << true << "-" << fileValues << fileMarks << false
+        << 8 << false << 0;
+    // Whole groups are skipped, never single bytes.
+    QTest::newRow("read single, its answer two bytes late")
+        << RS << QByteArray::fromHex("1008") + readSingleAnswer << false << "-" << fileValues << fileMarks << false
+        << 8 << false << 0;
+    QTest::newRow("read single, whole groups out of step, its answer after them")
+        << RS << QByteArray::fromHex("10081008" "00188C1D") + readSingleAnswer << false << "42" << fileValues
+        << readSingleMarks << true << 8 << false << 0;
+    QTest::newRow("read single, noise longer than any answer")
+        << RS << QByteArray(4 * 1025 + 12, '\x5A') << false << "-" << fileValues << fileMarks << false
+        << 4 * 1025 << true << 8;
+    QTest::newRow("read all, CV 5's late answer first")
+        << RA << lateCv5 + readAllAnswer << false << "-" << read << readMarks << true << 8 << false << 0;
+    QTest::newRow("read all, CV 5's late answer first, byte by byte")
+        << RA << lateCv5 + readAllAnswer << true << "-" << read << readMarks << true << 8 << false << 0;
+    // The second group names CV 30 and carries 200: not even row 1's value
+    // is kept once the answer is known not to fit.
+    QTest::newRow("read all, the second group names CV 30")
+        << RA << QByteArray::fromHex("10080018" "8C010B86" "8C1EC852" "8D2C2180") << false << "-"
+        << fileValues << fileMarks << false << 16 << false << 0;
+    // Byte by byte, row 1 shows its own value until the second group comes;
+    // the end takes it back (answerEnds).
+    QTest::newRow("read all, the second group names CV 30, byte by byte")
+        << RA << QByteArray::fromHex("10080018" "8C010B86" "8C1EC852" "8D2C2180") << true << "-"
+        << QStringList{"11", "6", "5"} << QStringList{"different", "file", "file"} << false << 16 << false << 0;
+    QTest::newRow("read all, a read frame answered by a write's echo")
+        << RA << QByteArray::fromHex("10080018" "8801038A" "8C1D0697" "8D2C2180") << false << "-" << fileValues
+        << fileMarks << false << 16 << false << 0;
+    QTest::newRow("write all, the first echo names CV 301")
+        << WA << QByteArray::fromHex("10080018" "892D05A1" "881D0693" "8801038A") << false << "-" << fileValues
+        << fileMarks << false << 16 << false << 0;
+    QTest::newRow("write single, the echo names CV 30")
+        << WS << QByteArray::fromHex("10080018" "881E0791") << false << "-" << fileValues << fileMarks << false
+        << 8 << false << 0;
+    QTest::newRow("write single, the data byte differs")
+        << WS << QByteArray::fromHex("10080018" "881D0993") << false << "7" << QStringList{"3", "7", "5"}
+        << QStringList{"file", "written", "file"} << true << 0 << false << 0;
+}
+
+void TestAnswer::echoes()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, stream);
+    QFETCH(bool, byteByByte);
+    QFETCH(QString, panel);
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, marks);
+    QFETCH(bool, complete);
+    QFETCH(int, stale);
+    QFETCH(bool, failed);
+    QFETCH(int, stray);
+
+    RowsView view;
+    CvTable table(englishTexts(), view);
+    loadTable(table);
+    view.cv = view.value = view.binary = untouched;
+    const bool single = mode == Answer::ReadSingle || mode == Answer::WriteSingle;
+    const QList<int> rows = single ? QList<int>{2} : mode == Answer::ReadAll ? QList<int>{1, 2, 3} : QList<int>{3, 2, 1};
+    Answer answer;
+    answer.start(request(mode, rows, table));
+    answer.sent(int(answer.request().bytes.size()), true);
+    int taken = 0;
+    for (qsizetype at = 0; at < stream.size(); at += byteByByte ? 1 : stream.size()) {
+        const QByteArray piece = stream.mid(at, byteByByte ? 1 : stream.size());
+        const Answer::Taken t = answer.take(piece);
+        QCOMPARE(t.owned + t.stray, int(piece.size()));
+        taken += t.owned;
+        Bildschirmausgabe(answer, t, table, view);
+    }
+    QCOMPARE(view.value, panel);
+    if (panel == untouched)
+        QCOMPARE(view.binary, untouched);
+    QCOMPARE(table.values().mid(1, 3), values);
+    QCOMPARE(shownMarks(table), marks);
+    QCOMPARE(answer.complete(), complete);
+    QCOMPARE(answer.staleBytes(), stale);
+    QCOMPARE(answer.mismatched(), stale > 0);
+    QCOMPARE(answer.failed(), failed);
+    QCOMPARE(answer.strayBytes(), stray);
+    QCOMPARE(taken, int(stream.size()) - stray);
+    // Whatever came, the answer holds no group that names another CV.
+    const QByteArray asked = answer.request().bytes;
+    for (qsizetype at = 0; at + 4 <= answer.received().size(); at += 4)
+        QCOMPARE(answer.received().mid(at, 2), asked.mid(at, 2));
+    if (!complete)
+        QVERIFY(answer.owed() > 0 || failed);
 }
 
 // How an answer ends: taken back when short, its unanswered rows marked

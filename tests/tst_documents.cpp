@@ -273,6 +273,7 @@ const Field messages[] = {
     {"msgCancelledAfterSending", &Texts::msgCancelledAfterSending},
     {"msgAnswerLength", &Texts::msgAnswerLength},
     {"msgStrayBytes", &Texts::msgStrayBytes},
+    {"msgAnswerMismatch", &Texts::msgAnswerMismatch},
     {"msgLastLineDropped", &Texts::msgLastLineDropped},
     {"progressSending", &Texts::progressSending},
     {"progressWaiting", &Texts::progressWaiting},

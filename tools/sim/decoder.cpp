@@ -67,8 +67,11 @@ Group Decoder::answer(const Group &g)
         return g;
     }
     if (command >= 0x8C && command <= 0x8F) {
-        const auto value = static_cast<unsigned char>(m_values[size_t((command - 0x8C) * 256 + g[1])]);
-        return {g[0], g[1], value, static_cast<unsigned char>(g[0] ^ g[1] ^ value)};
+        const int page = command - 0x8C;
+        const bool wrong = page * 256 + g[1] == m_wrongEcho;
+        const auto address = static_cast<unsigned char>(wrong ? (g[1] + 1) & 0xFF : g[1]);
+        const auto value = static_cast<unsigned char>(m_values[size_t(page * 256 + address)]);
+        return {g[0], address, value, static_cast<unsigned char>(g[0] ^ address ^ value)};
     }
     return g; // preamble and anything unknown: echoed
 }

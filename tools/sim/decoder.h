@@ -23,6 +23,8 @@ public:
     void set(int cv, int value) { m_values[size_t(cv)] = value; }
     // Writes to the CV are answered but do not take, as on a decoder that refuses them.
     void stick(int cv) { m_stuck.push_back(cv); }
+    // A read of the CV is answered as if it asked for the next CV of its page.
+    void echoWrongly(int cv) { m_wrongEcho = cv; }
 
     // The answer to one received group: the preamble, write frames and
     // anything unknown are echoed (writes are stored), a read frame gets
@@ -32,4 +34,5 @@ public:
 private:
     std::array<int, 1024> m_values;
     std::vector<int> m_stuck;
+    int m_wrongEcho = -1;
 };

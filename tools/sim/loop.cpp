@@ -56,7 +56,7 @@ bool isDue(long long due)
 
 Loop::Loop(const Options &o, Decoder &decoder, std::FILE *log)
     : m_o(o), m_decoder(decoder), m_log(log), m_link(o.dir + "/COM" + std::to_string(o.com)),
-      m_strayDue(dueIn(o.strayAfterMs)), m_pullDue(dueIn(o.pullAfterMs))
+      m_pending(o.leftOver), m_strayDue(dueIn(o.strayAfterMs)), m_pullDue(dueIn(o.pullAfterMs))
 {
 }
 
@@ -207,6 +207,8 @@ void Loop::answerGroup(const Group &g, Bytes &out)
         std::fflush(m_log);
     }
     m_groupInTransmission = isPreamble(g) ? 1 : m_groupInTransmission + 1;
+    if (isPreamble(g))
+        ++m_transmission;
     if (m_o.silent) {
         std::cout << "<- " << received << std::endl;
         return;
@@ -219,8 +221,10 @@ void Loop::answerGroup(const Group &g, Bytes &out)
         reply.push_back(0xEE);
     std::cout << "<- " << received << "  -> " << hexOf(reply.data(), reply.size()) << std::endl;
     sleepMs(m_o.delayMs);
-    if (m_o.latencyMs > 0)
-        m_late.emplace_back(nowNs() + m_o.latencyMs * 1000000LL, reply);
+    const int lateMs = m_transmission == m_o.lateTransmission ? m_o.lateMs : m_o.latencyMs;
+    // An answer never overtakes one held back before it.
+    if (lateMs > 0 || !m_late.empty())
+        m_late.emplace_back(nowNs() + lateMs * 1000000LL, reply);
     else
         out.insert(out.end(), reply.begin(), reply.end());
 }

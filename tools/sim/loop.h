@@ -50,6 +50,7 @@ private:
     Line m_line;
     Bytes m_pending; // received, not yet a whole group
     int m_groupInTransmission = 0; // the preamble starts a transmission as group 1
+    int m_transmission = 0; // transmissions since the start, each begun by the preamble
     // Answers held back by the latency: when each is due, in order.
     std::deque<std::pair<long long, Bytes>> m_late;
     long long m_strayDue = -1; // -1: none due

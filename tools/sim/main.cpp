@@ -25,6 +25,8 @@ bool makeDecoder(const Options &o, Decoder &decoder)
         decoder.set(cv, value);
     for (int cv : o.stuck)
         decoder.stick(cv);
+    if (o.wrongEcho >= 0)
+        decoder.echoWrongly(o.wrongEcho);
     return true;
 }
 

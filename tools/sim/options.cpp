@@ -27,6 +27,13 @@ const char usageText[] =
     "  --pace         send at the pace of a 9600-baud line (about 1 ms a byte)\n"
     "  --delay-ms MS  a slow interface: wait MS before answering each group\n"
     "  --latency-ms MS  answer each group MS after it came, without holding up the next\n"
+    "  --late N       answer the N-th transmission (the first is 1; each starts with the\n"
+    "                 preamble) --late-ms MS late; later answers wait behind it\n"
+    "  --late-ms MS   how late (default 0)\n"
+    "  --wrong-echo CV  a read of the CV is answered as one of the next CV on its\n"
+    "                 page: that CV's address and value\n"
+    "  --left-over HEX  bytes left in the interface before the start, as by another\n"
+    "                 program: every group it takes from then on is out of step\n"
     "  --drop-byte G  answer short: in every transmission, the answer to its G-th group\n"
     "                 (the preamble is group 1) lacks its last byte\n"
     "  --extra-byte G answer long: ... is followed by one surplus byte (EE)\n"
@@ -98,6 +105,8 @@ bool parseValued(const std::string &name, const std::string &v, Options &o)
         {"--drop-byte", &o.dropByte, 1},
         {"--extra-byte", &o.extraByte, 1},
         {"--latency-ms", &o.latencyMs, 0},
+        {"--late", &o.lateTransmission, 1},
+        {"--late-ms", &o.lateMs, 0},
         {"--stray-after", &o.strayAfterMs, 0},
         {"--pull-after", &o.pullAfterMs, 0},
         {"--replug-after", &o.replugAfterMs, 0},
@@ -114,6 +123,10 @@ bool parseValued(const std::string &name, const std::string &v, Options &o)
         return parseStuck(v, o);
     if (name == "--stray")
         return parseHex(v, o.stray);
+    if (name == "--left-over")
+        return parseHex(v, o.leftOver);
+    if (name == "--wrong-echo")
+        return parseInt(v, o.wrongEcho) && o.wrongEcho >= 0 && o.wrongEcho < 1024;
     return false;
 }
 

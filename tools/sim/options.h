@@ -18,6 +18,10 @@ struct Options {
     bool silent = false;
     bool stdio = false;
     int latencyMs = 0;
+    int lateTransmission = 0; // answered lateMs late, counted from 1; 0: none
+    int lateMs = 0;
+    int wrongEcho = -1; // a read of this CV echoes the next address; -1: none
+    std::vector<unsigned char> leftOver; // held at the start, as part of a group
     std::vector<unsigned char> stray{0x5A, 0x5A, 0x5A, 0x5A};
     int strayAfterMs = -1;
     int pullAfterMs = -1;
