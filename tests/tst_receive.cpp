@@ -36,6 +36,15 @@ namespace {
 
 // An engine whose port is open, delivering receive events; the start-up
 // table with Zeilenzahl rows.
+// Bytes whose value is their 1-based position: byte k holds k.
+QByteArray numbered(int count)
+{
+    QByteArray b;
+    for (int k = 1; k <= count; ++k)
+        b += char(k);
+    return b;
+}
+
 struct Rig
 {
     explicit Rig(bool german = false, int rows = 20) : tw(editionTexts(german))
@@ -44,11 +53,13 @@ struct Rig
         tw.table().TabelleAnlegen(rows);
     }
     // An operation of this mode has sent `sent` bytes for these rows and awaits their answer.
-    void awaits(Answer::Mode mode, const QList<int> &rows, int sent)
+    // It sent `bytes`; by default those the numbered answer echoes.
+    void awaits(Answer::Mode mode, const QList<int> &rows, int sent, const QByteArray &bytes = QByteArray())
     {
         Answer::Request request;
         request.mode = mode;
         request.rows = rows;
+        request.bytes = bytes.isNull() ? numbered(sent) : bytes;
         if (mode == Answer::ReadAll) {
             for (int row : rows)
                 request.valuesBefore << tw.table().value(row);
@@ -86,15 +97,6 @@ struct Rig
     EngineRig tw;
 };
 
-// Bytes whose value is their 1-based position: byte k holds k.
-QByteArray numbered(int count)
-{
-    QByteArray b;
-    for (int k = 1; k <= count; ++k)
-        b += char(k);
-    return b;
-}
-
 const QString blank = QStringLiteral("    ");
 
 } // namespace
@@ -127,7 +129,7 @@ void TestReceive::readSingle()
     QFETCH(QStringList, shown);
     QFETCH(QStringList, binary);
     Rig rig;
-    rig.awaits(Answer::ReadSingle, {}, 8);
+    rig.awaits(Answer::ReadSingle, {}, 8, QByteArray::fromHex("10080018" "8C1D0091"));
     int at = 0;
     for (int i = 0; i < pieces.size(); ++i) {
         rig.tw.port->receive(answer.mid(at, pieces[i]));

@@ -76,6 +76,7 @@ private:
         Answer::Request r;
         r.mode = Answer::ReadSingle;
         r.anzahl = 1;
+        r.bytes = bytes; // echoed as sent
         rig.answer().start(r);
         rig.answer().sent(int(bytes.size()), true);
         rig.answer().take(bytes);

@@ -518,6 +518,8 @@ void TestWindowOps::readAllRepaintsOnlyWhatChanged()
     request.anzahl = 41;
     request.rows = rows;
     request.valuesBefore = tw.table().values().mid(1, 40);
+    // What the numbered answer below echoes.
+    request.bytes = numbered(4 * 41);
     tw.answer().start(request);
     tw.answer().sent(4 * 41, true);
     tw.window->show();
