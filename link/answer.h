@@ -101,7 +101,7 @@ public:
     int owedInAll() const { return m_started ? m_owed : 0; }
     int owed() const { return m_started && !m_failed ? qMax(0, m_owed - int(m_received.size())) : 0; }
     // Every frame is out and every byte owed for them has come.
-    bool complete() const { return m_sendingDone && owed() == 0; }
+    bool complete() const { return m_sendingDone && !m_failed && owed() == 0; }
     // What still comes is swallowed and reaches no row: the user cancelled
     // it, or loaded another table.
     void abandon() { m_abandoned = true; }
