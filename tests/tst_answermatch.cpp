@@ -14,6 +14,7 @@
 #include <QProcess>
 
 #include <csignal>
+#include <utility>
 
 namespace {
 
@@ -189,7 +190,16 @@ void TestAnswerMatch::leftoversBeforeATransmission()
     QFETCH(QString, panel);
     EngineRig rig(englishTexts());
     rig.openPort();
-    rig.port->answerGroup = FakeSerialPort::interfaceAnswer;
+    // The interface answers once everything is out, while the operation waits.
+    bool answered = false;
+    rig.desktop->onIdle = [&](int) {
+        if (std::exchange(answered, true))
+            return;
+        QByteArray answer;
+        for (qsizetype at = 0; at + 4 <= rig.port->written.size(); at += 4)
+            answer += FakeSerialPort::interfaceAnswer(rig.port->written.mid(at, 4));
+        rig.port->receive(answer);
+    };
     rig.table().load(4,
                      QList<CvTable::RowTexts>{{"CV", "Value", "Range", "Description"},
                                               {"1", "3", "1-127", ""},
