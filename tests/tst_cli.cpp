@@ -223,6 +223,7 @@ private slots:
     void batchEndsOnASignalWhileWaiting();
     void signalWhileReadingStandardInput_data();
     void signalWhileReadingStandardInput();
+    void surplusByteFailsTheRead_data();
     void surplusByteFailsTheRead();
     void setAddress_data();
     void setAddress();
@@ -1138,17 +1139,33 @@ void TestCli::signalWhileReadingStandardInput()
 
 // An answer one byte too long cannot be matched to its rows: read fails and
 // writes nothing, though the engine has reported the byte already.
+// A surplus byte after the whole answer makes it untrustworthy; one inside
+// it moves the later groups off their frames, so none of them is taken.
+void TestCli::surplusByteFailsTheRead_data()
+{
+    QTest::addColumn<QString>("afterGroup");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("after the last answer")
+        << "4"
+        << QByteArray("quenrow-cli: the interface sent more bytes than the answer has; the values cannot be "
+                      "trusted. Nothing was written.\n");
+    QTest::newRow("inside the answer")
+        << "3"
+        << QByteArray("quenrow-cli: The interface's answer does not match the request: no value was taken. If this "
+                      "happens again, the interface is out of step: switch it off and on again.\n");
+}
+
 void TestCli::surplusByteFailsTheRead()
 {
-    Bench b({"--extra-byte", "3"});
+    QFETCH(QString, afterGroup);
+    QFETCH(QByteArray, message);
+    Bench b({"--extra-byte", afterGroup});
     QVERIFY(b.started);
     QVERIFY(writeBytes(b.path("lok.txt"), loco));
     const Run r = b.run({"read", "lok.txt"});
     QCOMPARE(r.status, 1);
     QCOMPARE(r.out, QByteArray());
-    QVERIFY2(r.err.endsWith("quenrow-cli: the interface sent more bytes than the answer has; the values cannot be "
-                            "trusted. Nothing was written.\n"),
-             r.err.constData());
+    QVERIFY2(r.err.endsWith(message), r.err.constData());
 }
 
 // address N writes CV 1, or CV 17 before CV 18, then bit 5 of CV 29, which

@@ -119,15 +119,15 @@ void TestFaults::answerFaults_data()
                                << QStringList{t.msgAnswerLength.arg(12).arg(0)};
     QTest::newRow("whole answer") << good << QList<int>{12} << QStringList{"7", "9"} << QStringList{};
     QTest::newRow("random pieces") << good << QList<int>{1, 5, 2, 4} << QStringList{"7", "9"} << QStringList{};
-    // Its content is not judged: the third byte of each group is the value.
+    // Groups that echo nothing of the request are no answer: no value is taken.
     QTest::newRow("garbage") << QByteArray::fromHex("F0F1F2F3F4F5F6F7F8F9FAFB") << QList<int>{7, 5}
-                             << QStringList{"246", "250"} << QStringList{};
-    QTest::newRow("too few bytes") << QByteArray::fromHex("A0A1A2A3A4A5A6A7A8A9") << QList<int>{6, 4}
-                                   << QStringList{"3", "6"} << QStringList{t.msgAnswerLength.arg(12).arg(10)};
-    QByteArray surplus;
-    for (int i = 0; i < 40; ++i)
-        surplus += char(i);
-    QTest::newRow("too many bytes") << surplus << QList<int>{3, 37} << QStringList{"6", "10"}
+                             << QStringList{"3", "6"} << QStringList{t.msgAnswerMismatch};
+    QTest::newRow("too few bytes") << good.left(10) << QList<int>{6, 4} << QStringList{"3", "6"}
+                                   << QStringList{t.msgAnswerLength.arg(12).arg(10)};
+    QByteArray surplus = good;
+    for (int i = 0; i < 28; ++i)
+        surplus += char(0x40 + i);
+    QTest::newRow("too many bytes") << surplus << QList<int>{3, 37} << QStringList{"7", "9"}
                                     << QStringList{t.msgStrayBytes.arg(28)};
 }
 
@@ -241,7 +241,7 @@ void TestFaults::wholeTableAnswerEnds_data()
     QTest::addColumn<bool>("german");
     QTest::addColumn<bool>("write");
     QTest::addColumn<QStringList>("simOptions");
-    QTest::addColumn<int>("received"); // -1: a whole answer
+    QTest::addColumn<int>("received"); // -1: a whole answer; -2: one that does not match
     QTest::addColumn<int>("stray");
     QTest::addColumn<QStringList>("shown"); // empty: not judged
     for (bool german : {false, true}) {
@@ -262,11 +262,10 @@ void TestFaults::wholeTableAnswerEnds_data()
                 << german << write << QStringList{"--drop-byte", "3", "--delay-ms", "60"} << 11 << 0 << file;
             QTest::addRow("%s %s, a surplus byte at the end", ed, op)
                 << german << write << QStringList{"--extra-byte", "3"} << -1 << 1 << read({"77", "99"});
-            // The count is reached a byte early: a byte inserted inside an
-            // answer cannot be told from one after it. The late byte is stray.
+            // A byte inserted inside the answer moves every later group off
+            // its frame: none echoes its own, so none is taken.
             QTest::addRow("%s %s, a surplus byte after the first answer", ed, op)
-                << german << write << QStringList{"--extra-byte", "1", "--delay-ms", "20"} << -1 << 1
-                << (write ? file : QStringList{});
+                << german << write << QStringList{"--extra-byte", "1", "--delay-ms", "20"} << -2 << 0 << file;
         }
     }
 }
@@ -284,12 +283,15 @@ void TestFaults::wholeTableAnswerEnds()
     QVERIFY(w.ready);
     write ? w.engine->writeAllCvs() : w.engine->readAllCvs();
     // The operation has waited: its answer is in, or has been taken back.
-    QCOMPARE(w.answer().received().size(), received < 0 ? 12 : received);
+    if (received != -2)
+        QCOMPARE(w.answer().received().size(), received < 0 ? 12 : received);
     if (!shown.isEmpty())
         QCOMPARE(values(w.table()), shown);
     QStringList expected;
     if (received >= 0)
         expected << t.msgAnswerLength.arg(12).arg(received);
+    if (received == -2)
+        expected << t.msgAnswerMismatch;
     if (stray > 0)
         expected << t.msgStrayBytes.arg(stray);
     // A stray byte that comes after the operation ended is reported once the
