@@ -149,20 +149,58 @@ const Texts &englishTexts()
 
         t.meaningShortAddress = QStringLiteral("Short address %1");
         t.meaningNoShortAddress = QStringLiteral("No valid short address (a short address is 1 to 127)");
+        t.decimalSeparator = QStringLiteral(".");
         t.meaningStartVoltage = QStringLiteral("Start voltage");
-        t.meaningAcceleration = QStringLiteral("Acceleration rate");
-        t.meaningDeceleration = QStringLiteral("Deceleration rate");
+        t.meaningAcceleration = QStringLiteral("Acceleration");
+        t.meaningDeceleration = QStringLiteral("Deceleration");
         t.meaningTopVoltage = QStringLiteral("Top voltage");
         t.meaningMidVoltage = QStringLiteral("Mid voltage");
+        t.meaningForwardTrim = QStringLiteral("Forward trim");
+        t.meaningReverseTrim = QStringLiteral("Reverse trim");
+        t.meaningShareOf255 = QStringLiteral("%1: %2 % of full voltage (%3/255)");
+        t.meaningShareOf128 = QStringLiteral("%1: %2 % of the drive level (%3/128)");
+        t.meaningNotUsed = QStringLiteral("%1: not used (%2)");
+        t.meaningMomentum = QStringLiteral("%1: %2 s between standstill and full speed");
+        t.meaningNoMomentum = QStringLiteral("%1: none (0)");
+        t.meaningPerStep = QStringLiteral("%1 s per speed step at %2 speed steps");
+        t.meaningPerStepBoth = QStringLiteral("%1 s per speed step at 28 speed steps, %2 s at 14");
         t.meaningVersion = QStringLiteral("Manufacturer version number: %1 (read only)");
         t.meaningManufacturer = QStringLiteral(
-            "Manufacturer ID %1 (read only; writing 8 to this CV resets most decoders to factory settings)");
+            "Manufacturer ID %1: %2 (read only; writing 8 to this CV resets most decoders to factory settings)");
+        t.meaningManufacturerUnknown = QStringLiteral("not on the list");
+        t.meaningLockKey = QStringLiteral(
+            "Decoder lock: key %1 (the decoder answers programming while CV 15 equals CV 16)");
+        t.meaningLockId = QStringLiteral(
+            "Decoder lock: ID %1 (the decoder answers programming while CV 15 equals CV 16)");
+        t.meaningUnlocked = QStringLiteral("Decoder lock: unlocked (CV 15 and CV 16 are both %1)");
+        t.meaningLocked = QStringLiteral(
+            "Decoder lock: locked: the decoder will not answer programming (CV 15 is %1, CV 16 is %2; "
+            "writing %2 to CV 15 unlocks it)");
         t.meaningLongAddressHigh = QStringLiteral("Long address, high part (with CV 18)");
         t.meaningLongAddressLow = QStringLiteral("Long address, low part (with CV 17)");
         t.meaningLongAddress = QStringLiteral("Long address %1");
         t.meaningNoLongAddress = QStringLiteral(
             "No valid long address (CV 17 must be 192 to 231, and the address 1 to 10239)");
         t.meaningLongAddressUnused = QStringLiteral("not in use: CV 29 selects the short address (CV 1)");
+        t.meaningConsist = QStringLiteral("Consist address %1");
+        t.meaningConsistReversed = QStringLiteral("Consist address %1, direction reversed");
+        t.meaningNoConsist = QStringLiteral("Not in a consist");
+        t.meaningConsistFunctions = QStringLiteral("Functions under the consist address: %1");
+        t.meaningNoKeys = QStringLiteral("none");
+        t.meaningKeyF0Forward = QStringLiteral("F0 forward");
+        t.meaningKeyF0Reverse = QStringLiteral("F0 reverse");
+        t.meaningSpeedTableUnused = QStringLiteral("Speed table: not used (%1)");
+        t.meaningSpeedTableStraight = QStringLiteral("Speed table: straight line");
+        t.meaningSpeedTableFactory = QStringLiteral("Speed table: factory table %1");
+        t.meaningSpeedTableMidStep = QStringLiteral("Speed table: mid speed at speed step %1 of 28");
+        t.meaningSpeedTableUndefined = QStringLiteral(
+            "Speed table: %1 is no value the NMRA defines; the mid speed stays at speed step 14 of 28");
+        t.meaningOutput = QStringLiteral("Function mapping: %1 switches output %2");
+        t.meaningOutputs = QStringLiteral("Function mapping: %1 switches outputs %2");
+        t.meaningNoOutput = QStringLiteral("Function mapping: %1 switches no output");
+        t.meaningUserStep = QStringLiteral("User speed table, speed step %1");
+        t.meaningUserTableInUse = QStringLiteral("in use: CV 29 selects the user speed table");
+        t.meaningUserTableUnused = QStringLiteral("not in use: CV 29 selects CV 2, 5 and 6");
         t.meaningCv29ShortAddress = QStringLiteral("short address");
         t.meaningCv29LongAddress = QStringLiteral("long address");
         t.meaningCv29SpeedSteps14 = QStringLiteral("14 speed steps");
@@ -172,7 +210,8 @@ const Texts &englishTexts()
         t.meaningCv29RailCom = QStringLiteral("RailCom on");
         t.meaningCv29SpeedTable = QStringLiteral("user speed table");
         t.meaningCv29Bit6 = QStringLiteral("bit 6 set (reserved)");
-        t.meaningCv29Accessory = QStringLiteral("accessory decoder");
+        t.meaningCv29Accessory = QStringLiteral(
+            "Accessory decoder: the other bits are its own settings, not a loco's");
         return t;
     }();
     return t;

@@ -163,21 +163,61 @@ const Texts &germanTexts()
 
         t.meaningShortAddress = QStringLiteral("Kurze Adresse %1");
         t.meaningNoShortAddress = QStringLiteral("Keine gültige kurze Adresse (zulässig sind 1 bis 127)");
+        t.decimalSeparator = QStringLiteral(",");
         t.meaningStartVoltage = QStringLiteral("Anfahrspannung");
-        t.meaningAcceleration = QStringLiteral("Beschleunigung (Anfahrverzögerung)");
+        t.meaningAcceleration = QStringLiteral("Anfahrverzögerung");
         t.meaningDeceleration = QStringLiteral("Bremsverzögerung");
-        t.meaningTopVoltage = QStringLiteral("Maximalspannung (Höchstgeschwindigkeit)");
-        t.meaningMidVoltage = QStringLiteral("Mittenspannung");
+        t.meaningTopVoltage = QStringLiteral("Höchstgeschwindigkeit");
+        t.meaningMidVoltage = QStringLiteral("Mittlere Geschwindigkeit");
+        t.meaningForwardTrim = QStringLiteral("Trimmung vorwärts");
+        t.meaningReverseTrim = QStringLiteral("Trimmung rückwärts");
+        t.meaningShareOf255 = QStringLiteral("%1: %2 % der vollen Spannung (%3/255)");
+        t.meaningShareOf128 = QStringLiteral("%1: %2 % der Fahrspannung (%3/128)");
+        t.meaningNotUsed = QStringLiteral("%1: nicht verwendet (%2)");
+        t.meaningMomentum = QStringLiteral("%1: %2 s zwischen Stillstand und voller Fahrt");
+        t.meaningNoMomentum = QStringLiteral("%1: keine (0)");
+        t.meaningPerStep = QStringLiteral("%1 s je Fahrstufe bei %2 Fahrstufen");
+        t.meaningPerStepBoth = QStringLiteral("%1 s je Fahrstufe bei 28 Fahrstufen, %2 s bei 14");
         t.meaningVersion = QStringLiteral("Versionsnummer des Herstellers: %1 (nur lesbar)");
         t.meaningManufacturer = QStringLiteral(
-            "Hersteller-ID %1 (nur lesbar; das Schreiben des Werts 8 in diese CV setzt die meisten Decoder auf "
-            "die Werkseinstellungen zurück)");
+            "Herstellerkennung %1: %2 (nur lesbar; das Schreiben des Werts 8 in diese CV setzt die meisten Decoder "
+            "auf die Werkseinstellungen zurück)");
+        t.meaningManufacturerUnknown = QStringLiteral("nicht in der Liste");
+        t.meaningLockKey = QStringLiteral(
+            "Decodersperre: Schlüssel %1 (der Decoder nimmt Programmierung an, solange CV 15 gleich CV 16 ist)");
+        t.meaningLockId = QStringLiteral(
+            "Decodersperre: Kennung %1 (der Decoder nimmt Programmierung an, solange CV 15 gleich CV 16 ist)");
+        t.meaningUnlocked = QStringLiteral("Decodersperre: offen (CV 15 und CV 16 sind beide %1)");
+        t.meaningLocked = QStringLiteral(
+            "Decodersperre: gesperrt: der Decoder nimmt keine Programmierung an (CV 15 ist %1, CV 16 ist %2; "
+            "%2 in CV 15 geschrieben entsperrt ihn)");
         t.meaningLongAddressHigh = QStringLiteral("Lange Adresse, oberer Teil (mit CV 18)");
         t.meaningLongAddressLow = QStringLiteral("Lange Adresse, unterer Teil (mit CV 17)");
         t.meaningLongAddress = QStringLiteral("Lange Adresse %1");
         t.meaningNoLongAddress = QStringLiteral(
             "Keine gültige lange Adresse (CV 17 muss zwischen 192 und 231 liegen, die Adresse zwischen 1 und 10239)");
         t.meaningLongAddressUnused = QStringLiteral("nicht in Gebrauch: CV 29 ist auf die kurze Adresse (CV 1) eingestellt");
+        t.meaningConsist = QStringLiteral("Mehrfachtraktion mit Adresse %1");
+        t.meaningConsistReversed = QStringLiteral("Mehrfachtraktion mit Adresse %1, Fahrtrichtung umgekehrt");
+        t.meaningNoConsist = QStringLiteral("Nicht in einer Mehrfachtraktion");
+        t.meaningConsistFunctions = QStringLiteral("Funktionen unter der Adresse der Mehrfachtraktion: %1");
+        t.meaningNoKeys = QStringLiteral("keine");
+        t.meaningKeyF0Forward = QStringLiteral("F0 vorwärts");
+        t.meaningKeyF0Reverse = QStringLiteral("F0 rückwärts");
+        t.meaningSpeedTableUnused = QStringLiteral("Geschwindigkeitstabelle: nicht verwendet (%1)");
+        t.meaningSpeedTableStraight = QStringLiteral("Geschwindigkeitstabelle: gerade Linie");
+        t.meaningSpeedTableFactory = QStringLiteral("Geschwindigkeitstabelle: Werkstabelle %1");
+        t.meaningSpeedTableMidStep = QStringLiteral(
+            "Geschwindigkeitstabelle: mittlere Geschwindigkeit bei Fahrstufe %1 von 28");
+        t.meaningSpeedTableUndefined = QStringLiteral(
+            "Geschwindigkeitstabelle: %1 ist kein von der NMRA festgelegter Wert; die mittlere Geschwindigkeit "
+            "bleibt bei Fahrstufe 14 von 28");
+        t.meaningOutput = QStringLiteral("Funktionszuordnung: %1 schaltet Ausgang %2");
+        t.meaningOutputs = QStringLiteral("Funktionszuordnung: %1 schaltet die Ausgänge %2");
+        t.meaningNoOutput = QStringLiteral("Funktionszuordnung: %1 schaltet keinen Ausgang");
+        t.meaningUserStep = QStringLiteral("Eigene Geschwindigkeitstabelle, Fahrstufe %1");
+        t.meaningUserTableInUse = QStringLiteral("in Gebrauch: CV 29 wählt die eigene Geschwindigkeitstabelle");
+        t.meaningUserTableUnused = QStringLiteral("nicht in Gebrauch: CV 29 wählt CV 2, 5 und 6");
         t.meaningCv29ShortAddress = QStringLiteral("kurze Adresse");
         t.meaningCv29LongAddress = QStringLiteral("lange Adresse");
         t.meaningCv29SpeedSteps14 = QStringLiteral("14 Fahrstufen");
@@ -187,7 +227,8 @@ const Texts &germanTexts()
         t.meaningCv29RailCom = QStringLiteral("RailCom an");
         t.meaningCv29SpeedTable = QStringLiteral("eigene Geschwindigkeitstabelle");
         t.meaningCv29Bit6 = QStringLiteral("Bit 6 gesetzt (reserviert)");
-        t.meaningCv29Accessory = QStringLiteral("Zubehördecoder");
+        t.meaningCv29Accessory = QStringLiteral(
+            "Zubehördecoder: Die übrigen Bits sind seine eigenen Einstellungen, nicht die einer Lok");
         return t;
     }();
     return t;

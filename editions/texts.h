@@ -85,18 +85,51 @@ struct Texts
     // core/cvmeaning.cpp puts them together.
     QString meaningShortAddress;        // CV 1, 1..127: %1 = the address
     QString meaningNoShortAddress;      // CV 1, 0 or above 127
+    QString decimalSeparator;           // in seconds: "10.8 s" / "10,8 s"
+    // Names that lead the meanings of CV 2..6, 66 and 95.
     QString meaningStartVoltage;        // CV 2
     QString meaningAcceleration;        // CV 3
     QString meaningDeceleration;        // CV 4
     QString meaningTopVoltage;          // CV 5
     QString meaningMidVoltage;          // CV 6
+    QString meaningForwardTrim;         // CV 66
+    QString meaningReverseTrim;         // CV 95
+    QString meaningShareOf255;          // %1 = name, %2 = whole percent, %3 = the value (of 255)
+    QString meaningShareOf128;          // %1 = name, %2 = whole percent, %3 = the value (of 128)
+    QString meaningNotUsed;             // %1 = name, %2 = the value (0 or 1)
+    QString meaningMomentum;            // CV 3, 4: %1 = name, %2 = seconds from standstill to full speed
+    QString meaningNoMomentum;          // CV 3, 4 of 0: %1 = name
+    QString meaningPerStep;             // ... follows: %1 = seconds a step, %2 = steps in use (14 or 28)
+    QString meaningPerStepBoth;         // ... without CV 29: %1 = seconds a step at 28 steps, %2 at 14
     QString meaningVersion;             // CV 7: %1 = the version number
-    QString meaningManufacturer;        // CV 8: %1 = the maker's ID
+    QString meaningManufacturer;        // CV 8: %1 = the maker's ID, %2 = its name
+    QString meaningManufacturerUnknown; // ... %2 of an ID not on the list
+    QString meaningLockKey;             // CV 15 without CV 16: %1 = its value
+    QString meaningLockId;              // CV 16 without CV 15: %1 = its value
+    QString meaningUnlocked;            // CV 15 and 16 equal: %1 = the value
+    QString meaningLocked;              // CV 15 and 16 differ: %1 = CV 15, %2 = CV 16
     QString meaningLongAddressHigh;     // CV 17 alone
     QString meaningLongAddressLow;      // CV 18 alone
     QString meaningLongAddress;         // CV 17 and 18 together: %1 = the address
     QString meaningNoLongAddress;       // CV 17 and 18 that give no long address
     QString meaningLongAddressUnused;   // ... follows it when CV 29 selects the short address
+    QString meaningConsist;             // CV 19: %1 = the consist address
+    QString meaningConsistReversed;     // ... with bit 7 set
+    QString meaningNoConsist;           // ... address 0
+    QString meaningConsistFunctions;    // CV 21, 22: %1 = the keys, or meaningNoKeys
+    QString meaningNoKeys;              // no key at all
+    QString meaningKeyF0Forward, meaningKeyF0Reverse; // the light key by direction; F1..F12 are named alike
+    QString meaningSpeedTableUnused;    // CV 25 of 0 or 1: %1 = the value
+    QString meaningSpeedTableStraight;  // CV 25 of 2
+    QString meaningSpeedTableFactory;   // CV 25 of 3..127: %1 = the value
+    QString meaningSpeedTableMidStep;   // CV 25 of 129..154: %1 = the speed step (of 28)
+    QString meaningSpeedTableUndefined; // CV 25 of 128 or 155..255: %1 = the value
+    QString meaningOutput;              // CV 33..46: %1 = the key, %2 = the output
+    QString meaningOutputs;             // ... %2 = the outputs, ", " between them
+    QString meaningNoOutput;            // ... %1 = the key
+    QString meaningUserStep;            // CV 67..94: %1 = the speed step, 1..28
+    QString meaningUserTableInUse;      // ... follows when CV 29 bit 4 is set
+    QString meaningUserTableUnused;     // ... and when it is clear
     // CV 29, one part a bit, joined by "; " in a lower-case list.
     QString meaningCv29ShortAddress, meaningCv29LongAddress;        // bit 5 clear / set
     QString meaningCv29SpeedSteps14, meaningCv29SpeedSteps28;       // bit 1 clear / set
@@ -105,7 +138,7 @@ struct Texts
     QString meaningCv29RailCom;         // bit 3 set
     QString meaningCv29SpeedTable;      // bit 4 set
     QString meaningCv29Bit6;            // bit 6 set
-    QString meaningCv29Accessory;       // bit 7 set
+    QString meaningCv29Accessory;       // bit 7 set: the whole meaning, the other bits not read
 };
 
 const Texts &englishTexts();

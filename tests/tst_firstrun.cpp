@@ -229,10 +229,11 @@ void TestFirstRun::writeAllLeavesOutCv7And8()
         : QStringLiteral("Not written by write all: CV 7 and CV 8 are read-only, and many decoders reset every CV to "
                          "its factory setting when CV 8 is written. Write single CV writes them on purpose.");
     // What the value means leads: the maker's ID, and CV 29's settings.
-    const QString cv8 = german ? QStringLiteral("Hersteller-ID 13 (nur lesbar; das Schreiben des Werts 8 in diese CV "
-                                                "setzt die meisten Decoder auf die Werkseinstellungen zurück)")
-                               : QStringLiteral("Manufacturer ID 13 (read only; writing 8 to this CV resets most "
-                                                "decoders to factory settings)");
+    const QString cv8 = german ? QStringLiteral("Herstellerkennung 13: Public-domain and DIY (nur lesbar; das Schreiben "
+                                                "des Werts 8 in diese CV setzt die meisten Decoder auf die "
+                                                "Werkseinstellungen zurück)")
+                               : QStringLiteral("Manufacturer ID 13: Public-domain and DIY (read only; writing 8 to this "
+                                                "CV resets most decoders to factory settings)");
     const QString cv29 = german ? QStringLiteral("kurze Adresse; 28/128 Fahrstufen; Analogbetrieb erlaubt\n"
                                                  "In den Decoder geschrieben: 6")
                                 : QStringLiteral("short address; 28/128 speed steps; analog allowed\n"

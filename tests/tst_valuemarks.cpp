@@ -608,16 +608,23 @@ void TestValueMarks::toolTipTexts_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("en from file") << false << 0 << "Short address 61\nFrom the file, not read or written yet";
     QTest::newRow("en read, same") << false << 1 << "Short address 61\nRead from the decoder: 61, as in the file";
-    QTest::newRow("en read, different") << false << 2 << "Start voltage\nRead from the decoder: 62; file: 8";
-    QTest::newRow("en written") << false << 3 << "Acceleration rate\nWritten to the decoder: 130";
+    QTest::newRow("en read, different")
+        << false << 2 << "Start voltage: 24 % of full voltage (62/255)\nRead from the decoder: 62; file: 8";
+    // CV 29 = 89 has bit 1 clear: 14 speed steps.
+    QTest::newRow("en written") << false << 3
+                                << "Acceleration: 116.5 s between standstill and full speed; 8.320 s per speed step at "
+                                   "14 speed steps\nWritten to the decoder: 130";
     QTest::newRow("en no answer")
         << false << 8
         << "No answer from the decoder: the value shown is not confirmed. "
            "Check the interface and the loco on the programming track, then try again.";
     QTest::newRow("de from file") << true << 0 << "Kurze Adresse 61\nAus der Datei, noch nicht gelesen oder geschrieben";
     QTest::newRow("de read, same") << true << 1 << "Kurze Adresse 61\nVom Decoder gelesen: 61, wie in der Datei";
-    QTest::newRow("de read, different") << true << 2 << "Anfahrspannung\nVom Decoder gelesen: 62; Datei: 8";
-    QTest::newRow("de written") << true << 3 << QStringLiteral("Beschleunigung (Anfahrverzögerung)\nIn den Decoder geschrieben: 130");
+    QTest::newRow("de read, different")
+        << true << 2 << "Anfahrspannung: 24 % der vollen Spannung (62/255)\nVom Decoder gelesen: 62; Datei: 8";
+    QTest::newRow("de written") << true << 3
+                                << QStringLiteral("Anfahrverzögerung: 116,5 s zwischen Stillstand und voller Fahrt; "
+                                                  "8,320 s je Fahrstufe bei 14 Fahrstufen\nIn den Decoder geschrieben: 130");
     QTest::newRow("de no answer")
         << true << 8
         << QStringLiteral("Keine Antwort vom Decoder: Der angezeigte Wert ist nicht bestätigt. "
@@ -632,7 +639,7 @@ void TestValueMarks::meaningsLeadTheTooltips_data()
 {
     QTest::addColumn<bool>("german");
     QTest::addColumn<QByteArray>("loco");
-    QTest::addColumn<QStringList>("tips"); // rows 1, 2, 3 without the mark
+    QTest::addColumn<QStringList>("tips"); // rows 1, 2, 3 ... without the mark
     const QByteArray head = "\"CV,Value,Range,Description\r\n";
     const QByteArray long1234 = head + "17,196,192-231,High\r\n18,210,0-255,Low\r\n29,38,0-255,Config\r\n\"\r\n";
     const QByteArray shortInUse = head + "17,196,192-231,High\r\n18,210,0-255,Low\r\n29,6,0-255,Config\r\n\"\r\n";
@@ -662,6 +669,66 @@ void TestValueMarks::meaningsLeadTheTooltips_data()
         << true << highAlone
         << QStringList{"Lange Adresse, oberer Teil (mit CV 18)", "lange Adresse; 28/128 Fahrstufen",
                        "Kurze Adresse 3"};
+    // A small loco: momentum with CV 29's 28 steps, a decoder locked by
+    // CV 15 and 16, its maker, a consist, the functions under it, a key's
+    // output, a trim and the user speed table CV 29 selects.
+    const QByteArray tuned = head + "3,12,0-255,Acceleration\r\n4,0,0-255,Deceleration\r\n29,18,0-255,Config\r\n"
+                                    "15,3,0-255,Lock\r\n16,1,0-255,Lock ID\r\n8,151,0-255,Maker\r\n"
+                                    "19,133,0-255,Consist\r\n22,3,0-255,Consist functions\r\n35,4,0-255,F1\r\n"
+                                    "66,96,0-255,Trim\r\n67,10,0-255,Step 1\r\n5,1,0-255,Top\r\n\"\r\n";
+    QTest::newRow("en tuned loco")
+        << false << tuned
+        << QStringList{
+               "Acceleration: 10.8 s between standstill and full speed; 0.384 s per speed step at 28 speed steps",
+               "Deceleration: none (0)",
+               "short address; 28/128 speed steps; user speed table",
+               "Decoder lock: locked: the decoder will not answer programming (CV 15 is 3, CV 16 is 1; writing 1 to "
+               "CV 15 unlocks it)",
+               "Decoder lock: locked: the decoder will not answer programming (CV 15 is 3, CV 16 is 1; writing 1 to "
+               "CV 15 unlocks it)",
+               "Manufacturer ID 151: Electronic Solutions Ulm GmbH (read only; writing 8 to this CV resets most "
+               "decoders to factory settings)",
+               "Consist address 5, direction reversed",
+               "Functions under the consist address: F0 forward, F0 reverse",
+               "Function mapping: F1 switches output 3",
+               "Forward trim: 75 % of the drive level (96/128)",
+               "User speed table, speed step 1: 4 % of full voltage (10/255); in use: CV 29 selects the user speed "
+               "table",
+               "Top voltage: not used (1)"};
+    QTest::newRow("de tuned loco")
+        << true << tuned
+        << QStringList{
+               "Anfahrverzögerung: 10,8 s zwischen Stillstand und voller Fahrt; 0,384 s je Fahrstufe bei 28 Fahrstufen",
+               "Bremsverzögerung: keine (0)",
+               "kurze Adresse; 28/128 Fahrstufen; eigene Geschwindigkeitstabelle",
+               "Decodersperre: gesperrt: der Decoder nimmt keine Programmierung an (CV 15 ist 3, CV 16 ist 1; 1 in "
+               "CV 15 geschrieben entsperrt ihn)",
+               "Decodersperre: gesperrt: der Decoder nimmt keine Programmierung an (CV 15 ist 3, CV 16 ist 1; 1 in "
+               "CV 15 geschrieben entsperrt ihn)",
+               "Herstellerkennung 151: Electronic Solutions Ulm GmbH (nur lesbar; das Schreiben des Werts 8 in diese "
+               "CV setzt die meisten Decoder auf die Werkseinstellungen zurück)",
+               "Mehrfachtraktion mit Adresse 5, Fahrtrichtung umgekehrt",
+               "Funktionen unter der Adresse der Mehrfachtraktion: F0 vorwärts, F0 rückwärts",
+               "Funktionszuordnung: F1 schaltet Ausgang 3",
+               "Trimmung vorwärts: 75 % der Fahrspannung (96/128)",
+               "Eigene Geschwindigkeitstabelle, Fahrstufe 1: 4 % der vollen Spannung (10/255); in Gebrauch: CV 29 "
+               "wählt die eigene Geschwindigkeitstabelle",
+               "Höchstgeschwindigkeit: nicht verwendet (1)"};
+    // An accessory decoder: CV 29 says so alone, and CV 3 gives both step counts.
+    const QByteArray accessory = head + "29,136,0-255,Config\r\n3,12,0-255,Time\r\n15,7,0-255,Lock\r\n\"\r\n";
+    QTest::newRow("en accessory decoder")
+        << false << accessory
+        << QStringList{"Accessory decoder: the other bits are its own settings, not a loco's",
+                       "Acceleration: 10.8 s between standstill and full speed; 0.384 s per speed step at 28 speed "
+                       "steps, 0.768 s at 14",
+                       "Decoder lock: key 7 (the decoder answers programming while CV 15 equals CV 16)"};
+    QTest::newRow("de accessory decoder")
+        << true << accessory
+        << QStringList{"Zubehördecoder: Die übrigen Bits sind seine eigenen Einstellungen, nicht die einer Lok",
+                       "Anfahrverzögerung: 10,8 s zwischen Stillstand und voller Fahrt; 0,384 s je Fahrstufe bei 28 "
+                       "Fahrstufen, 0,768 s bei 14",
+                       "Decodersperre: Schlüssel 7 (der Decoder nimmt Programmierung an, solange CV 15 gleich CV 16 "
+                       "ist)"};
 }
 
 void TestValueMarks::meaningsLeadTheTooltips()
@@ -672,7 +739,7 @@ void TestValueMarks::meaningsLeadTheTooltips()
     Rig rig(german);
     rig.load(loco);
     QStringList shown;
-    for (int row = 1; row <= 3; ++row)
+    for (int row = 1; row <= tips.size(); ++row)
         shown << rig.toolTip(row);
     for (QString &tip : tips)
         tip += QLatin1Char('\n') + rig.t.markFromFile;

@@ -201,7 +201,8 @@ def check_marks(app, edition, rows):
         cell = table.getAccessibleAt(row, 1)
         if row < 3:
             print("  row %d value %r: %r" % (r, cell.name, cell.description))
-        if (cell.name, cell.description) != expected:
+        # A standard CV's meaning leads on a line of its own; the mark is the last line.
+        if (cell.name, cell.description.split("\n")[-1]) != expected:
             fail("row %d: value %r described as %r, expected %r described as %r"
                  % (r, cell.name, cell.description, expected[0], expected[1]))
     print("PASS: all %d value cells describe their mark" % rows)
