@@ -112,7 +112,7 @@ cat > "$work/sway.config" <<EOF
 output HEADLESS-1 resolution $(( 1280 * scale ))x$(( 1024 * scale )) scale $scale
 focus_follows_mouse no
 # As a desktop shows it: at its own size, not tiled.
-for_window [all] floating enable
+for_window [title=".*"] floating enable
 EOF
 as_compositor=()
 if [ "$(id -u)" -eq 0 ]; then
@@ -133,6 +133,7 @@ SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)
 export XDG_RUNTIME_DIR=$work/session
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 kill -0 "$swaypid" 2>/dev/null || unavailable "the headless sway compositor ended at once"
+! grep -q "Error(s) loading config" "$work/sway.log" || fail "sway did not take its configuration: $(grep -m1 'Error on line' "$work/sway.log")"
 got=$(swaymsg -t get_outputs -r | /usr/bin/python3 -c 'import json,sys; o=json.load(sys.stdin)[0]; print(o["scale"], o["rect"]["width"], o["rect"]["height"])')
 [ "$got" = "$scale.0 1280 1024" ] || fail "the output is at scale, width, height $got, expected $scale.0 1280 1024"
 
