@@ -39,7 +39,8 @@ def role(acc):
     return ROLES.get(acc.getRole(), acc.getRoleName().replace(" ", "-"))
 
 
-def find_app(name, seconds=10):
+# One look, about a second: the script asks again while it waits.
+def find_app(name, seconds=1):
     for _ in range(int(seconds * 10)):
         for app in pyatspi.Registry.getDesktop(0):
             if app is not None and app.name == name:

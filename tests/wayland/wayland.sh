@@ -54,21 +54,25 @@ fail() {
     exit 1
 }
 
-# wait_for SECONDS COMMAND...: retries the command until it succeeds.
+# wait_for SECONDS COMMAND...: retries the command until it succeeds, for
+# that long however long each try takes.
 wait_for() {
-    local limit=$(( $1 * 10 )); shift
-    for ((i = 0; i < limit; i++)); do "$@" && return 0; sleep 0.1; done
-    return 1
+    local deadline=$(( SECONDS + $1 )); shift
+    while true; do
+        "$@" && return 0
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
 }
 
 if [ "$edition" = de ]; then
     menuKey=d openKey=a menuTitle=Datei menuItems="Datei öffnen|Datei speichern|Drucken|Beenden"
     cvBox=CV valueBox=Wert binaryBox=binär fileBox=Dateiname table=CV-Tabelle
-    readSingle="Lesen Einer CV" readAll="Lesen aller CV"
+    readSingle="Lesen Einer CV" readAll="Lesen aller CV" writeAll="Schreiben aller CV"
 else
     menuKey=f openKey=i menuTitle=File menuItems="File open|File save|Print|Quit"
     cvBox=CV valueBox=Value binaryBox=binary fileBox=filename table="CV table"
-    readSingle="read single CV" readAll="read all CV"
+    readSingle="read single CV" readAll="read all CV" writeAll="write all CV"
 fi
 
 # The program folder: a copy of the executable; a fresh home.
@@ -123,7 +127,8 @@ fi
 pids+=("$!")
 swaypid=$!
 running() { ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock > /dev/null 2>&1 && [ -S "$XDG_RUNTIME_DIR/wayland-1" ]; }
-if ! wait_for 10 running; then
+running_or_ended() { running || ! kill -0 "$swaypid" 2>/dev/null; }
+if ! wait_for 10 running_or_ended || ! running; then
     echo "--- sway said:"; tail -5 "$work/sway.log"
     unavailable "the headless sway compositor did not start"
 fi
@@ -216,8 +221,13 @@ EOF
 QT_QPA_PLATFORM=wayland QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$exe" > "$work/prog.out" 2>&1 &
 progpid=$!
 pids+=("$progpid")
-wait_for 20 focus_is "button $( [ "$edition" = de ] && echo "Schreiben aller CV" || echo "write all CV")" \
-    || fail "the window did not come up with the focus on write all"
+# The window is up when the focus stands on write all; a program that ends
+# fails at once.
+started() {
+    kill -0 "$progpid" 2>/dev/null || { wait "$progpid"; fail "the program ended at start with status $?"; }
+    focus_is "button $writeAll"
+}
+wait_for 20 started || fail "the window did not come up with the focus on $writeAll"
 wait_for 10 bash -c "[ -n \"\$(swaymsg -t get_tree -r | grep '\"pid\": $progpid')\" ]" || fail "sway holds no window of the program"
 sleep 0.5
 check_drawn
