@@ -12,6 +12,7 @@ packages=(
     fonts-dejavu-core fonts-liberation2
     xvfb xdotool xclip x11-apps
     at-spi2-core python3-pyatspi dbus-daemon
+    sway wtype grim qt6-wayland
     librsvg2-bin desktop-file-utils appstream
 )
 if [ "${1:-}" = "--package" ]; then
