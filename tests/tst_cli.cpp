@@ -1458,7 +1458,7 @@ void TestCli::logGoesOutWithEachCv()
     b.start(p, {"write", "long.txt", "--log", "log.csv"});
     // Lines while the write goes on, not at its end.
     QTRY_VERIFY_WITH_TIMEOUT(readBytes(b.path("log.csv")).count('\n') > 50, 10000);
-    QCOMPARE(p.state(), QProcess::Running);
+    QVERIFY2(b.received().count('\n') < 250, "the log filled only once the write was nearly done");
     ::kill(pid_t(p.processId()), SIGKILL);
     QVERIFY(p.waitForFinished(10000));
     const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
