@@ -236,6 +236,7 @@ private slots:
     void batchWaitsForTheAdapter();
     void signalEndsTheWaitForTheAdapter();
     void logGoesOutWithEachCv();
+    void logIntoAFifo();
     void failedReadEndsTheFifoReader_data();
     void failedReadEndsTheFifoReader();
     void signalWhileWaitingForAFifoReader();
@@ -1479,6 +1480,28 @@ void TestCli::logGoesOutWithEachCv()
         QVERIFY2(time.isValid() && time >= last.addSecs(0) && time <= after, fields[0].constData());
         last = time;
     }
+}
+
+// --log into a FIFO: its reader gets the header and a line per CV, and no
+// word of Qt's about seeking in it reaches the terminal.
+void TestCli::logIntoAFifo()
+{
+    Bench b;
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("lok.txt"), loco));
+    const QString fifo = b.path("fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess reader;
+    reader.start(QStringLiteral("cat"), {fifo});
+    QVERIFY(reader.waitForStarted());
+    const Run r = b.run({"write", "lok.txt", "--log", fifo});
+    QVERIFY(reader.waitForFinished(10000));
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    const QList<QByteArray> lines = reader.readAllStandardOutput().split('\n');
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.first(), QByteArray("time,device,cv,value,read_back"));
+    QVERIFY2(lines[3].endsWith("," + QFile::encodeName(b.device()) + ",1,3,"), lines[3].constData());
 }
 
 // read -o FIFO that fails: the FIFO's reader gets its end, an empty one,
