@@ -5,9 +5,8 @@
 #include "cli/output.h"
 #include "core/cvmeaning.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QStringList>
 
 #include <utility>
@@ -56,9 +55,7 @@ int showAddress(Bench &bench, bool json, Out &out)
     }
     const QString kind = isLong ? QStringLiteral("long") : QStringLiteral("short");
     if (json)
-        out.data(QJsonDocument(QJsonObject{{QStringLiteral("address"), *address}, {QStringLiteral("kind"), kind}})
-                     .toJson(QJsonDocument::Compact)
-                 + '\n');
+        out.data(JsonObject().add(QStringLiteral("address"), *address).add(QStringLiteral("kind"), kind).text() + '\n');
     else
         out.line(QStringLiteral("%1 %2").arg(*address).arg(kind));
     return Success;
@@ -106,16 +103,50 @@ int setAddress(Bench &bench, int address, bool asLong, bool verify)
         return Success;
     // Read back after all are written: a decoder may hold CV 17 back until CV 18 comes.
     int status = Success;
+    QMap<int, int> now{{29, cv29}};
     for (const auto &[cv, value] : std::as_const(writes)) {
         int has = -1;
         if ((o = bench.readCv(cv, has)) != Outcome::Done)
             return exitFor(o);
+        now[cv] = has;
         if (has != value) {
             tellNotTaken(cv, value, has);
             status = WrongAnswer;
         }
     }
+    if (status == Success) {
+        if (bench.misaligned())
+            return strayBytesError(QStringLiteral("the values read back cannot be trusted."));
+        return Success;
+    }
+    // Said once the CVs that did not take are named: where the decoder is now.
+    const bool longNow = now[29] & LongAddressBit;
+    for (int cv : longNow ? QList<int>{17, 18} : QList<int>{1}) {
+        int has = -1;
+        if (!now.contains(cv) && (o = bench.readCv(cv, has)) != Outcome::Done)
+            return exitFor(o);
+        if (!now.contains(cv))
+            now[cv] = has;
+    }
     if (bench.misaligned())
         return strayBytesError(QStringLiteral("the values read back cannot be trusted."));
+    const std::optional<int> answersTo = longNow ? longAddress(now[17], now[18])
+                                       : now[1] >= 1 && now[1] <= MaxShortAddress ? std::optional<int>(now[1])
+                                                                                   : std::nullopt;
+    if (answersTo)
+        tell(QStringLiteral("the decoder answers to the %1 address %2 now.")
+                 .arg(longNow ? QStringLiteral("long") : QStringLiteral("short"))
+                 .arg(*answersTo));
+    else if (longNow)
+        tell(QStringLiteral("the decoder answers to no address now: CV 29 (%1) selects the long address, but CV 17 "
+                            "and 18 (%2 and %3) give none.")
+                 .arg(now[29])
+                 .arg(now[17])
+                 .arg(now[18]));
+    else
+        tell(QStringLiteral("the decoder answers to no address now: CV 29 (%1) selects the short address, but CV 1 "
+                            "(%2) is none.")
+                 .arg(now[29])
+                 .arg(now[1]));
     return status;
 }

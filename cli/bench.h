@@ -25,6 +25,7 @@ public:
     Engine &engine() { return *m_engine; }
     CvTable &table();
     TerminalView &view() { return m_view; }
+    TerminalDesktop &desktop() { return *m_desktop; }
     // Messages shown so far.
     int messages() const { return int(m_desktop->messages.size()); }
     // The interface as the user named it: the device path, or COM n.

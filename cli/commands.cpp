@@ -8,6 +8,7 @@
 #include "cli/output.h"
 #include "cli/writelog.h"
 #include "core/cvmeaning.h"
+#include "core/limits.h"
 #include "core/numbers.h"
 #include "cvops/wholetable.h"
 #include "editions/texts.h"
@@ -15,18 +16,23 @@
 #include "engine/saving.h"
 #include "link/portfile.h"
 #include "link/portpaths.h"
+#include "platform/textfile.h"
 #include "platform/signals.h"
 #include "table/cvtable.h"
 #include "table/locofile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 int strayBytesError(const QString &consequence)
 {
@@ -66,11 +72,43 @@ QString shownName(const QString &file)
     return file == QLatin1String("-") ? QStringLiteral("standard input") : file;
 }
 
+// Why a loco file could not be read, in the system's words where it has some.
+QString whyUnreadable(const QString &file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        return QString::fromLocal8Bit(std::strerror(EISDIR));
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("it is a device or a pipe, not a file (- reads standard input)");
+    if (st.st_size > LocoFile::MaxFileSize)
+        return QStringLiteral("it is larger than %1 MiB").arg(LocoFile::MaxFileSize / (1024 * 1024));
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    char byte = 0;
+    const int error = ::read(fd, &byte, 1) < 0 ? errno : EIO;
+    ::close(fd);
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 std::optional<QByteArray> readLocoBytes(const QString &file, const EndingSignals &ending)
 {
-    if (file == QLatin1String("-"))
-        return readAllInput(ending, LocoFile::MaxFileSize);
-    return LocoFile::readFile(file);
+    if (file == QLatin1String("-")) {
+        int error = 0;
+        std::optional<QByteArray> bytes = readAllInput(ending, LocoFile::MaxFileSize, &error);
+        if (!bytes && EndingSignals::received() == 0)
+            tell(QStringLiteral("standard input could not be read: %1.")
+                     .arg(error == EFBIG ? QStringLiteral("it is larger than %1 MiB")
+                                               .arg(LocoFile::MaxFileSize / (1024 * 1024))
+                                         : QString::fromLocal8Bit(std::strerror(error))));
+        return bytes;
+    }
+    std::optional<QByteArray> bytes = LocoFile::readFile(file);
+    if (!bytes)
+        tell(QStringLiteral("the file %1 could not be read: %2.").arg(file, whyUnreadable(file)));
+    return bytes;
 }
 
 // A file the window would load with a message is not one to program a
@@ -78,9 +116,24 @@ std::optional<QByteArray> readLocoBytes(const QString &file, const EndingSignals
 bool loadTable(Bench &bench, const QByteArray &bytes, const QString &file, bool withValues)
 {
     Engine &engine = bench.engine();
-    const int before = bench.messages();
-    if (!engine.loadLocoText(bytes, file) || bench.messages() != before
-        || !tableRowsValid(engine.table(), engine.desktop(), engine.texts(), withValues))
+    TerminalDesktop &desktop = bench.desktop();
+    // The window loads the first 1024 rows of a longer file and says so;
+    // here the file is refused, and the words must say that.
+    desktop.holding = true;
+    const bool loaded = engine.loadLocoText(bytes, file);
+    desktop.holding = false;
+    const QString tooLong = engine.texts().msgFileTooLong.arg(Limits::MaxCvRows);
+    const QString tooLongStart = tooLong.left(tooLong.indexOf(QLatin1String("%2")));
+    const QStringList held = std::exchange(desktop.held, {});
+    for (const QString &m : held) {
+        if (m.startsWith(tooLongStart))
+            tell(QStringLiteral("%1 has more CV rows than a table can hold (%2), so it was refused. Nothing was sent.")
+                     .arg(shownName(file))
+                     .arg(Limits::MaxCvRows));
+        else
+            tell(m);
+    }
+    if (!loaded || !held.isEmpty() || !tableRowsValid(engine.table(), engine.desktop(), engine.texts(), withValues))
         return false;
     if (bench.table().cvRowCount() == 0) {
         tell(QStringLiteral("%1 holds no CV rows; nothing was sent.").arg(shownName(file)));
@@ -179,19 +232,21 @@ int getCvs(Bench &bench, const Options &o, Out &out)
                                                  : QStringLiteral("the value cannot be trusted."));
     const QStringList meaning = o.explain ? meanings(bench.engine().texts(), values) : QStringList();
     if (o.json) {
-        QJsonObject object;
+        // In the order asked, as the text lines are.
+        JsonObject object;
         for (qsizetype i = 0; i < values.size(); ++i) {
             const auto &[cv, value] = values[i];
             if (!o.explain) {
-                object.insert(QString::number(cv), value);
+                object.add(QString::number(cv), value);
                 continue;
             }
-            QJsonObject explained{{QStringLiteral("value"), value}};
+            JsonObject explained;
+            explained.add(QStringLiteral("value"), value);
             if (!meaning[i].isEmpty())
-                explained.insert(QStringLiteral("meaning"), meaning[i]);
-            object.insert(QString::number(cv), explained);
+                explained.add(QStringLiteral("meaning"), meaning[i]);
+            object.add(QString::number(cv), explained);
         }
-        out.data(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
+        out.data(object.text() + '\n');
     } else if (values.size() == 1) {
         // The value alone on the first line, as without --explain.
         out.line(QString::number(values[0].second));
@@ -215,6 +270,9 @@ int setCv(Bench &bench, int cv, int value, bool verify)
     o = bench.readCv(cv, has);
     if (o != Outcome::Done)
         return exitFor(o);
+    // As get, read and write --verify judge it: the value read back is not proven.
+    if (bench.misaligned())
+        return strayBytesError(QStringLiteral("the value read back cannot be trusted."));
     if (has != value) {
         tellNotTaken(cv, value, has);
         return WrongAnswer;
@@ -224,40 +282,75 @@ int setCv(Bench &bench, int cv, int value, bool verify)
 
 QByteArray tableJson(const CvTable &table)
 {
-    QJsonArray rows;
+    QList<JsonObject> rows;
     for (int r = 1; r <= table.cvRowCount(); ++r) {
-        QJsonObject row;
-        row.insert(QStringLiteral("cv"), cvOf(table, r));
-        row.insert(QStringLiteral("value"), valueNumber(table.value(r)).value_or(-1));
-        row.insert(QStringLiteral("range"), table.range(r));
-        row.insert(QStringLiteral("description"), table.description(r));
+        JsonObject row;
+        row.add(QStringLiteral("cv"), cvOf(table, r));
+        row.add(QStringLiteral("value"), valueNumber(table.value(r)).value_or(-1));
+        row.add(QStringLiteral("range"), table.range(r));
+        row.add(QStringLiteral("description"), table.description(r));
         rows.append(row);
     }
-    return QJsonDocument(rows).toJson(QJsonDocument::Compact) + '\n';
+    return jsonArray(rows) + '\n';
 }
+
+// The table as the edition saves it: its header in the edition's words,
+// the range's too, rather than the English labels beside the file's own.
+class EditionTable
+{
+public:
+    EditionTable(const CvTable &from, const Texts &edition) : m_table(edition, m_view)
+    {
+        QList<CvTable::RowTexts> rows{{edition.headerCV, edition.headerValue, edition.headerRange,
+                                       edition.headerDescription}};
+        for (int r = 1; r <= from.cvRowCount(); ++r)
+            rows.append({from.cv(r), from.value(r), from.range(r), from.description(r)});
+        m_table.load(from.cvRowCount() + 1, rows, from.lokName(), edition.headerValue);
+    }
+    CvTable &table() { return m_table; }
+
+private:
+    TerminalView m_view;
+    CvTable m_table;
+};
 
 int readTable(Bench &bench, const Options &o, Out &out)
 {
-    const CvTable &table = bench.table();
     const Outcome outcome = bench.engine().readAllRows();
     if (outcome != Outcome::Done)
         return exitFor(outcome);
     if (bench.misaligned())
         return strayBytesError(QStringLiteral("the values cannot be trusted. Nothing was written."));
     if (o.json) {
-        out.data(tableJson(table));
+        out.data(tableJson(bench.table()));
         return Success;
     }
-    if (o.out.isEmpty() || o.out == QLatin1String("-")) {
+    EditionTable saved(bench.table(), o.german ? germanTexts() : englishTexts());
+    CvTable &table = saved.table();
+    const bool toFile = !o.out.isEmpty() && o.out != QLatin1String("-");
+    if (!toFile || TextFile::isSpecialFile(o.out)) {
         if (!LocoFile::unstorableCharacter(table).isEmpty()) {
             tell(QStringLiteral("the table holds a character a loco file cannot hold."));
             return UsageOrFile;
         }
+    }
+    if (!toFile) {
         out.locoText(LocoFile::saveText(table));
         return Success;
     }
+    if (TextFile::isSpecialFile(o.out)) {
+        bool opened = false;
+        const QString reason = TextFile::writeThrough(o.out, TextFile::toCp1252(LocoFile::saveText(table)), &opened);
+        if (reason.isEmpty())
+            return Success;
+        if (!opened && EndingSignals::received() != 0)
+            tell(QStringLiteral("stopped while waiting for a reader of %1: nothing was written.").arg(o.out));
+        else
+            tell(bench.engine().texts().msgWriteThroughFailed.arg(o.out, reason));
+        return UsageOrFile;
+    }
     // Saved as the window saves, with the window's messages on standard error.
-    return bench.engine().saveTableTo(o.out) ? Success : UsageOrFile;
+    return saveLocoFile(table, bench.engine().texts(), bench.engine().desktop(), o.out) ? Success : UsageOrFile;
 }
 
 // A row whose value the decoder does not hold.
@@ -311,41 +404,82 @@ int writeTable(Bench &bench, bool verify, WriteLog *log)
 {
     CvTable &table = bench.table();
     Engine &engine = bench.engine();
+    TerminalDesktop &desktop = bench.desktop();
     const QStringList wanted = table.values();
-    const Outcome written = engine.writeAllRows();
-    // The frames that went out whole: the interface has them, and so may the decoder.
     const QList<int> order = writeAllOrder(table);
+    // Each CV goes into the log as its frame goes out, with that moment's time.
+    qsizetype logged = 0;
+    bool logFailed = false;
+    const auto logUpTo = [&](qsizetype frames) {
+        for (; log && !logFailed && logged < qMin(frames, order.size()); ++logged) {
+            const int r = order[logged];
+            logFailed = !log->add(bench.interfaceName(), cvOf(table, r), *valueNumber(wanted[r]));
+        }
+    };
+    if (log)
+        log->startTable();
+    // The preamble's group first, then one frame per CV.
+    desktop.sending = [&](int bytes) { logUpTo(qMax(0, bytes - 4) / 4); };
+    const Outcome written = engine.writeAllRows();
+    desktop.sending = nullptr;
+    // The frames that went out whole: the interface has them, and so may the decoder.
     const QList<int> sent = written == Outcome::Refused ? QList<int>() : order.mid(0, engine.answer().framesSent());
+    logUpTo(sent.size());
     if (sent.size() < order.size() && written != Outcome::Refused)
         tell(QStringLiteral("the write stopped part-way. Written, from the last row up: %1. Not written: %2.")
                  .arg(sent.isEmpty() ? QStringLiteral("none") : QStringLiteral("CV ") + cvList(cvsOfRows(table, sent)),
                       QStringLiteral("CV ") + cvList(cvsOfRows(table, order.mid(sent.size())))));
     int status = exitFor(written);
-    bool readBack = false;
     if (written == Outcome::Done && verify) {
+        // The engine's words on a read stopped part-way speak of CVs not
+        // sent; here every CV was written, and only its check was stopped.
+        desktop.holding = true;
         const Outcome read = engine.readAllRows();
+        desktop.holding = false;
+        const QString cancelled = englishTexts().msgTransmissionCancelled;
+        const QString cancelledLate = englishTexts().msgCancelledAfterSending;
+        for (const QString &m : std::exchange(desktop.held, {})) {
+            if (m != cancelled && m != cancelledLate)
+                tell(m);
+        }
         status = exitFor(read);
+        if (read == Outcome::Cancelled)
+            tell(QStringLiteral("all %1 CVs were written; the read-back was stopped, so they were not checked.")
+                     .arg(order.size()));
         if (read == Outcome::Done && bench.misaligned()) {
             status = strayBytesError(QStringLiteral("the values read back cannot be trusted."));
         } else if (read == Outcome::Done) {
-            readBack = true;
             const QList<Difference> found = differences(table, wanted, order);
             for (const Difference &d : found)
                 tellNotTaken(d.cv, d.wanted, d.has.value_or(-1));
             status = found.isEmpty() ? Success : WrongAnswer;
+            QList<std::optional<int>> readBack;
+            for (int r : order)
+                readBack << valueNumber(table.value(r));
+            if (log && !logFailed)
+                logFailed = !log->addReadBack(readBack);
         }
     }
-    if (!log)
-        return status;
-    for (int r : sent) {
-        const std::optional<int> has = readBack ? valueNumber(table.value(r)) : std::nullopt;
-        if (!log->add(bench.interfaceName(), cvOf(table, r), *valueNumber(wanted[r]), has))
-            return status == Success ? UsageOrFile : status;
-    }
+    return logFailed && status == Success ? UsageOrFile : status;
+}
+
+namespace {
+int runWithTable(const Options &o, Out &out, const EndingSignals &ending);
+} // namespace
+
+int runCommand(const Options &o, Out &out, const EndingSignals &ending)
+{
+    const int status = runWithTable(o, out, ending);
+    // A reader waiting on a FIFO that read was to write gets its end when
+    // nothing came of it: otherwise it would wait for ever.
+    if (o.command == Command::Read && status != Success && !o.out.isEmpty() && o.out != QLatin1String("-"))
+        TextFile::endFifoReader(o.out);
     return status;
 }
 
-int runCommand(const Options &o, Out &out, const EndingSignals &ending)
+namespace {
+
+int runWithTable(const Options &o, Out &out, const EndingSignals &ending)
 {
     const Texts &edition = o.german ? germanTexts() : englishTexts();
     if (o.command == Command::Ports)
@@ -358,10 +492,8 @@ int runCommand(const Options &o, Out &out, const EndingSignals &ending)
         bytes = readLocoBytes(file, ending);
         if (EndingSignals::received() != 0)
             return exitFor(Outcome::Cancelled);
-        if (!bytes) {
-            tell(QStringLiteral("the file %1 could not be read.").arg(shownName(file)));
+        if (!bytes)
             return UsageOrFile;
-        }
         const bool withValues = o.command != Command::Read;
         if (!loadTable(bench, *bytes, file, withValues))
             return UsageOrFile;
@@ -402,3 +534,5 @@ int runCommand(const Options &o, Out &out, const EndingSignals &ending)
     }
     return UsageOrFile;
 }
+
+} // namespace

@@ -38,7 +38,7 @@ bool sleepUnlessEnding(const EndingSignals &ending, int ms)
     }
 }
 
-std::optional<QByteArray> readAllInput(const EndingSignals &ending, qint64 maxBytes)
+std::optional<QByteArray> readAllInput(const EndingSignals &ending, qint64 maxBytes, int *error)
 {
     QByteArray bytes;
     char buffer[65536];
@@ -48,12 +48,18 @@ std::optional<QByteArray> readAllInput(const EndingSignals &ending, qint64 maxBy
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (n < 0) {
+            if (error)
+                *error = errno;
             return std::nullopt;
+        }
         if (n == 0)
             return bytes;
         bytes.append(buffer, n);
-        if (bytes.size() > maxBytes)
+        if (bytes.size() > maxBytes) {
+            if (error)
+                *error = EFBIG;
             return std::nullopt;
+        }
     }
 }

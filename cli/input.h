@@ -12,8 +12,9 @@ class EndingSignals;
 // an ending signal came first.
 bool inputReady(const EndingSignals &ending);
 // All of standard input, up to maxBytes; none when it is larger, cannot be
-// read or a signal came first.
-std::optional<QByteArray> readAllInput(const EndingSignals &ending, qint64 maxBytes);
+// read or a signal came first. *error: the system's errno when it could not
+// be read, EFBIG when it is larger.
+std::optional<QByteArray> readAllInput(const EndingSignals &ending, qint64 maxBytes, int *error = nullptr);
 
 // Waits ms milliseconds; false, at once, when an ending signal comes first.
 bool sleepUnlessEnding(const EndingSignals &ending, int ms);

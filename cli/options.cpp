@@ -7,6 +7,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -54,26 +55,30 @@ const CommandEntry commands[] = {
      "for a CV that has none.\n"},
     {Command::Set, "set", "CV VALUE", 2, 2, "writes one CV",
      "Writes VALUE to CV, CV 7 and 8 too. With --verify it reads the CV back and\n"
-     "fails when the value did not take.\n"},
+     "fails when the value did not take, or when the interface sent more bytes than\n"
+     "the answer has, as get does.\n"},
     {Command::Read, "read", "FILE", 1, 1, "reads every CV of a loco file's table from the decoder",
      "Reads every CV of the table in FILE from the decoder and writes the loco file\n"
      "with the decoder's values to OUT, or to standard output: on a terminal as\n"
      "UTF-8, otherwise as the file's own Windows-1252 bytes. A file OUT is replaced\n"
      "whole, and not at all when the answer is wrong; a device or FIFO is written\n"
-     "into. With --format json: a list of objects with cv, value, range and\n"
-     "description, on standard output.\n"},
+     "into; a FIFO is opened and closed even when the read fails, so its reader\n"
+     "ends. The header is in the words of the edition (--edition). With --format\n"
+     "json: a list of objects with cv, value, range and description, in that\n"
+     "order, on standard output.\n"},
     {Command::Write, "write", "FILE", 1, 1, "writes every value of a loco file's table to the decoder",
      "Writes every value of the table in FILE, from the last row up, as write all\n"
      "does. CV 7 and 8 are left out: they are read-only, and many decoders take a\n"
      "write to CV 8 as a reset. With --verify it reads every CV back and names each\n"
      "that did not take. Stopped part-way, it names the CVs written and those not.\n"
      "--dry-run opens no port and lists the CVs and values in the order they would\n"
-     "go out. --log appends a CSV line for each CV written (time, device, cv,\n"
-     "value, read_back), after a header when the log is new.\n"},
+     "go out. --log appends a CSV line for each CV as it is written (time, device,\n"
+     "cv, value, read_back; read_back filled in after --verify), after a header\n"
+     "when the log is new.\n"},
     {Command::Diff, "diff", "FILE", 1, 1, "compares the decoder with a loco file, writing nothing",
      "Reads the CVs of the table in FILE from the decoder and prints a line\n"
      "'CV FILE-VALUE DECODER-VALUE' for each CV whose value differs. Exit status 0\n"
-     "when all match, 1 when any differs.\n"},
+     "when all match, 1 when any differs, 2 when the lines could not be written.\n"},
     {Command::Batch, "batch", "FILE", 1, 1, "writes a loco file to one decoder after another",
      "For one decoder after another: waits for a line on standard input (Enter;\n"
      "'s' skips this decoder; 'q' or the end of input stops), writes the table in\n"
@@ -93,7 +98,8 @@ const CommandEntry commands[] = {
      "N / 256, then CV 18 = N % 256, and sets bit 5. CV 29 keeps its other bits,\n"
      "goes last, after the address it switches to, and is not written at all when\n"
      "bit 5 is right already. With --verify it reads every CV written back and\n"
-     "names each that did not take. Nothing is sent for an N that is not a whole\n"
+     "names each that did not take, and the address the decoder answers to now.\n"
+     "Nothing is sent for an N that is not a whole\n"
      "number from 1 to 10239.\n"},
 };
 
@@ -110,7 +116,7 @@ const QList<OptionEntry> &optionTable()
     static const QList<OptionEntry> table = {
         {{"device"}, "PATH", "the interface's serial device, e.g. /dev/ttyUSB0", Interface},
         {{"port"}, "N", "COM N of the edition's port folder, as its window", Interface},
-        {{"edition"}, "en|de", "whose port folder --port and ports use (default: en)", All},
+        {{"edition"}, "en|de", "whose port folder --port and ports use, and read's header (default: en)", All},
         {{"verify"}, "", "read back what was written and compare", Set | Write | Batch | Address},
         {{"long"}, "", "write N as a long address (CV 17/18), also 1 to 127", Address},
         {{"explain"}, "", "each value's meaning in words", Get},
@@ -128,10 +134,12 @@ const QList<OptionEntry> &optionTable()
 const char exitText[] =
     "Exit status: 0 done; 1 the decoder's answer is wrong (short, silent,\n"
     "misaligned, or a value that did not take), diff found a difference or address\n"
-    "found CVs that give no address; 2 a usage or file error; 3 the port cannot be\n"
-    "opened or the interface is not ready; 128+N stopped by signal N (130 Ctrl+C,\n"
-    "143 SIGTERM, 129 SIGHUP), which ends the work between two frames and closes\n"
-    "the port with the closing preamble.\n";
+    "found CVs that give no address; 2 a usage or file error, or output that\n"
+    "could not be written (diff too); 3 the port cannot be opened (also another\n"
+    "program's lock whose process lives) or the interface is not ready; 128+N\n"
+    "stopped by signal N (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP; one ignored at\n"
+    "start, as under nohup, stays ignored), which ends the work between two frames\n"
+    "and closes the port with the closing preamble.\n";
 
 QCommandLineOption qtOption(const OptionEntry &o)
 {
@@ -228,13 +236,43 @@ QString typed(const QString &name)
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
-Parsed wrongFor(const CommandEntry &c, QCommandLineParser &parser)
+QString cvRange()
 {
-    // "-5" reaches the parser as the short option 5: a negative address.
+    return QStringLiteral("a CV is a whole number from 0 to %1.").arg(Limits::MaxCv);
+}
+
+QString valueRange()
+{
+    return QStringLiteral("a value is a whole number from 0 to %1.").arg(Limits::MaxValue);
+}
+
+// What a negative number stands for where the command takes numbers: the
+// range of the argument it was typed as; empty where it takes none.
+QString negativeNumber(const CommandEntry &c, const QStringList &arguments)
+{
+    if (c.command == Command::Address)
+        return addressRange();
+    if (c.command == Command::Get)
+        return cvRange();
+    if (c.command != Command::Set)
+        return {};
+    // set CV VALUE: the arguments before the first negative number tell which it is.
+    static const QRegularExpression negative(QStringLiteral("^-[0-9]+$"));
+    const qsizetype at = arguments.indexOf(negative);
+    QCommandLineParser before;
+    addOptions(before, 1u << int(c.command));
+    before.parse(arguments.mid(0, at));
+    return before.positionalArguments().size() <= 1 ? cvRange() : valueRange();
+}
+
+Parsed wrongFor(const CommandEntry &c, QCommandLineParser &parser, const QStringList &arguments)
+{
+    // "-5" reaches the parser as the short option 5: a negative number.
     const QStringList unknown = parser.unknownOptionNames();
-    if (c.command == Command::Address && !unknown.isEmpty()
+    const QString range = negativeNumber(c, arguments);
+    if (!range.isEmpty() && !unknown.isEmpty()
         && std::all_of(unknown.begin(), unknown.end(), [](const QString &n) { return n.size() == 1 && n[0].isDigit(); }))
-        return finished(usageError(addressRange(), QLatin1String(c.name)));
+        return finished(usageError(range, QLatin1String(c.name)));
     // An option another command takes is no typing error: say where it goes.
     for (const QString &name : parser.unknownOptionNames()) {
         for (const OptionEntry &o : optionTable()) {
@@ -302,7 +340,7 @@ Parsed parseArguments(const QStringList &arguments, Out &out)
     QCommandLineParser parser;
     addOptions(parser, bit);
     if (!parser.parse(arguments))
-        return wrongFor(c, parser);
+        return wrongFor(c, parser, arguments);
     // Options of other commands are not in this parser, and not set.
     const auto isSet = [&](const char *name) { return takes(bit, name) && parser.isSet(QLatin1String(name)); };
     const auto value = [&](const char *name) { return isSet(name) ? parser.value(QLatin1String(name)) : QString(); };
@@ -359,14 +397,14 @@ Parsed parseArguments(const QStringList &arguments, Out &out)
         for (const QString &a : c.command == Command::Get ? o.arguments : o.arguments.mid(0, 1)) {
             const std::optional<int> cv = cvNumber(a);
             if (!cv)
-                return fail(QStringLiteral("a CV is a whole number from 0 to %1.").arg(Limits::MaxCv));
+                return fail(cvRange());
             o.cvs << *cv;
         }
     }
     if (c.command == Command::Set) {
         const std::optional<int> v = valueNumber(o.arguments[1]);
         if (!v)
-            return fail(QStringLiteral("a value is a whole number from 0 to %1.").arg(Limits::MaxValue));
+            return fail(valueRange());
         o.value = *v;
     }
     o.explain = isSet("explain");

@@ -2,6 +2,9 @@
 
 #include "platform/textfile.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +29,11 @@ QString escapeControls(const QString &text)
 
 void tell(const QString &text)
 {
-    std::fprintf(stderr, "quenrow-cli: %s\n", escapeControls(text).toUtf8().constData());
+    // A message is one line: a line break in what it quotes (a line of a
+    // file with mixed line ends) is shown, not made.
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    std::fprintf(stderr, "quenrow-cli: %s\n", escapeControls(line).toUtf8().constData());
 }
 
 void Out::data(const QByteArray &bytes)
@@ -80,4 +87,50 @@ bool Out::finish()
 bool Out::isTerminal()
 {
     return ::isatty(STDOUT_FILENO) == 1;
+}
+
+namespace {
+
+// One value as JSON writes it: the array [value], without its brackets.
+QByteArray jsonText(const QJsonValue &value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+} // namespace
+
+JsonObject &JsonObject::add(const QString &key, const QJsonValue &value)
+{
+    return addText(key, jsonText(value));
+}
+
+JsonObject &JsonObject::add(const QString &key, const JsonObject &value)
+{
+    return addText(key, value.text());
+}
+
+JsonObject &JsonObject::addText(const QString &key, const QByteArray &value)
+{
+    if (!m_keys.contains(key)) {
+        m_keys << key;
+        m_values << value;
+    }
+    return *this;
+}
+
+QByteArray JsonObject::text() const
+{
+    QByteArray text = "{";
+    for (qsizetype i = 0; i < m_keys.size(); ++i)
+        text += (i > 0 ? "," : "") + jsonText(m_keys[i]) + ':' + m_values[i];
+    return text + '}';
+}
+
+QByteArray jsonArray(const QList<JsonObject> &objects)
+{
+    QByteArray text = "[";
+    for (qsizetype i = 0; i < objects.size(); ++i)
+        text += (i > 0 ? "," : "") + objects[i].text();
+    return text + ']';
 }

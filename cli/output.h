@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonValue>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // Where the command line's words go: data alone on standard output, every
 // write of it checked; messages, notes and progress on standard error.
@@ -19,7 +22,8 @@ enum Exit {
 // Line feeds, tabs and CR LF stay.
 QString escapeControls(const QString &text);
 
-// "quenrow-cli: text" on standard error, escaped.
+// "quenrow-cli: text" on standard error, on one line: CR and LF as \r and
+// \n, other control characters as \xNN.
 void tell(const QString &text);
 
 // Standard output, for the data a command gives. A failed write is
@@ -56,3 +60,24 @@ private:
     int m_error = 0; // errno of the first failed write
     bool m_closed = false;
 };
+
+// A JSON object whose keys keep the order they were added in, as the user
+// gave them; QJsonObject sorts its keys as text ("1", "29", "300" but also
+// "300" before "4").
+class JsonObject
+{
+public:
+    // A key added again keeps its first place and value.
+    JsonObject &add(const QString &key, const QJsonValue &value);
+    JsonObject &add(const QString &key, const JsonObject &value);
+    // The object, compact.
+    QByteArray text() const;
+
+private:
+    JsonObject &addText(const QString &key, const QByteArray &value);
+
+    QStringList m_keys;
+    QList<QByteArray> m_values;
+};
+// A list of such objects, compact.
+QByteArray jsonArray(const QList<JsonObject> &objects);

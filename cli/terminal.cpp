@@ -28,20 +28,24 @@ int cvsIn(int bytes)
 class TerminalProgress : public Desktop::Progress
 {
 public:
-    TerminalProgress(const EndingSignals *ending, int maximum, bool bar)
-        : m_ending(ending), m_maximum(maximum), m_bar(bar && maximum > 4)
+    TerminalProgress(const EndingSignals *ending, int maximum, bool bar, std::function<void(int)> sending)
+        : m_ending(ending), m_maximum(maximum), m_bar(bar && maximum > 4), m_sending(std::move(sending))
     {
         m_started.start();
+        const QByteArray term = qgetenv("TERM");
+        m_plain = term.isEmpty() || term == "dumb";
     }
     ~TerminalProgress() override
     {
         if (m_drawn) {
-            std::fputs("\r\033[K", stderr);
+            std::fputs(clearLine().constData(), stderr);
             std::fflush(stderr);
         }
     }
     bool setValue(int value) override
     {
+        if (m_sending && m_maximum > 0)
+            m_sending(value);
         if (m_bar && (!m_drawnAt.isValid() || m_drawnAt.elapsed() >= 100 || value >= m_maximum))
             draw(value);
         // Answers arrive only when events are delivered.
@@ -96,14 +100,26 @@ private:
             const qint64 left = elapsed * (total - done) / done;
             line += QStringLiteral(", %1 s left").arg((left + 999) / 1000);
         }
-        std::fprintf(stderr, "%s\033[K", line.toUtf8().constData());
+        // A terminal without escape sequences (TERM=dumb) gets spaces over
+        // what a longer line left.
+        const QByteArray text = line.toUtf8();
+        std::fputs(text.constData(), stderr);
+        std::fputs(m_plain ? QByteArray(qMax(0, m_width - int(text.size())), ' ').constData() : "\033[K", stderr);
+        m_width = qMax(m_width, int(text.size()));
         std::fflush(stderr);
         m_drawn = true;
+    }
+    QByteArray clearLine() const
+    {
+        return m_plain ? '\r' + QByteArray(m_width, ' ') + '\r' : QByteArray("\r\033[K");
     }
 
     const EndingSignals *m_ending;
     int m_maximum;
     bool m_bar;
+    std::function<void(int)> m_sending;
+    bool m_plain = false;
+    int m_width = 0; // the longest line drawn, with its carriage return
     bool m_drawn = false;
     bool m_woken = false;
     QEventLoop *m_loop = nullptr;
@@ -116,12 +132,15 @@ private:
 void TerminalDesktop::message(const QString &text, const QString &)
 {
     messages << text;
-    tell(text);
+    if (holding)
+        held << text;
+    else
+        tell(text);
 }
 
 std::unique_ptr<Desktop::Progress> TerminalDesktop::startProgress(const QString &, const QString &, int maximum)
 {
-    return std::make_unique<TerminalProgress>(m_ending, maximum, !m_quiet && ::isatty(STDERR_FILENO) == 1);
+    return std::make_unique<TerminalProgress>(m_ending, maximum, !m_quiet && ::isatty(STDERR_FILENO) == 1, sending);
 }
 
 bool TerminalDesktop::canWriteFolder(const QString &folder)

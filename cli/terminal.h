@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class EndingSignals;
 
 // The command line's front end: nothing to draw, messages and a progress bar
@@ -44,6 +46,12 @@ public:
 
     // The messages shown so far.
     QStringList messages;
+    // While true, messages are kept in held rather than shown: the command
+    // decides what to say of them.
+    bool holding = false;
+    QStringList held;
+    // Told how many bytes of a table went out, as they go.
+    std::function<void(int bytes)> sending;
 
     void setOwner(QObject *) override { }
     void message(const QString &text, const QString &title) override;

@@ -1,6 +1,7 @@
 #include "link/qtserialport.h"
 
 #include "link/portpaths.h"
+#include "platform/portlock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -132,6 +133,8 @@ bool QtSerialPort::probe(int number)
     const QString device = devicePathFor(number);
     if (device.isEmpty())
         return false;
+    if (PortLock::liveHolder(device) != 0)
+        return false;
     QSerialPort probe;
     probe.setPortName(device);
     if (!probe.open(QIODevice::ReadWrite))
@@ -175,6 +178,11 @@ bool QtSerialPort::openEntry(const QString &entry)
     const QString device = QFileInfo(entry).canonicalFilePath();
     if (device.isEmpty() || !isCharacterDevice(device)) {
         m_openFailure = whyNotSerial(entry);
+        return false;
+    }
+    // Qt's lock takes a lock without its program's name for stale, and deletes it.
+    if (PortLock::liveHolder(device) != 0) {
+        m_openFailure = systemReason(EBUSY);
         return false;
     }
     m_port.setPortName(device);

@@ -52,6 +52,12 @@ EndingSignals::EndingSignals(std::initializer_list<int> signalNumbers, QObject *
     for (int s : m_signals)
         sigaddset(&sa.sa_mask, s);
     sa.sa_flags = 0; // no SA_RESTART: a blocking read or open returns EINTR
+    // A signal ignored when the program started stays ignored: nohup asks
+    // for exactly that of SIGHUP.
+    m_signals.removeIf([](int s) {
+        struct sigaction before {};
+        return sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN;
+    });
     for (int s : m_signals)
         sigaction(s, &sa, nullptr);
 }

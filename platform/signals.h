@@ -16,11 +16,12 @@ class EndingSignals : public QObject
 {
     Q_OBJECT
 public:
-    // Catches these signals from now on; one object at a time. Blocking
+    // Catches these signals from now on, except those ignored already (as
+    // nohup ignores SIGHUP), which stay ignored; one object at a time. Blocking
     // calls are not restarted after one of them, so a wait on a pipe or a
     // FIFO ends too.
     explicit EndingSignals(std::initializer_list<int> signalNumbers, QObject *parent = nullptr);
-    // The signals go back to their default action.
+    // The signals caught go back to their default action.
     ~EndingSignals() override;
     EndingSignals(const EndingSignals &) = delete;
     EndingSignals &operator=(const EndingSignals &) = delete;

@@ -133,17 +133,23 @@ bool isSpecialFile(const QString &path)
     return S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
 }
 
-QString writeThrough(const QString &path, const QByteArray &bytes)
+QString writeThrough(const QString &path, const QByteArray &bytes, bool *opened)
 {
     const QByteArray name = QFile::encodeName(path);
+    if (opened)
+        *opened = false;
     int fd = -1;
     // A FIFO's open blocks until a reader comes; a signal that ends the
-    // program ends the wait too.
+    // program ends the wait too, also one that came just before it.
+    if (EndingSignals::received() != 0)
+        return QString::fromLocal8Bit(std::strerror(EINTR));
     do {
         fd = ::open(name.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR && EndingSignals::received() == 0);
     if (fd < 0)
         return QString::fromLocal8Bit(std::strerror(errno));
+    if (opened)
+        *opened = true;
     QFile file;
     if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -152,6 +158,17 @@ QString writeThrough(const QString &path, const QByteArray &bytes)
     const QString reason = writeAll(file, bytes);
     file.close();
     return reason;
+}
+
+void endFifoReader(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISFIFO(st.st_mode))
+        return;
+    // Non-blocking: with no reader the open fails at once rather than wait for one.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 QString writeAtomically(QSaveFile &file, const QByteArray &bytes)

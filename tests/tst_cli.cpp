@@ -5,11 +5,13 @@
 #include "tests/support/simulator.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -223,8 +225,8 @@ private slots:
     void batchEndsOnASignalWhileWaiting();
     void signalWhileReadingStandardInput_data();
     void signalWhileReadingStandardInput();
-    void surplusByteFailsTheRead_data();
-    void surplusByteFailsTheRead();
+    void surplusByteFails_data();
+    void surplusByteFails();
     void setAddress_data();
     void setAddress();
     void showAddress_data();
@@ -233,6 +235,23 @@ private slots:
     void explain();
     void batchWaitsForTheAdapter();
     void signalEndsTheWaitForTheAdapter();
+    void logGoesOutWithEachCv();
+    void logIntoAFifo();
+    void failedReadEndsTheFifoReader_data();
+    void failedReadEndsTheFifoReader();
+    void signalWhileWaitingForAFifoReader();
+    void closedStandardDescriptors_data();
+    void closedStandardDescriptors();
+    void liveLockMeansBusy_data();
+    void liveLockMeansBusy();
+    void nohupKeepsHangUpIgnored();
+    void addressVerifySaysWhereTheDecoderIs_data();
+    void addressVerifySaysWhereTheDecoderIs();
+    void signalDuringTheReadBack();
+    void headerInTheEditionsLanguage_data();
+    void headerInTheEditionsLanguage();
+    void jsonKeysInTheOrderGiven_data();
+    void jsonKeysInTheOrderGiven();
 };
 
 void TestCli::singleCvs()
@@ -437,6 +456,41 @@ void TestCli::errors_data()
                                               "'quenrow-cli address --help'.\n");
     QTest::newRow("address --long without N") << QStringList{"address", "--long"} << true << 2
                                               << QByteArray("quenrow-cli: --long goes with an address N to write.\n");
+    QTest::newRow("get -1") << QStringList{"get", "-1"} << true << 2
+                            << QByteArray("quenrow-cli: a CV is a whole number from 0 to 1023.\nTry 'quenrow-cli get "
+                                          "--help'.\n");
+    QTest::newRow("get 1 -29") << QStringList{"get", "1", "-29"} << true << 2
+                               << QByteArray("quenrow-cli: a CV is a whole number from 0 to 1023.\n");
+    QTest::newRow("set -1 5") << QStringList{"set", "-1", "5"} << true << 2
+                              << QByteArray("quenrow-cli: a CV is a whole number from 0 to 1023.\n");
+    QTest::newRow("set 5 -1") << QStringList{"set", "5", "-1"} << true << 2
+                              << QByteArray("quenrow-cli: a value is a whole number from 0 to 255.\n");
+    QTest::newRow("set --verify 5 -1") << QStringList{"set", "--verify", "5", "-1"} << true << 2
+                                       << QByteArray("quenrow-cli: a value is a whole number from 0 to 255.\n");
+    // Refused whole, and said so: the window would load its first 1024 rows.
+    QTest::newRow("1025 rows") << QStringList{"write", "rows1025.txt"} << true << 2
+                               << QByteArray("/rows1025.txt has more CV rows than a table can hold (1024), so it was "
+                                             "refused. Nothing was sent.\n");
+    QTest::newRow("1025 rows, read") << QStringList{"read", "rows1025.txt"} << true << 2
+                                     << QByteArray("/rows1025.txt has more CV rows than a table can hold (1024), so "
+                                                   "it was refused. Nothing was sent.\n");
+    // The system's reason for each file that cannot be read.
+    QTest::newRow("a missing file, its reason")
+        << QStringList{"write", "missing.txt"} << true << 2
+        << QByteArray("/missing.txt could not be read: No such file or directory.\n");
+    QTest::newRow("a folder") << QStringList{"write", "/tmp"} << true << 2
+                              << QByteArray("quenrow-cli: the file /tmp could not be read: Is a directory.\n");
+    QTest::newRow("a device") << QStringList{"diff", "/dev/null"} << true << 2
+                              << QByteArray("quenrow-cli: the file /dev/null could not be read: it is a device or a "
+                                            "pipe, not a file (- reads standard input).\n");
+    QTest::newRow("a file in a missing folder")
+        << QStringList{"read", "missing/lok.txt"} << true << 2
+        << QByteArray("/missing/lok.txt could not be read: No such file or directory.\n");
+    QTest::newRow("a log on a full disk") << QStringList{"write", "lok.txt", "--log", "/dev/full"} << true << 2
+                                          << QByteArray("quenrow-cli: the log /dev/full cannot be written: No space "
+                                                        "left on device.\n");
+    QTest::newRow("a folder as log") << QStringList{"write", "lok.txt", "--log", "/tmp"} << true << 2
+                                     << QByteArray("quenrow-cli: the log /tmp cannot be written: Is a directory.\n");
     QTest::newRow("batch from standard input") << QStringList{"batch", "-"} << true << 2
                                                << QByteArray("quenrow-cli: batch waits for its lines on standard input, "
                                                              "so FILE cannot be -.\n");
@@ -455,6 +509,10 @@ void TestCli::errors()
     QVERIFY(writeBytes(b.path("empty.txt"), ""));
     QVERIFY(writeBytes(b.path("header.txt"), "\"CV,Value,Range,Description\r\n\"\r\n"));
     QVERIFY(writeBytes(b.path("lok.txt"), loco));
+    QByteArray rows1025 = "\"CV,Value,Range,Description\r\n";
+    for (int row = 1; row <= 1025; ++row)
+        rows1025 += QByteArray::number(row % 1000 + 1) + ",7,,\r\n";
+    QVERIFY(writeBytes(b.path("rows1025.txt"), rows1025 + "\"\r\n"));
     for (QString &a : args) {
         if (a.endsWith(QLatin1String(".txt")))
             a = b.path(a);
@@ -462,6 +520,9 @@ void TestCli::errors()
     const Run r = b.run(args, withDevice);
     QCOMPARE(r.status, status);
     QVERIFY2(r.err.contains(error), r.err.constData());
+    // Words that read like success, and Qt's own warnings, do not reach the user.
+    QVERIFY2(!r.err.contains("were loaded"), r.err.constData());
+    QVERIFY2(!r.err.contains("QIODevice") && !r.err.contains("QFile"), r.err.constData());
     // Nothing reached the interface.
     QCOMPARE(b.receivedSinceLast(), QByteArray());
 }
@@ -634,6 +695,10 @@ void TestCli::standardOutputThatFails_data()
                           << QByteArray(preamble + frameLine(true, 1) + frameLine(true, 2) + frameLine(true, 300)
                                         + preamble);
     QTest::newRow("help") << QStringList{"--help"} << QByteArray();
+    // Not 1, which says "differences found".
+    QTest::newRow("diff finding differences")
+        << QStringList{"diff", "lok.txt"}
+        << QByteArray(preamble + frameLine(true, 1) + frameLine(true, 2) + frameLine(true, 300) + preamble);
 }
 
 void TestCli::standardOutputThatFails()
@@ -775,6 +840,11 @@ void TestCli::controlCharactersAreEscaped_data()
     QTest::newRow("a last line left out") << QByteArray("\"CV,Value,Range,Description\r\n1,3,,\r\n2,4,\x1b]0;x\x07")
                                           << QStringList{"read", "junk.txt"}
                                           << QByteArray("2,4,\\x1b]0;x\\x07");
+    // A lone LF does not end a line in a file with CR LF: the line it joins is quoted on one line.
+    QTest::newRow("mixed line ends") << QByteArray("\"CV,Value,Range,Description\r\n1,3\n2,4,,\r\n\"\r\n")
+                                     << QStringList{"write", "junk.txt"}
+                                     << QByteArray("quenrow-cli: Row 1 has no valid value (\"3\\n2\"): a value must "
+                                                   "be a whole number from 0 to 255. Nothing was sent.\n");
     QTest::newRow("an argument") << QByteArray() << QStringList{"get", "1", "--device", "/dev/\x1b[31mred"}
                                  << QByteArray("quenrow-cli: the port /dev/\\x1b[31mred cannot be opened: No such "
                                                "file or directory.\n");
@@ -857,19 +927,25 @@ void TestCli::conventions()
 void TestCli::progressOnATerminal_data()
 {
     QTest::addColumn<bool>("quiet");
-    QTest::newRow("on a terminal") << false;
-    QTest::newRow("-q") << true;
+    QTest::addColumn<QByteArray>("term");
+    QTest::newRow("on a terminal") << false << QByteArray("xterm");
+    QTest::newRow("-q") << true << QByteArray("xterm");
+    QTest::newRow("TERM=dumb") << false << QByteArray("dumb");
 }
 
 void TestCli::progressOnATerminal()
 {
     QFETCH(bool, quiet);
+    QFETCH(QByteArray, term);
     Bench b({"--pace"});
     QVERIFY(b.started);
     QVERIFY(writeBytes(b.path("long.txt"), tableOf(101, 400, 9)));
     Pty terminal;
     QVERIFY(terminal.isValid());
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TERM"), QString::fromLatin1(term));
+    p.setProcessEnvironment(env);
     p.setStandardErrorFile(terminal.slaveName());
     const Run r = b.run(p, quiet ? QStringList{"write", "long.txt", "-q"} : QStringList{"write", "long.txt"});
     QCOMPARE(r.status, 0);
@@ -884,8 +960,15 @@ void TestCli::progressOnATerminal()
                  .match(QString::fromUtf8(shown))
                  .hasMatch(),
              shown.constData());
-    QVERIFY2(shown.endsWith("\r\x1b[K"), shown.constData());
     QVERIFY(!shown.contains(" bytes"));
+    if (term == "dumb") {
+        // No escape sequence: spaces clear the line.
+        QVERIFY2(!shown.contains('\x1b'), shown.constData());
+        QVERIFY2(QRegularExpression(QStringLiteral("\r {30,}\r$")).match(QString::fromUtf8(shown)).hasMatch(),
+                 shown.constData());
+        return;
+    }
+    QVERIFY2(shown.endsWith("\r\x1b[K"), shown.constData());
 }
 
 // A loco file's text shows as UTF-8 on a terminal, escaped; into a pipe it
@@ -1137,35 +1220,42 @@ void TestCli::signalWhileReadingStandardInput()
     QCOMPARE(b.receivedSinceLast(), QByteArray());
 }
 
-// An answer one byte too long cannot be matched to its rows: read fails and
-// writes nothing, though the engine has reported the byte already.
-// A surplus byte after the whole answer makes it untrustworthy; one inside
-// it moves the later groups off their frames, so none of them is taken.
-void TestCli::surplusByteFailsTheRead_data()
+// An answer one byte too long cannot be matched to its rows: one rule for
+// every command that reads a value, exit 1 with the same words, though the
+// engine has reported the byte already. read writes nothing.
+void TestCli::surplusByteFails_data()
 {
-    QTest::addColumn<QString>("afterGroup");
-    QTest::addColumn<QByteArray>("message");
-    QTest::newRow("after the last answer")
-        << "4"
-        << QByteArray("quenrow-cli: the interface sent more bytes than the answer has; the values cannot be "
-                      "trusted. Nothing was written.\n");
-    QTest::newRow("inside the answer")
-        << "3"
-        << QByteArray("quenrow-cli: The interface's answer does not match the request: no value was taken. If this "
-                      "happens again, the interface is out of step: switch it off and on again.\n");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("group"); // the group of a transmission whose answer has a byte more
+    QTest::addColumn<QByteArray>("error");
+    const QByteArray more = "the interface sent more bytes than the answer has; ";
+    // The file has three rows: group 4 is the last frame's.
+    QTest::newRow("read") << QStringList{"read", "lok.txt"} << "4"
+                          << more + "the values cannot be trusted. Nothing was written.\n";
+    QTest::newRow("get") << QStringList{"get", "29"} << "2" << more + "the value cannot be trusted.\n";
+    QTest::newRow("write --verify") << QStringList{"write", "lok.txt", "--verify"} << "4"
+                                    << more + "the values read back cannot be trusted.\n";
+    QTest::newRow("set --verify") << QStringList{"set", "29", "7", "--verify"} << "2"
+                                  << more + "the value read back cannot be trusted.\n";
+    // A byte inside the answer moves the later groups off their frames.
+    QTest::newRow("read, a byte inside the answer")
+        << QStringList{"read", "lok.txt"} << "3"
+        << QByteArray("The interface's answer does not match the request: no value was taken. If this happens "
+                      "again, the interface is out of step: switch it off and on again.\n");
 }
 
-void TestCli::surplusByteFailsTheRead()
+void TestCli::surplusByteFails()
 {
-    QFETCH(QString, afterGroup);
-    QFETCH(QByteArray, message);
-    Bench b({"--extra-byte", afterGroup});
+    QFETCH(QStringList, args);
+    QFETCH(QString, group);
+    QFETCH(QByteArray, error);
+    Bench b({"--extra-byte", group});
     QVERIFY(b.started);
     QVERIFY(writeBytes(b.path("lok.txt"), loco));
-    const Run r = b.run({"read", "lok.txt"});
+    const Run r = b.run(args);
     QCOMPARE(r.status, 1);
     QCOMPARE(r.out, QByteArray());
-    QVERIFY2(r.err.endsWith(message), r.err.constData());
+    QVERIFY2(r.err.endsWith("quenrow-cli: " + error), r.err.constData());
 }
 
 // address N writes CV 1, or CV 17 before CV 18, then bit 5 of CV 29, which
@@ -1302,8 +1392,8 @@ void TestCli::explain_data()
     QTest::newRow("CV 17 and 18 without CV 29")
         << QStringList{"18", "17"} << QByteArray("18 210 Long address 1234\n17 196 Long address 1234\n");
     QTest::newRow("json") << QStringList{"29", "300", "--format", "json"}
-                          << QByteArray("{\"29\":{\"meaning\":\"long address; 28/128 speed steps; analog allowed\","
-                                        "\"value\":38},\"300\":{\"value\":133}}\n");
+                          << QByteArray("{\"29\":{\"value\":38,\"meaning\":\"long address; 28/128 speed steps; "
+                                        "analog allowed\"},\"300\":{\"value\":133}}\n");
 }
 
 void TestCli::explain()
@@ -1360,6 +1450,342 @@ void TestCli::signalEndsTheWaitForTheAdapter()
     QCOMPARE(p.exitCode(), 143);
     QCOMPARE(p.readAllStandardOutput(),
              QByteArray("decoder 1: done\ndecoder 2: failed\ndecoders: 1 written, 1 failed, 0 skipped\n"));
+}
+
+// --log puts each CV's line into the file as its frame goes out, with the
+// time it went: a program killed part-way leaves the record of what it sent.
+void TestCli::logGoesOutWithEachCv()
+{
+    Bench b({"--pace"});
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("long.txt"), tableOf(101, 400, 9)));
+    QVERIFY(writeBytes(b.path("log.csv"), "time,device,cv,value,read_back\n"));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    QProcess p;
+    b.start(p, {"write", "long.txt", "--log", "log.csv"});
+    // Lines while the write goes on, not at its end.
+    QTRY_VERIFY_WITH_TIMEOUT(readBytes(b.path("log.csv")).count('\n') > 50, 10000);
+    QVERIFY2(b.received().count('\n') < 250, "the log filled only once the write was nearly done");
+    ::kill(pid_t(p.processId()), SIGKILL);
+    QVERIFY(p.waitForFinished(10000));
+    const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
+    const int frames = int(b.receivedSinceLast().count('\n')) - 1;
+    const QByteArray log = readBytes(b.path("log.csv"));
+    QVERIFY(log.endsWith('\n'));
+    const QList<QByteArray> lines = log.split('\n').mid(1, log.count('\n') - 1);
+    // No line for a CV that did not go out.
+    QVERIFY2(lines.size() > 50 && lines.size() <= frames, qPrintable(QStringLiteral("%1 of %2").arg(lines.size()).arg(frames)));
+    const QByteArray device = QFile::encodeName(b.device());
+    QDateTime last = before;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const QList<QByteArray> fields = lines[k].split(',');
+        QCOMPARE(fields.size(), 5);
+        QCOMPARE(fields.mid(1), (QList<QByteArray>{device, QByteArray::number(400 - k), "9", ""}));
+        // Its own time, in the order written, within the run.
+        const QDateTime time = QDateTime::fromString(QString::fromLatin1(fields[0]), Qt::ISODate);
+        QVERIFY2(time.isValid() && time >= last.addSecs(0) && time <= after, fields[0].constData());
+        last = time;
+    }
+}
+
+// --log into a FIFO: its reader gets the header and a line per CV, and no
+// word of Qt's about seeking in it reaches the terminal.
+void TestCli::logIntoAFifo()
+{
+    Bench b;
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("lok.txt"), loco));
+    const QString fifo = b.path("fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess reader;
+    reader.start(QStringLiteral("cat"), {fifo});
+    QVERIFY(reader.waitForStarted());
+    const Run r = b.run({"write", "lok.txt", "--log", fifo});
+    QVERIFY(reader.waitForFinished(10000));
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    const QList<QByteArray> lines = reader.readAllStandardOutput().split('\n');
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.first(), QByteArray("time,device,cv,value,read_back"));
+    QVERIFY2(lines[3].endsWith("," + QFile::encodeName(b.device()) + ",1,3,"), lines[3].constData());
+}
+
+// read -o FIFO that fails: the FIFO's reader gets its end, an empty one,
+// rather than waiting for ever.
+void TestCli::failedReadEndsTheFifoReader_data()
+{
+    QTest::addColumn<QStringList>("simOptions");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("status");
+    QTest::newRow("a silent interface") << QStringList{"--silent"} << "lok.txt" << 1;
+    QTest::newRow("a surplus byte") << QStringList{"--extra-byte", "3"} << "lok.txt" << 1;
+    QTest::newRow("a missing file") << QStringList() << "missing.txt" << 2;
+}
+
+void TestCli::failedReadEndsTheFifoReader()
+{
+    QFETCH(QStringList, simOptions);
+    QFETCH(QString, file);
+    QFETCH(int, status);
+    Bench b(simOptions);
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("lok.txt"), loco));
+    const QString fifo = b.path("fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess reader;
+    reader.start(QStringLiteral("cat"), {fifo});
+    QVERIFY(reader.waitForStarted());
+    const Run r = b.run({"read", file, "-o", fifo});
+    QCOMPARE(r.status, status);
+    QVERIFY(reader.waitForFinished(10000));
+    QCOMPARE(reader.exitCode(), 0);
+    QCOMPARE(reader.readAllStandardOutput(), QByteArray());
+}
+
+// A signal while read waits for the FIFO's reader: it says that nothing was written.
+void TestCli::signalWhileWaitingForAFifoReader()
+{
+    Bench b;
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("lok.txt"), loco));
+    const QString fifo = b.path("fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess p;
+    b.start(p, {"read", "lok.txt", "-o", fifo});
+    const QString wchan = QStringLiteral("/proc/%1/wchan").arg(p.processId());
+    // Asleep in the open, which returns once a reader comes.
+    QTRY_VERIFY_WITH_TIMEOUT(readBytes(wchan).contains("wait_for_partner"), 10000);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 143);
+    QCOMPARE(p.readAllStandardError(),
+             "quenrow-cli: stopped while waiting for a reader of " + QFile::encodeName(fifo) + ": nothing was written.\n");
+}
+
+// A standard descriptor closed by the shell is no descriptor of the
+// program's own: reading or writing it fails with the system's reason.
+void TestCli::closedStandardDescriptors_data()
+{
+    QTest::addColumn<QString>("redirection");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("error");
+    QTest::newRow("write - --dry-run <&-") << "<&-" << QStringList{"write", "-", "--dry-run"}
+                                          << QByteArray("quenrow-cli: standard input could not be read: Bad file "
+                                                        "descriptor.\n");
+    QTest::newRow("read - <&-") << "<&-" << QStringList{"read", "-", "--device", "DEVICE"}
+                                << QByteArray("quenrow-cli: standard input could not be read: Bad file descriptor.\n");
+    QTest::newRow("get >&-") << ">&-" << QStringList{"get", "29", "--device", "DEVICE"}
+                             << QByteArray("quenrow-cli: cannot write to standard output: Bad file descriptor.\n");
+    QTest::newRow("read >&-") << ">&-" << QStringList{"read", "lok.txt", "--device", "DEVICE"}
+                              << QByteArray("quenrow-cli: cannot write to standard output: Bad file descriptor.\n");
+}
+
+void TestCli::closedStandardDescriptors()
+{
+    QFETCH(QString, redirection);
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, error);
+    Bench b;
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("lok.txt"), loco));
+    for (QString &a : args)
+        a.replace(QLatin1String("DEVICE"), b.device());
+    QProcess p;
+    p.setWorkingDirectory(b.dir.path());
+    p.start(QStringLiteral("sh"), QStringList{"-c", "exec \"$0\" \"$@\" " + redirection, QStringLiteral(QUENROW_CLI)}
+                                      + args);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 2);
+    QCOMPARE(p.readAllStandardError(), error);
+}
+
+// A lock file whose process lives means the port is busy, whatever its
+// format; it stays. Only one whose process is gone is stale.
+void TestCli::liveLockMeansBusy_data()
+{
+    QTest::addColumn<QByteArray>("format"); // %1: the process ID
+    QTest::addColumn<bool>("binary");
+    QTest::addColumn<bool>("live");
+    QTest::newRow("%10d") << QByteArray("%1\n") << false << true;
+    QTest::newRow("the PID alone") << QByteArray("%1") << false << true;
+    QTest::newRow("with another program's name") << QByteArray("%1\nminicom\nbench\n") << false << true;
+    QTest::newRow("4 binary bytes") << QByteArray() << true << true;
+    QTest::newRow("%10d, its process gone") << QByteArray("%1\n") << false << false;
+}
+
+void TestCli::liveLockMeansBusy()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(bool, binary);
+    QFETCH(bool, live);
+    Bench b;
+    QVERIFY(b.started);
+    qint64 pid = ::getppid(); // lives while this test runs, and is no quenrow-cli
+    if (!live) {
+        QProcess gone;
+        gone.start(QStringLiteral("true"));
+        QVERIFY(gone.waitForStarted(10000));
+        pid = gone.processId();
+        QVERIFY(gone.waitForFinished(10000));
+        QVERIFY(::kill(pid_t(pid), 0) != 0);
+    }
+    QByteArray contents;
+    if (binary) {
+        const int value = int(pid);
+        contents = QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
+    } else {
+        contents = QString::fromLatin1(format).arg(pid, 10).toLatin1();
+    }
+    const QString lock = b.lockFiles().first();
+    QVERIFY2(writeBytes(lock, contents), qPrintable(lock));
+    const Run r = b.run({"get", "29"});
+    if (live) {
+        QCOMPARE(r.status, 3);
+        QCOMPARE(r.err, "quenrow-cli: the port " + QFile::encodeName(b.device())
+                            + " cannot be opened: Device or resource busy.\n");
+        QCOMPARE(readBytes(lock), contents);
+        QCOMPARE(b.receivedSinceLast(), QByteArray());
+        QFile::remove(lock);
+    } else {
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QByteArray("99\n"));
+        QVERIFY(!b.lockLeft());
+    }
+}
+
+// Under nohup, SIGHUP was ignored when the program started, and stays
+// ignored: the read goes on to its end.
+void TestCli::nohupKeepsHangUpIgnored()
+{
+    Bench b({"--pace"});
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("long.txt"), tableOf(1, 300, 7)));
+    QProcess p;
+    p.setWorkingDirectory(b.dir.path());
+    p.start(QStringLiteral("nohup"), {QStringLiteral(QUENROW_CLI), "read", "long.txt", "-o", "out.txt", "--device",
+                                      b.device()});
+    QVERIFY(p.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(b.receivedMoreThan(20), 10000);
+    ::kill(pid_t(p.processId()), SIGHUP);
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(b.receivedSinceLast().count('\n'), 302);
+    QVERIFY(readBytes(b.path("out.txt")).startsWith("\"CV,Value,Range,Description\r\n1,11,0-255,\r\n2,22,"));
+}
+
+// address N --verify with a CV that does not take: which one, and the
+// address the decoder answers to now.
+void TestCli::addressVerifySaysWhereTheDecoderIs_data()
+{
+    QTest::addColumn<QStringList>("simOptions");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("CV 17 stuck") << QStringList{"--stuck", "17", "--set", "29=6", "--set", "1=3"} << "1234"
+                                 << QByteArray("quenrow-cli: CV 17 did not take the value 196: the decoder holds 17.\n"
+                                               "quenrow-cli: the decoder answers to no address now: CV 29 (38) selects "
+                                               "the long address, but CV 17 and 18 (17 and 210) give none.\n");
+    QTest::newRow("CV 18 stuck") << QStringList{"--stuck", "18", "--set", "29=38"} << "1234"
+                                 << QByteArray("quenrow-cli: CV 18 did not take the value 210: the decoder holds 18.\n"
+                                               "quenrow-cli: the decoder answers to the long address 1042 now.\n");
+    QTest::newRow("CV 29 stuck") << QStringList{"--stuck", "29", "--set", "29=6", "--set", "1=3"} << "1234"
+                                 << QByteArray("quenrow-cli: CV 29 did not take the value 38: the decoder holds 6.\n"
+                                               "quenrow-cli: the decoder answers to the short address 3 now.\n");
+    QTest::newRow("CV 1 stuck") << QStringList{"--stuck", "1", "--set", "29=6", "--set", "1=3"} << "5"
+                                << QByteArray("quenrow-cli: CV 1 did not take the value 5: the decoder holds 3.\n"
+                                              "quenrow-cli: the decoder answers to the short address 3 now.\n");
+}
+
+void TestCli::addressVerifySaysWhereTheDecoderIs()
+{
+    QFETCH(QStringList, simOptions);
+    QFETCH(QString, address);
+    QFETCH(QByteArray, err);
+    Bench b(simOptions);
+    QVERIFY(b.started);
+    const Run r = b.run({"address", address, "--verify"});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, err);
+}
+
+// A signal while write --verify reads back: every CV was written, and the
+// words say so rather than that CVs were not sent.
+void TestCli::signalDuringTheReadBack()
+{
+    Bench b({"--pace"});
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("long.txt"), tableOf(101, 400, 9)));
+    QProcess p;
+    b.start(p, {"write", "long.txt", "--verify"});
+    // The write's 301 groups, then the read-back's preamble and 50 frames.
+    QTRY_VERIFY_WITH_TIMEOUT(b.receivedMoreThan(352), 20000);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 143);
+    const QByteArray err = p.readAllStandardError();
+    QVERIFY2(!err.contains("Not all CVs were sent") && !err.contains("stopped part-way"), err.constData());
+    QVERIFY2(err.contains("quenrow-cli: all 300 CVs were written; the read-back was stopped, so they were not "
+                          "checked.\n"),
+             err.constData());
+}
+
+// read writes the loco file's header in the edition's words, all four.
+void TestCli::headerInTheEditionsLanguage_data()
+{
+    QTest::addColumn<QByteArray>("header"); // the file's
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("written");
+    const QByteArray german = "\"CV,Wert,Bereich,Beschreibung,Lok X\r\n";
+    const QByteArray english = "\"CV,Value,Range,Description,Lok X\r\n";
+    QTest::newRow("German file, --edition de") << german << QStringList{"--edition", "de"} << german;
+    QTest::newRow("German file, English edition") << german << QStringList() << english;
+    QTest::newRow("English file, --edition de") << english << QStringList{"--edition=de"} << german;
+    QTest::newRow("German file, --edition de, to a file") << german << QStringList{"--edition", "de", "-o", "out.txt"}
+                                                          << german;
+    QTest::newRow("German file, English edition, to a file") << german << QStringList{"-o", "out.txt"} << english;
+}
+
+void TestCli::headerInTheEditionsLanguage()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, written);
+    Bench b;
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("lok.txt"), header + "1,3,1-127,Adresse\r\n\"\r\n"));
+    const Run r = b.run(QStringList{"read", "lok.txt"} + options);
+    QCOMPARE(r.status, 0);
+    const QByteArray text = options.contains("out.txt") ? readBytes(b.path("out.txt")) : r.out;
+    QCOMPARE(text, written + "1,11,1-127,Adresse\r\n\"\r\n");
+}
+
+// --format json: the keys in the order given, as the text lines have them.
+void TestCli::jsonKeysInTheOrderGiven_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("out");
+    QTest::newRow("get, descending") << QStringList{"get", "300", "29", "2", "--format", "json"}
+                                     << QByteArray("{\"300\":133,\"29\":99,\"2\":22}\n");
+    QTest::newRow("get, 300 before 1") << QStringList{"get", "300", "1", "--format", "json"}
+                                      << QByteArray("{\"300\":133,\"1\":11}\n");
+    QTest::newRow("get, one twice") << QStringList{"get", "2", "29", "2", "--format", "json"}
+                                    << QByteArray("{\"2\":22,\"29\":99}\n");
+    QTest::newRow("read") << QStringList{"read", "lok.txt", "--format", "json"}
+                          << QByteArray("[{\"cv\":1,\"value\":11,\"range\":\"1-127\",\"description\":\"Address\"},"
+                                        "{\"cv\":2,\"value\":22,\"range\":\"0-255\",\"description\":\"Start voltage\"},"
+                                        "{\"cv\":300,\"value\":133,\"range\":\"0-255\",\"description\":\"Maker\"}]\n");
+}
+
+void TestCli::jsonKeysInTheOrderGiven()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, out);
+    Bench b;
+    QVERIFY(b.started);
+    QVERIFY(writeBytes(b.path("lok.txt"), loco));
+    const Run r = b.run(args);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, out);
 }
 
 QTEST_GUILESS_MAIN(TestCli)
