@@ -154,27 +154,28 @@ const Texts &germanTexts()
             "Prüfen Sie die Schnittstelle und die Lok auf dem Programmiergleis "
             "und versuchen Sie es dann noch einmal.");
         t.markNotWritten = QStringLiteral(
-            "Nicht mit „Schreiben aller CV“ geschrieben: CV 7 und CV 8 können nur gelesen werden, und viele "
-            "Decoder setzen alle CVs auf die Werkseinstellung zurück, wenn CV 8 geschrieben wird. Mit "
-            "„Schreiben Einer CV“ schreiben Sie sie bewusst.");
+            "Nicht mit „Schreiben aller CV“ geschrieben: CV 7 und CV 8 können nur gelesen werden, und der Wert 8 "
+            "in CV 8 setzt viele Decoder auf die Werkseinstellungen zurück. Mit „Schreiben Einer CV“ schreiben Sie "
+            "sie bewusst.");
+        t.markReadNoFile = QStringLiteral("Vom Decoder gelesen: %1");
 
         t.meaningShortAddress = QStringLiteral("Kurze Adresse %1");
         t.meaningNoShortAddress = QStringLiteral("Keine gültige kurze Adresse (zulässig sind 1 bis 127)");
         t.meaningStartVoltage = QStringLiteral("Anfahrspannung");
-        t.meaningAcceleration = QStringLiteral("Beschleunigung (Anfahrverzögerung)");
+        t.meaningAcceleration = QStringLiteral("Anfahrverzögerung");
         t.meaningDeceleration = QStringLiteral("Bremsverzögerung");
-        t.meaningTopVoltage = QStringLiteral("Maximalspannung (Höchstgeschwindigkeit)");
-        t.meaningMidVoltage = QStringLiteral("Mittenspannung");
+        t.meaningTopVoltage = QStringLiteral("Höchstgeschwindigkeit");
+        t.meaningMidVoltage = QStringLiteral("Mittlere Geschwindigkeit");
         t.meaningVersion = QStringLiteral("Versionsnummer des Herstellers: %1 (nur lesbar)");
         t.meaningManufacturer = QStringLiteral(
-            "Hersteller-ID %1 (nur lesbar; das Schreiben des Werts 8 in diese CV setzt die meisten Decoder auf "
-            "die Werkseinstellungen zurück)");
+            "Herstellerkennung %1 (nur lesbar; der Wert 8 in dieser CV setzt viele Decoder auf die "
+            "Werkseinstellungen zurück)");
         t.meaningLongAddressHigh = QStringLiteral("Lange Adresse, oberer Teil (mit CV 18)");
         t.meaningLongAddressLow = QStringLiteral("Lange Adresse, unterer Teil (mit CV 17)");
         t.meaningLongAddress = QStringLiteral("Lange Adresse %1");
         t.meaningNoLongAddress = QStringLiteral(
             "Keine gültige lange Adresse (CV 17 muss zwischen 192 und 231 liegen, die Adresse zwischen 1 und 10239)");
-        t.meaningLongAddressUnused = QStringLiteral("nicht in Gebrauch: CV 29 ist auf die kurze Adresse (CV 1) eingestellt");
+        t.meaningLongAddressUnused = QStringLiteral("nicht aktiv: CV 29 ist auf die kurze Adresse (CV 1) eingestellt");
         t.meaningCv29ShortAddress = QStringLiteral("kurze Adresse");
         t.meaningCv29LongAddress = QStringLiteral("lange Adresse");
         t.meaningCv29SpeedSteps14 = QStringLiteral("14 Fahrstufen");

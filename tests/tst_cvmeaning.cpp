@@ -114,15 +114,15 @@ void TestCvMeaning::namedCvs_data()
         const char *en, *de;
     } rows[] = {
         {2, 10, "Start voltage", "Anfahrspannung"},
-        {3, 0, "Acceleration rate", "Beschleunigung (Anfahrverzögerung)"},
+        {3, 0, "Acceleration rate", "Anfahrverzögerung"},
         {4, 255, "Deceleration rate", "Bremsverzögerung"},
-        {5, 200, "Top voltage", "Maximalspannung (Höchstgeschwindigkeit)"},
-        {6, 100, "Mid voltage", "Mittenspannung"},
+        {5, 200, "Top voltage", "Höchstgeschwindigkeit"},
+        {6, 100, "Mid voltage", "Mittlere Geschwindigkeit"},
         {7, 42, "Manufacturer version number: 42 (read only)", "Versionsnummer des Herstellers: 42 (nur lesbar)"},
         {8, 145,
-         "Manufacturer ID 145 (read only; writing 8 to this CV resets most decoders to factory settings)",
-         "Hersteller-ID 145 (nur lesbar; das Schreiben des Werts 8 in diese CV setzt die meisten Decoder auf die "
-         "Werkseinstellungen zurück)"},
+         "Manufacturer ID 145 (read only; writing 8 to this CV resets many decoders to factory settings)",
+         "Herstellerkennung 145 (nur lesbar; der Wert 8 in dieser CV setzt viele Decoder auf die Werkseinstellungen "
+         "zurück)"},
         {17, 196, "Long address, high part (with CV 18)", "Lange Adresse, oberer Teil (mit CV 18)"},
         {18, 210, "Long address, low part (with CV 17)", "Lange Adresse, unterer Teil (mit CV 17)"},
     };
@@ -145,8 +145,8 @@ void TestCvMeaning::cv8WarnsOfReset_data()
 {
     QTest::addColumn<bool>("german");
     QTest::addColumn<QString>("warning");
-    QTest::newRow("en") << false << QStringLiteral("resets most decoders to factory settings");
-    QTest::newRow("de") << true << QStringLiteral("setzt die meisten Decoder auf die Werkseinstellungen zurück");
+    QTest::newRow("en") << false << QStringLiteral("resets many decoders to factory settings");
+    QTest::newRow("de") << true << QStringLiteral("setzt viele Decoder auf die Werkseinstellungen zurück");
 }
 
 // Whatever the maker's ID, its meaning warns before CV 8 is written.
