@@ -501,19 +501,25 @@ void TestDocuments::paperPerEdition_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("author");
     for (bool german : {false, true})
         for (const char *doc : {"help.pdf", "info.pdf"})
             QTest::addRow("%s %s", german ? "de" : "en", doc)
                 << programFolder(german) + QLatin1Char('/') + QLatin1String(doc)
-                << (german ? QStringLiteral("595.276 x 841.89 pts (A4)") : QStringLiteral("612 x 792 pts (letter)"));
+                << (german ? QStringLiteral("595.276 x 841.89 pts (A4)") : QStringLiteral("612 x 792 pts (letter)"))
+                << (german ? QStringLiteral("die Quenrow-Entwickler") : QStringLiteral("the Quenrow developers"));
 }
 
-// US Letter in the English edition, A4 in the German: every page.
+// US Letter in the English edition, A4 in the German: every page; and the
+// author in the document's language.
 void TestDocuments::paperPerEdition()
 {
     QFETCH(QString, path);
     QFETCH(QString, size);
+    QFETCH(QString, author);
     RUN_TOOL(info, "pdfinfo", {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("999"), path});
+    static const QRegularExpression authorLine(QStringLiteral("^Author:\\s+(.+)$"), QRegularExpression::MultilineOption);
+    QCOMPARE(authorLine.match(info).captured(1).trimmed(), author);
     static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption);
     const int count = pages.match(info).captured(1).toInt();
     QVERIFY(count > 0);
