@@ -100,15 +100,19 @@ void TestQtDesktop::saveDialogStartsWhereTheUserMayWrite()
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
     QtDesktop desktop(&owner);
     desktop.setProgramTree(r.filePath(QStringLiteral("quenrow-1.5-linux-x86_64")));
-    QTimer::singleShot(0, &owner, [&loco] {
+    // The file chosen as in the dialog's list, then Enter.
+    QTimer choose;
+    QObject::connect(&choose, &QTimer::timeout, &owner, [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        auto *name = dialog && dialog->isVisible() ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
+                                                   : nullptr;
         if (!name)
             return;
-        name->setFocus();
-        QTest::keyClicks(name, loco);
+        choose.stop();
+        dialog->selectFile(loco);
         QTest::keyClick(name, Qt::Key_Return);
     });
+    choose.start(20);
     QCOMPARE(desktop.openFileName(QStringLiteral("Text (*.TXT)|*.TXT")), std::optional<QString>(loco));
 
     if (afterLoad == QLatin1String("read-only"))
@@ -117,12 +121,16 @@ void TestQtDesktop::saveDialogStartsWhereTheUserMayWrite()
         QVERIFY(QDir(r.filePath(QStringLiteral("stick"))).removeRecursively());
 
     QString startedIn;
-    QTimer::singleShot(0, &owner, [&startedIn] {
-        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-            startedIn = dialog->directory().absolutePath();
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        }
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &owner, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        look.stop();
+        startedIn = dialog->directory().absolutePath();
+        QTest::keyClick(dialog, Qt::Key_Escape);
     });
+    look.start(20);
     QCOMPARE(desktop.saveFileName(QStringLiteral("Text (*.TXT)|*.TXT")), std::nullopt);
     QCOMPARE(startedIn, r.filePath(expected));
 }

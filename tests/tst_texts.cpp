@@ -225,13 +225,13 @@ const Written addedEnglish[] = {
     {"markReadSame", &Texts::markReadSame, "Read from the decoder: %1, as in the file"},
     {"markReadDifferent", &Texts::markReadDifferent, "Read from the decoder: %1; file: %2"},
     {"markWritten", &Texts::markWritten, "Written to the decoder: %1"},
-    {"markReadNoFile", &Texts::markReadNoFile, "Read from the decoder: %1"},
     {"markNoAnswer", &Texts::markNoAnswer,
      "No answer from the decoder: the value shown is not confirmed. Check the interface and the loco on the "
      "programming track, then try again."},
     {"markNotWritten", &Texts::markNotWritten,
      "Not written by write all: CV 7 and CV 8 are read-only, and writing 8 to CV 8 resets many decoders to factory "
      "settings. Write single CV writes them on purpose."},
+    {"markReadNoFile", &Texts::markReadNoFile, "Read from the decoder: %1"},
     {"grdTabelleName", &Texts::grdTabelleName, "CV table"},
     {"Combo1Name", &Texts::Combo1Name, "COM port"},
     {"cmdDateiLadenName", &Texts::cmdDateiLadenName, "File open"},
@@ -327,13 +327,13 @@ const Written addedGerman[] = {
     {"markReadSame", &Texts::markReadSame, "Vom Decoder gelesen: %1, wie in der Datei"},
     {"markReadDifferent", &Texts::markReadDifferent, "Vom Decoder gelesen: %1; Datei: %2"},
     {"markWritten", &Texts::markWritten, "In den Decoder geschrieben: %1"},
-    {"markReadNoFile", &Texts::markReadNoFile, "Vom Decoder gelesen: %1"},
     {"markNoAnswer", &Texts::markNoAnswer,
      "Keine Antwort vom Decoder: Der angezeigte Wert ist nicht bestätigt. Prüfen Sie die Schnittstelle und die Lok "
      "auf dem Programmiergleis und versuchen Sie es dann noch einmal."},
     {"markNotWritten", &Texts::markNotWritten,
      "Nicht mit „Schreiben aller CV“ geschrieben: CV 7 und CV 8 können nur gelesen werden, und der Wert 8 in CV 8 "
      "setzt viele Decoder auf die Werkseinstellungen zurück. Mit „Schreiben Einer CV“ schreiben Sie sie bewusst."},
+    {"markReadNoFile", &Texts::markReadNoFile, "Vom Decoder gelesen: %1"},
     {"grdTabelleName", &Texts::grdTabelleName, "CV-Tabelle"},
     {"Combo1Name", &Texts::Combo1Name, "COM-Port"},
     {"cmdDateiLadenName", &Texts::cmdDateiLadenName, "Datei öffnen"},
