@@ -118,7 +118,10 @@ QColor CvGridModel::markColour(ValueMark mark, const QPalette &palette)
 {
     QColor hue;
     switch (mark) {
-    case ValueMark::ReadSame: hue = QColor(0x2e, 0xa0, 0x43); break;      // green
+    // A value read where the file had none differs from nothing: the green
+    // of agreement, not the amber of a difference.
+    case ValueMark::ReadSame:
+    case ValueMark::ReadNoFile: hue = QColor(0x2e, 0xa0, 0x43); break;    // green
     case ValueMark::ReadDifferent: hue = QColor(0xf0, 0xa0, 0x00); break; // amber
     case ValueMark::Written: hue = QColor(0x2f, 0x6f, 0xeb); break;       // blue
     case ValueMark::NoAnswer: hue = QColor(0xe0, 0x2f, 0x2f); break;      // red

@@ -69,7 +69,7 @@ FrmTaliskor::FrmTaliskor(const Texts &texts, std::unique_ptr<SerialPort> port,
     m_engine = std::make_unique<Engine>(texts, *this, std::move(port), std::move(desktop));
     m_model = new CvGridModel(m_engine->table(),
                               {QString(), texts.markFromFile, texts.markReadSame, texts.markReadDifferent,
-                               texts.markWritten, texts.markNoAnswer},
+                               texts.markWritten, texts.markNoAnswer, texts.markReadNoFile},
                               texts.markNotWritten, m_grdTabelle);
     m_grdTabelle->setModel(m_model);
     for (int col = 0; col < CvTable::Columns; ++col)

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QProgressDialog>
 
 #include <csignal>
@@ -31,6 +32,9 @@ int main(int argc, char *argv[])
     const QString starters = starterFolder(programFolder);
     if (!starters.isEmpty())
         desktop->setPlaces({starters});
+    // share/quenrow/examples lies three folders below the tree's root, which
+    // holds the program folders too; without it the program folder is the tree.
+    desktop->setProgramTree(starters.isEmpty() ? programFolder : QDir::cleanPath(starters + QStringLiteral("/../../..")));
     const QString portFolder = editionPortFolder(*desktop, programFolder, texts.programName);
     FrmTaliskor window(texts, std::make_unique<QtSerialPort>(portFolder), std::move(desktop), programFolder,
                        portFolder);

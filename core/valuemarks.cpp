@@ -12,6 +12,12 @@ qint16 fileNumber(const QString &text)
     return qint16(valueNumber(text).value_or(-1));
 }
 
+// An empty field, or the blanks of a cleared cell: nothing to compare with.
+bool noValue(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
 } // namespace
 
 ValueMarks::ValueMarks() : m_rows(Rows), m_fileValues(Rows)
@@ -66,7 +72,7 @@ void ValueMarks::reset(const QStringList &values, int cvRows)
     auto fileValue = m_fileValues.begin() + 1;
     for (int row = 1; row <= cvRows; ++row, ++fileValue) {
         *fileValue = row <= given ? values.constData()[row] : QString();
-        m_rows[size_t(row)] = Row{ValueMark::FromFile, false, -1, fileNumber(*fileValue)};
+        m_rows[size_t(row)] = Row{ValueMark::FromFile, false, -1, fileNumber(*fileValue), noValue(*fileValue)};
     }
     // The rows past the table, in one go: a load does this for every file.
     std::fill(m_fileValues.begin() + cvRows + 1, m_fileValues.end(), QString());
@@ -82,10 +88,11 @@ void ValueMarks::fileChanged(const QStringList &values, int cvRows)
         Row &r = m_rows[size_t(row)];
         m_fileValues[row] = values.value(row);
         r.fileNumber = fileNumber(m_fileValues[row]);
+        r.fileEmpty = noValue(m_fileValues[row]);
         if (r.mark == ValueMark::None)
             r.mark = ValueMark::FromFile;
-        else if (r.mark == ValueMark::ReadSame || r.mark == ValueMark::ReadDifferent)
-            r.mark = r.decoder == r.fileNumber ? ValueMark::ReadSame : ValueMark::ReadDifferent;
+        else if (r.mark == ValueMark::ReadSame || r.mark == ValueMark::ReadDifferent || r.mark == ValueMark::ReadNoFile)
+            r.mark = readMark(r, r.decoder);
     }
     // The tooltips name the file's value: all of them may have changed.
     if (cvRows > 0) {
@@ -94,12 +101,18 @@ void ValueMarks::fileChanged(const QStringList &values, int cvRows)
     }
 }
 
+ValueMark ValueMarks::readMark(const Row &r, int value)
+{
+    if (value >= 0 && value == r.fileNumber)
+        return ValueMark::ReadSame;
+    return r.fileEmpty ? ValueMark::ReadNoFile : ValueMark::ReadDifferent;
+}
+
 void ValueMarks::markRead(int row, int value)
 {
     if (row <= 0 || row >= Rows)
         return;
-    setRow(row, value >= 0 && value == m_rows[size_t(row)].fileNumber ? ValueMark::ReadSame : ValueMark::ReadDifferent,
-           value);
+    setRow(row, readMark(m_rows[size_t(row)], value), value);
 }
 
 void ValueMarks::markWritten(int row, int value)

@@ -9,9 +9,10 @@
 #include <vector>
 
 // Where the value in a CV row's value cell came from. None: the row belongs
-// to no loaded table (start-up, rows past the table).
-enum class ValueMark : quint8 { None, FromFile, ReadSame, ReadDifferent, Written, NoAnswer };
-constexpr int ValueMarkCount = 6;
+// to no loaded table (start-up, rows past the table). ReadNoFile: read, and
+// the file had no value to compare it with (a starter file's empty row).
+enum class ValueMark : quint8 { None, FromFile, ReadSame, ReadDifferent, Written, NoAnswer, ReadNoFile };
+constexpr int ValueMarkCount = 7;
 
 // The mark of every CV row's value cell, kept beside the table and never in
 // its text columns: where the value shown came from, and the file's value.
@@ -49,7 +50,9 @@ private:
         bool notWritten = false;
         qint16 decoder = -1;    // the value the decoder answered or took
         qint16 fileNumber = -1; // the file's value as a number, -1 when it is none
+        bool fileEmpty = true;  // the file gave no value at all
     };
+    static ValueMark readMark(const Row &r, int value);
     void setRow(int row, ValueMark mark, int decoder);
     void changed(int row);
 

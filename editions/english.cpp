@@ -144,8 +144,9 @@ const Texts &englishTexts()
             "No answer from the decoder: the value shown is not confirmed. "
             "Check the interface and the loco on the programming track, then try again.");
         t.markNotWritten = QStringLiteral(
-            "Not written by write all: CV 7 and CV 8 are read-only, and many decoders reset every CV to its "
-            "factory setting when CV 8 is written. Write single CV writes them on purpose.");
+            "Not written by write all: CV 7 and CV 8 are read-only, and writing 8 to CV 8 resets many decoders "
+            "to factory settings. Write single CV writes them on purpose.");
+        t.markReadNoFile = QStringLiteral("Read from the decoder: %1");
 
         t.meaningShortAddress = QStringLiteral("Short address %1");
         t.meaningNoShortAddress = QStringLiteral("No valid short address (a short address is 1 to 127)");
@@ -166,7 +167,7 @@ const Texts &englishTexts()
         t.meaningPerStepBoth = QStringLiteral("%1 s per speed step at 28 speed steps, %2 s at 14");
         t.meaningVersion = QStringLiteral("Manufacturer version number: %1 (read only)");
         t.meaningManufacturer = QStringLiteral(
-            "Manufacturer ID %1: %2 (read only; writing 8 to this CV resets most decoders to factory settings)");
+            "Manufacturer ID %1: %2 (read only; writing 8 to this CV resets many decoders to factory settings)");
         t.meaningManufacturerUnknown = QStringLiteral("not on the list");
         t.meaningLockKey = QStringLiteral(
             "Decoder lock: key %1 (the decoder answers programming while CV 15 equals CV 16)");

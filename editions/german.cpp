@@ -157,9 +157,10 @@ const Texts &germanTexts()
             "Prüfen Sie die Schnittstelle und die Lok auf dem Programmiergleis "
             "und versuchen Sie es dann noch einmal.");
         t.markNotWritten = QStringLiteral(
-            "Nicht mit „Schreiben aller CV“ geschrieben: CV 7 und CV 8 können nur gelesen werden, und viele "
-            "Decoder setzen alle CVs auf die Werkseinstellung zurück, wenn CV 8 geschrieben wird. Mit "
-            "„Schreiben Einer CV“ schreiben Sie sie bewusst.");
+            "Nicht mit „Schreiben aller CV“ geschrieben: CV 7 und CV 8 können nur gelesen werden, und der Wert 8 "
+            "in CV 8 setzt viele Decoder auf die Werkseinstellungen zurück. Mit „Schreiben Einer CV“ schreiben Sie "
+            "sie bewusst.");
+        t.markReadNoFile = QStringLiteral("Vom Decoder gelesen: %1");
 
         t.meaningShortAddress = QStringLiteral("Kurze Adresse %1");
         t.meaningNoShortAddress = QStringLiteral("Keine gültige kurze Adresse (zulässig sind 1 bis 127)");
@@ -180,8 +181,8 @@ const Texts &germanTexts()
         t.meaningPerStepBoth = QStringLiteral("%1 s je Fahrstufe bei 28 Fahrstufen, %2 s bei 14");
         t.meaningVersion = QStringLiteral("Versionsnummer des Herstellers: %1 (nur lesbar)");
         t.meaningManufacturer = QStringLiteral(
-            "Herstellerkennung %1: %2 (nur lesbar; das Schreiben des Werts 8 in diese CV setzt die meisten Decoder "
-            "auf die Werkseinstellungen zurück)");
+            "Herstellerkennung %1: %2 (nur lesbar; der Wert 8 in dieser CV setzt viele Decoder auf die "
+            "Werkseinstellungen zurück)");
         t.meaningManufacturerUnknown = QStringLiteral("nicht in der Liste");
         t.meaningLockKey = QStringLiteral(
             "Decodersperre: Schlüssel %1 (der Decoder nimmt Programmierung an, solange CV 15 gleich CV 16 ist)");
@@ -196,7 +197,7 @@ const Texts &germanTexts()
         t.meaningLongAddress = QStringLiteral("Lange Adresse %1");
         t.meaningNoLongAddress = QStringLiteral(
             "Keine gültige lange Adresse (CV 17 muss zwischen 192 und 231 liegen, die Adresse zwischen 1 und 10239)");
-        t.meaningLongAddressUnused = QStringLiteral("nicht in Gebrauch: CV 29 ist auf die kurze Adresse (CV 1) eingestellt");
+        t.meaningLongAddressUnused = QStringLiteral("nicht aktiv: CV 29 ist auf die kurze Adresse (CV 1) eingestellt");
         t.meaningConsist = QStringLiteral("Mehrfachtraktion mit Adresse %1");
         t.meaningConsistReversed = QStringLiteral("Mehrfachtraktion mit Adresse %1, Fahrtrichtung umgekehrt");
         t.meaningNoConsist = QStringLiteral("Nicht in einer Mehrfachtraktion");
@@ -216,8 +217,8 @@ const Texts &germanTexts()
         t.meaningOutputs = QStringLiteral("Funktionszuordnung: %1 schaltet die Ausgänge %2");
         t.meaningNoOutput = QStringLiteral("Funktionszuordnung: %1 schaltet keinen Ausgang");
         t.meaningUserStep = QStringLiteral("Eigene Geschwindigkeitstabelle, Fahrstufe %1");
-        t.meaningUserTableInUse = QStringLiteral("in Gebrauch: CV 29 wählt die eigene Geschwindigkeitstabelle");
-        t.meaningUserTableUnused = QStringLiteral("nicht in Gebrauch: CV 29 wählt CV 2, 5 und 6");
+        t.meaningUserTableInUse = QStringLiteral("aktiv: CV 29 wählt die eigene Geschwindigkeitstabelle");
+        t.meaningUserTableUnused = QStringLiteral("nicht aktiv: CV 29 wählt CV 2, 5 und 6");
         t.meaningCv29ShortAddress = QStringLiteral("kurze Adresse");
         t.meaningCv29LongAddress = QStringLiteral("lange Adresse");
         t.meaningCv29SpeedSteps14 = QStringLiteral("14 Fahrstufen");

@@ -80,6 +80,7 @@ struct Texts
     // Tooltips of the marked value cells: %1 = the decoder's value, %2 = the file's.
     QString markFromFile, markReadSame, markReadDifferent, markWritten, markNoAnswer;
     QString markNotWritten; // a row write all left out (CV 7, CV 8), after its mark
+    QString markReadNoFile; // read, where the file had no value: %1 = the decoder's value
 
     // What a CV's value means, for the grid's tooltips and the command line;
     // core/cvmeaning.cpp puts them together.

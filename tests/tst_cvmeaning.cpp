@@ -118,9 +118,9 @@ void TestCvMeaning::meanings_data()
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("others");
     QTest::addColumn<QString>("meaning");
-    const char *const reset = " (read only; writing 8 to this CV resets most decoders to factory settings)";
-    const char *const zurueck = " (nur lesbar; das Schreiben des Werts 8 in diese CV setzt die meisten Decoder auf "
-                                "die Werkseinstellungen zurück)";
+    const char *const reset = " (read only; writing 8 to this CV resets many decoders to factory settings)";
+    const char *const zurueck = " (nur lesbar; der Wert 8 in dieser CV setzt viele Decoder auf die "
+                                "Werkseinstellungen zurück)";
     const struct {
         int cv, value;
         const char *others, *en, *de;
@@ -259,11 +259,11 @@ void TestCvMeaning::meanings_data()
         // CV 67..94: speed step k, in use when CV 29 bit 4 is set.
         {67, 10, "29=16",
          "User speed table, speed step 1: 4 % of full voltage (10/255); in use: CV 29 selects the user speed table",
-         "Eigene Geschwindigkeitstabelle, Fahrstufe 1: 4 % der vollen Spannung (10/255); in Gebrauch: CV 29 wählt die "
+         "Eigene Geschwindigkeitstabelle, Fahrstufe 1: 4 % der vollen Spannung (10/255); aktiv: CV 29 wählt die "
          "eigene Geschwindigkeitstabelle"},
         {94, 255, "29=2",
          "User speed table, speed step 28: 100 % of full voltage (255/255); not in use: CV 29 selects CV 2, 5 and 6",
-         "Eigene Geschwindigkeitstabelle, Fahrstufe 28: 100 % der vollen Spannung (255/255); nicht in Gebrauch: "
+         "Eigene Geschwindigkeitstabelle, Fahrstufe 28: 100 % der vollen Spannung (255/255); nicht aktiv: "
          "CV 29 wählt CV 2, 5 und 6"},
         {80, 128, "", "User speed table, speed step 14: 50 % of full voltage (128/255)",
          "Eigene Geschwindigkeitstabelle, Fahrstufe 14: 50 % der vollen Spannung (128/255)"},
@@ -313,8 +313,8 @@ void TestCvMeaning::cv8WarnsOfReset_data()
 {
     QTest::addColumn<bool>("german");
     QTest::addColumn<QString>("warning");
-    QTest::newRow("en") << false << QStringLiteral("resets most decoders to factory settings");
-    QTest::newRow("de") << true << QStringLiteral("setzt die meisten Decoder auf die Werkseinstellungen zurück");
+    QTest::newRow("en") << false << QStringLiteral("resets many decoders to factory settings");
+    QTest::newRow("de") << true << QStringLiteral("setzt viele Decoder auf die Werkseinstellungen zurück");
 }
 
 // Whatever the maker's ID, its meaning warns before CV 8 is written.

@@ -211,7 +211,11 @@ QStringList headingsAndLeadIns(const QString &mdPath, QString *error)
 // against "select! " count.
 QStringList quotedPieces(const QString &message, bool german)
 {
-    QStringList pieces = message.split(QRegularExpression(QStringLiteral("%\\d")));
+    QString quoted = message;
+    // Quotes inside a German quotation are single: „… ‚Zurücksetzen‘ …“.
+    if (german)
+        quoted.replace(QChar(0x201E), QChar(0x201A)).replace(QChar(0x201C), QChar(0x2018));
+    QStringList pieces = quoted.split(QRegularExpression(QStringLiteral("%\\d")));
     pieces.first().prepend(german ? QStringLiteral("\u201E") : QStringLiteral("\u201C"));
     pieces.last().append(german ? QStringLiteral("\u201C") : QStringLiteral("\u201D"));
     QStringList result;
@@ -498,19 +502,25 @@ void TestDocuments::paperPerEdition_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("author");
     for (bool german : {false, true})
         for (const char *doc : {"help.pdf", "info.pdf"})
             QTest::addRow("%s %s", german ? "de" : "en", doc)
                 << programFolder(german) + QLatin1Char('/') + QLatin1String(doc)
-                << (german ? QStringLiteral("595.276 x 841.89 pts (A4)") : QStringLiteral("612 x 792 pts (letter)"));
+                << (german ? QStringLiteral("595.276 x 841.89 pts (A4)") : QStringLiteral("612 x 792 pts (letter)"))
+                << (german ? QStringLiteral("die Quenrow-Entwickler") : QStringLiteral("the Quenrow developers"));
 }
 
-// US Letter in the English edition, A4 in the German: every page.
+// US Letter in the English edition, A4 in the German: every page; and the
+// author in the document's language.
 void TestDocuments::paperPerEdition()
 {
     QFETCH(QString, path);
     QFETCH(QString, size);
+    QFETCH(QString, author);
     RUN_TOOL(info, "pdfinfo", {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("999"), path});
+    static const QRegularExpression authorLine(QStringLiteral("^Author:\\s+(.+)$"), QRegularExpression::MultilineOption);
+    QCOMPARE(authorLine.match(info).captured(1).trimmed(), author);
     static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption);
     const int count = pages.match(info).captured(1).toInt();
     QVERIFY(count > 0);
@@ -677,7 +687,7 @@ void TestDocuments::helpStatesTheFacts_data()
                QStringLiteral("Text pasted from the clipboard is not judged at all."),
                QStringLiteral("The box holds at most eight digits, so a binary value never exceeds 255."),
                // Write single CV and the table row.
-               QStringLiteral("29 finds the row of CV 29, 029 does not"),
+               QStringLiteral("29 and 029 both find the row of CV 29"),
                // Starter files, line ends, saving in a folder of others.
                QStringLiteral("new-decoder.TXT"), QStringLiteral("Neuer-Decoder.TXT"),
                QStringLiteral("/usr/share/quenrow/examples"),
@@ -686,7 +696,7 @@ void TestDocuments::helpStatesTheFacts_data()
                QStringLiteral("~/.config/quenrow/Quenrow-V1.5_USA/copies/"),
                // Write all, CV 7 and CV 8, safety.
                QStringLiteral("write all CV leaves out CV 7 and CV 8."),
-               QStringLiteral("CV 8 resets many decoders."), QStringLiteral("Save a backup first."),
+               QStringLiteral("Writing 8 to CV 8 resets many decoders."), QStringLiteral("Save a backup first."),
                QStringLiteral("Right after start-up, with every file dialog cancelled, nothing is sent and nothing "
                               "more is said."),
                // The port search, the simulator, the command line, starting.
@@ -697,7 +707,7 @@ void TestDocuments::helpStatesTheFacts_data()
                QStringLiteral("quenrow-en"), QStringLiteral("quenrow-de"),
                // The keyboard and screen readers.
                QStringLiteral("Alt+F"), QStringLiteral("Ctrl+P"), QStringLiteral("Ctrl+Q"),
-               QStringLiteral("each of the four arrow keys switches between decimal and binary entry"),
+               QStringLiteral("Up and Left always choose Value (decimal entry), Down and Right always choose binary"),
                QStringLiteral("Orca"),
                // Commands, troubleshooting, reporting.
                QStringLiteral("sudo adduser \"$USER\" dialout"), QStringLiteral("ls -l /dev/serial/by-id/"),
@@ -734,14 +744,32 @@ void TestDocuments::helpStatesTheFacts_data()
                QStringLiteral("Another adapter plugged in meanwhile is not opened."),
                QStringLiteral("stop the watching"), QStringLiteral("only once the operation has ended"),
                QStringLiteral("nothing starts again by itself"),
-               QStringLiteral("it does not wait for the adapter to come back")}
+               QStringLiteral("it does not wait for the adapter to come back"),
+               // A first hour: which systems, the permission elsewhere, the
+               // tarball's own folders, a simulator with values, the cable.
+               QStringLiteral("Debian 12 or later, Ubuntu 24.04 or later"),
+               QStringLiteral("sudo usermod -aG dialout \"$USER\""), QStringLiteral("the group is called uucp"),
+               QStringLiteral("scripts/package.sh"),
+               QStringLiteral("~/.local/lib/quenrow/Quenrow-V1.5_USA"),
+               QStringLiteral("--com 1 --loco /usr/share/quenrow/examples/BR50.TXT"),
+               QStringLiteral("it must carry RTS and CTS through"),
+               QStringLiteral("Spaces around the numbers do not matter"),
+               QStringLiteral("The filename box keeps showing the file that was loaded"),
+               QStringLiteral("Green too – “Read from the decoder: ‹value›”"),
+               QStringLiteral("one with more than 1024 CV rows"), QStringLiteral("Speed steps"),
+               QStringLiteral("Text-Dateien (*.TXT)_")}
         << QStringList{QStringLiteral("restart the program"),
                        QStringLiteral("Letters cannot be typed"), QStringLiteral("cd /path/to"),
                        QStringLiteral("quenrow-sim --dir DIR"), QStringLiteral("is read as a single line"),
                        QStringLiteral("mended"), QStringLiteral("close box"), QStringLiteral("stands above"),
                        QStringLiteral("half command"), QStringLiteral("blank"),
                        QStringLiteral("the row of that CV shows it."),
-                       QStringLiteral("the signs - . , + / can be typed"), QStringLiteral("usermod"),
+                       QStringLiteral("the signs - . , + / can be typed"),
+                       QStringLiteral("029 does not"), QStringLiteral("Nothing is trimmed"),
+                       QStringLiteral("each of the four arrow keys"), QStringLiteral("a port is open: click Reset first"),
+                       QStringLiteral("A file that is empty or holds a single line loads empty too"),
+                       QStringLiteral("resets most decoders"), QStringLiteral("Writing any value to CV 8"),
+                       QStringLiteral("examples/new-decoder.TXT"),
                        QStringLiteral("The picture shows the window with a port open"),
                        QStringLiteral("If only Reset is shown, a port is remembered"),
                        QStringLiteral("shows Reset again")};
@@ -766,7 +794,7 @@ void TestDocuments::helpStatesTheFacts_data()
                QStringLiteral("Text, den Sie aus der Zwischenablage einfügen, wird gar nicht geprüft."),
                QStringLiteral("Das Feld fasst höchstens acht Ziffern; ein binär eingegebener Wert kann also nie "
                               "über 255 liegen."),
-               QStringLiteral("29 findet die Zeile von CV 29, 029 nicht"),
+               QStringLiteral("29 und 029 finden beide die Zeile von CV 29"),
                QStringLiteral("Neuer-Decoder.TXT"), QStringLiteral("new-decoder.TXT"),
                QStringLiteral("/usr/share/quenrow/examples"),
                QStringLiteral("Eine Datei, deren Zeilen nur mit LF enden (die Voreinstellung jedes Linux-Editors), "
@@ -774,7 +802,8 @@ void TestDocuments::helpStatesTheFacts_data()
                QStringLiteral("beim Speichern schreibt Quenrow immer CR LF"),
                QStringLiteral("~/.config/quenrow/Quenrow-V1.5/copies/"),
                QStringLiteral("Schreiben aller CV lässt CV 7 und CV 8 aus."),
-               QStringLiteral("CV 8 setzt viele Decoder zurück."), QStringLiteral("Zuerst eine Sicherung speichern."),
+               QStringLiteral("Der Wert 8 in CV 8 setzt viele Decoder zurück."),
+               QStringLiteral("Zuerst eine Sicherung speichern."),
                QStringLiteral("Wenn Sie gleich nach dem Programmstart jeden Dateidialog abbrechen, wird nichts "
                               "gesendet, und es erscheint keine weitere Meldung."),
                QStringLiteral("Schnittstelle suchen führt jeden Adapter nur einmal auf"),
@@ -783,7 +812,8 @@ void TestDocuments::helpStatesTheFacts_data()
                QStringLiteral("Quenrow (Deutsch)"), QStringLiteral("Quenrow (English)"),
                QStringLiteral("quenrow-de"), QStringLiteral("quenrow-en"),
                QStringLiteral("Alt+D"), QStringLiteral("Strg+P"), QStringLiteral("Strg+Q"),
-               QStringLiteral("wechselt jede der vier Pfeiltasten zwischen dezimaler und binärer Eingabe"),
+               QStringLiteral("wählen die Pfeiltasten nach oben und nach links immer Wert (dezimale Eingabe), die nach "
+                              "unten und nach rechts immer binär"),
                QStringLiteral("Orca"),
                QStringLiteral("sudo adduser \"$USER\" dialout"), QStringLiteral("ls -l /dev/serial/by-id/"),
                QStringLiteral("sudo systemctl disable --now ModemManager"), QStringLiteral("sudo apt install evince"),
@@ -799,7 +829,7 @@ void TestDocuments::helpStatesTheFacts_data()
                QStringLiteral("Eine Lokdatei muss aber im Zeichensatz Windows-1252 vorliegen."),
                QStringLiteral("No space left on device"), QStringLiteral("Permission denied"),
                QStringLiteral("also CV 17 = 196 und CV 18 = 210"), QStringLiteral("32 dazu (aus 6 wird 38)"),
-               QStringLiteral("5 32 lange Adresse (CV 17 und 18) in Gebrauch; nicht gesetzt: kurze Adresse (CV 1)"),
+               QStringLiteral("5 32 lange Adresse (CV 17 und 18) aktiv; nicht gesetzt: kurze Adresse (CV 1)"),
                QStringLiteral("quenrow-cli get 1 17 18 29 --port 1 --edition de"),
                QStringLiteral("quenrow-cli diff BR50.TXT --port 1 --edition de"),
                QStringLiteral("quenrow-cli write BR50.TXT --dry-run"),
@@ -830,13 +860,27 @@ void TestDocuments::helpStatesTheFacts_data()
                QStringLiteral("Ohne Loknamen"), QStringLiteral("auf Abbrechen geklickt"),
                QStringLiteral("Alle CVs wurden bereits gesendet"), QStringLiteral("Schließen-Knopf (×)"),
                QStringLiteral("deutsche Sprachfassung"),
-               QStringLiteral("Danach achtet Quenrow etwa zweimal in der Sekunde darauf, ob dieser Adapter "
-                              "wiederkommt."),
+               QStringLiteral("Danach prüft Quenrow etwa zweimal pro Sekunde, ob der Adapter wieder angeschlossen ist."),
+               QStringLiteral("Fügen Sie Ihr Benutzerkonto einmalig der Gruppe dialout hinzu"),
+               QStringLiteral("In den ersten Sekunden nach dem Einstecken belegt der Dienst den Port"),
+               QStringLiteral("Das Programmfenster wird ebenso beendet"),
+               QStringLiteral("der orange hinterlegte Wert weicht von der Lokdatei ab"),
+               QStringLiteral("„Nicht mit ‚Schreiben aller CV‘ geschrieben"),
                QStringLiteral("Einen anderen Adapter, der inzwischen eingesteckt wird, öffnet Quenrow nicht."),
                QStringLiteral("wartet Quenrow nicht mehr auf den Adapter"),
                QStringLiteral("öffnet Quenrow ihn erst, wenn der Vorgang beendet ist"),
                QStringLiteral("beginnt nichts von selbst neu"),
-               QStringLiteral("er wartet nicht, bis der Adapter wiederkommt")}
+               QStringLiteral("er wartet nicht, bis der Adapter wiederkommt"),
+               QStringLiteral("Debian 12 oder neuer, Ubuntu 24.04 oder neuer"),
+               QStringLiteral("sudo usermod -aG dialout \"$USER\""), QStringLiteral("heißt die Gruppe uucp"),
+               QStringLiteral("scripts/package.sh"),
+               QStringLiteral("~/.local/lib/quenrow/Quenrow-V1.5"),
+               QStringLiteral("--com 1 --loco /usr/share/quenrow/examples/BR50.TXT"),
+               QStringLiteral("auch RTS und CTS durchverbinden"),
+               QStringLiteral("Leerzeichen vor oder hinter den Zahlen stören nicht"),
+               QStringLiteral("Das Feld Dateiname zeigt auch nach dem Speichern"),
+               QStringLiteral("Ebenfalls grün – „Vom Decoder gelesen: ‹Wert›“"),
+               QStringLiteral("eine mit mehr als 1024 CV-Zeilen"), QStringLiteral("Fahrstufen")}
         << QStringList{QStringLiteral("das Programm neu starten"),
                        // Eight binary digits never exceed 255: the window cannot show this.
                        QStringLiteral("Sie haben einen zu hohe Wert eingegeben"),
@@ -853,7 +897,14 @@ void TestDocuments::helpStatesTheFacts_data()
                        QStringLiteral("nach denen niemand gefragt hat"), QStringLiteral("ihrer eigenen Länge"),
                        QStringLiteral("als sie sollte"), QStringLiteral("Buchse"), QStringLiteral("in sich vollständig"),
                        QStringLiteral("halten nichts an"), QStringLiteral("vergisst die gespeicherte Auswahl"),
-                       QStringLiteral("die Zeichen - . , + / lassen sich"), QStringLiteral("usermod"),
+                       QStringLiteral("die Zeichen - . , + / lassen sich"),
+                       QStringLiteral("029 nicht"), QStringLiteral("Leerzeichen werden nicht entfernt"),
+                       QStringLiteral("jede der vier Pfeiltasten"), QStringLiteral("in Gebrauch"),
+                       QStringLiteral("Hersteller-ID"), QStringLiteral("Nehmen Sie sich"),
+                       QStringLiteral("Danach achtet Quenrow"), QStringLiteral("Das Fenster endet genauso"),
+                       QStringLiteral("hält der Dienst den Port offen"), QStringLiteral("der orange weicht"),
+                       QStringLiteral("die meisten Decoder"), QStringLiteral("examples/Neuer-Decoder.TXT"),
+                       QStringLiteral("Mittenspannung"), QStringLiteral("Maximalspannung"),
                        QStringLiteral("Im Bild ist ein Port geöffnet"),
                        QStringLiteral("Wenn nur Zurücksetzen zu sehen ist, ist ein Port gespeichert"),
                        QStringLiteral("zeigt wieder Zurücksetzen")};

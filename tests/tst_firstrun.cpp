@@ -224,16 +224,15 @@ void TestFirstRun::writeAllLeavesOutCv7And8()
     QCOMPARE(marks.valueMark(3), ValueMark::Written);
     const QString notWritten = german
         ? QStringLiteral("Nicht mit „Schreiben aller CV“ geschrieben: CV 7 und CV 8 können nur gelesen werden, und "
-                         "viele Decoder setzen alle CVs auf die Werkseinstellung zurück, wenn CV 8 geschrieben wird. "
+                         "der Wert 8 in CV 8 setzt viele Decoder auf die Werkseinstellungen zurück. "
                          "Mit „Schreiben Einer CV“ schreiben Sie sie bewusst.")
-        : QStringLiteral("Not written by write all: CV 7 and CV 8 are read-only, and many decoders reset every CV to "
-                         "its factory setting when CV 8 is written. Write single CV writes them on purpose.");
+        : QStringLiteral("Not written by write all: CV 7 and CV 8 are read-only, and writing 8 to CV 8 resets many "
+                         "decoders to factory settings. Write single CV writes them on purpose.");
     // What the value means leads: the maker's ID, and CV 29's settings.
-    const QString cv8 = german ? QStringLiteral("Herstellerkennung 13: Public-domain and DIY (nur lesbar; das Schreiben "
-                                                "des Werts 8 in diese CV setzt die meisten Decoder auf die "
-                                                "Werkseinstellungen zurück)")
+    const QString cv8 = german ? QStringLiteral("Herstellerkennung 13: Public-domain and DIY (nur lesbar; der Wert 8 in "
+                                                "dieser CV setzt viele Decoder auf die Werkseinstellungen zurück)")
                                : QStringLiteral("Manufacturer ID 13: Public-domain and DIY (read only; writing 8 to this "
-                                                "CV resets most decoders to factory settings)");
+                                                "CV resets many decoders to factory settings)");
     const QString cv29 = german ? QStringLiteral("kurze Adresse; 28/128 Fahrstufen; Analogbetrieb erlaubt\n"
                                                  "In den Decoder geschrieben: 6")
                                 : QStringLiteral("short address; 28/128 speed steps; analog allowed\n"

@@ -1,20 +1,29 @@
 // The desktop adapter on Qt's widgets: folders it lets this user write, the
-// user's settings folder, and its own progress display.
+// user's settings folder, where the save dialog starts, and its own progress display.
+#include "tests/support/locofixtures.h"
 #include "tests/support/testsupport.h"
 
 #include "platform/widgets/qtdesktop.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTimer>
+
+#include <unistd.h>
 
 class TestQtDesktop : public QObject
 {
     Q_OBJECT
 private slots:
     void realDesktopWritability();
+    void saveDialogStartsWhereTheUserMayWrite_data();
+    void saveDialogStartsWhereTheUserMayWrite();
     void desktopsProgressDisplayWaits();
     void desktopsProgressDisplayDelivers();
 };
@@ -38,6 +47,92 @@ void TestQtDesktop::realDesktopWritability()
     else
         qputenv("XDG_CONFIG_HOME", before);
     QCOMPARE(config, dir.path());
+}
+
+void TestQtDesktop::saveDialogStartsWhereTheUserMayWrite_data()
+{
+    QTest::addColumn<QString>("loadedFrom"); // below the test's root
+    QTest::addColumn<QString>("afterLoad");  // what becomes of that folder
+    QTest::addColumn<bool>("documents");     // whether ~/Documents exists
+    QTest::addColumn<QString>("expected");   // the save dialog's folder, below the root
+    QTest::newRow("own folder") << "Locos" << "" << true << "Locos";
+    QTest::newRow("read-only, to documents") << "examples" << "read-only" << true << "home/Documents";
+    QTest::newRow("read-only, no documents") << "examples" << "read-only" << false << "home";
+    QTest::newRow("folder gone") << "stick/Locos" << "gone" << true << "home/Documents";
+    QTest::newRow("in the tarball") << "quenrow-1.5-linux-x86_64/share/quenrow/examples" << "" << true
+                                    << "home/Documents";
+    QTest::newRow("tarball, no documents") << "quenrow-1.5-linux-x86_64/lib/quenrow/Quenrow-V1.5_USA" << "" << false
+                                           << "home";
+}
+
+// A loco file is opened through the dialog as a person does it, by typing its
+// path and pressing Enter; the save dialog that follows starts where a
+// backup can be written and kept.
+void TestQtDesktop::saveDialogStartsWhereTheUserMayWrite()
+{
+    QFETCH(QString, loadedFrom);
+    QFETCH(QString, afterLoad);
+    QFETCH(bool, documents);
+    QFETCH(QString, expected);
+    if (afterLoad == QLatin1String("read-only") && ::geteuid() == 0)
+        QSKIP("root may write in any folder");
+    QTemporaryDir root;
+    const QDir r(root.path());
+    QVERIFY(r.mkpath(loadedFrom) && r.mkpath(QStringLiteral("home/.config")));
+    if (documents)
+        QVERIFY(r.mkpath(QStringLiteral("home/Documents")));
+    const QString loco = r.filePath(loadedFrom + QStringLiteral("/BR50.TXT"));
+    QVERIFY(writeBytes(loco, "\"CV,Value,Range,Description\r\n1,3,1-127,Address\r\n\"\r\n"));
+    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", r.filePath(QStringLiteral("home")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", r.filePath(QStringLiteral("home/.config")).toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", home);
+        if (config.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", config);
+        QFile::setPermissions(r.filePath(loadedFrom), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+
+    QWidget owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QtDesktop desktop(&owner);
+    desktop.setProgramTree(r.filePath(QStringLiteral("quenrow-1.5-linux-x86_64")));
+    // The file chosen as in the dialog's list, then Enter.
+    QTimer choose;
+    QObject::connect(&choose, &QTimer::timeout, &owner, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *name = dialog && dialog->isVisible() ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
+                                                   : nullptr;
+        if (!name)
+            return;
+        choose.stop();
+        dialog->selectFile(loco);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    choose.start(20);
+    QCOMPARE(desktop.openFileName(QStringLiteral("Text (*.TXT)|*.TXT")), std::optional<QString>(loco));
+
+    if (afterLoad == QLatin1String("read-only"))
+        QVERIFY(QFile::setPermissions(r.filePath(loadedFrom), QFile::ReadOwner | QFile::ExeOwner));
+    else if (afterLoad == QLatin1String("gone"))
+        QVERIFY(QDir(r.filePath(QStringLiteral("stick"))).removeRecursively());
+
+    QString startedIn;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &owner, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        look.stop();
+        startedIn = dialog->directory().absolutePath();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    look.start(20);
+    QCOMPARE(desktop.saveFileName(QStringLiteral("Text (*.TXT)|*.TXT")), std::nullopt);
+    QCOMPARE(startedIn, r.filePath(expected));
 }
 
 // The desktop's own progress display, as the wait for the answer uses it:

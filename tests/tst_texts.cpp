@@ -131,6 +131,7 @@ const Added added[] = {
     {"markWritten", &Texts::markWritten, 1},
     {"markNoAnswer", &Texts::markNoAnswer, 0},
     {"markNotWritten", &Texts::markNotWritten, 0},
+    {"markReadNoFile", &Texts::markReadNoFile, 1},
     // What a screen reader calls the grid and the port list.
     {"grdTabelleName", &Texts::grdTabelleName, 0},
     {"Combo1Name", &Texts::Combo1Name, 0},
@@ -261,8 +262,9 @@ const Written addedEnglish[] = {
      "No answer from the decoder: the value shown is not confirmed. Check the interface and the loco on the "
      "programming track, then try again."},
     {"markNotWritten", &Texts::markNotWritten,
-     "Not written by write all: CV 7 and CV 8 are read-only, and many decoders reset every CV to its factory "
-     "setting when CV 8 is written. Write single CV writes them on purpose."},
+     "Not written by write all: CV 7 and CV 8 are read-only, and writing 8 to CV 8 resets many decoders to factory "
+     "settings. Write single CV writes them on purpose."},
+    {"markReadNoFile", &Texts::markReadNoFile, "Read from the decoder: %1"},
     {"grdTabelleName", &Texts::grdTabelleName, "CV table"},
     {"Combo1Name", &Texts::Combo1Name, "COM port"},
     {"cmdDateiLadenName", &Texts::cmdDateiLadenName, "File open"},
@@ -285,7 +287,7 @@ const Written addedEnglish[] = {
     {"meaningPerStepBoth", &Texts::meaningPerStepBoth, "%1 s per speed step at 28 speed steps, %2 s at 14"},
     {"meaningVersion", &Texts::meaningVersion, "Manufacturer version number: %1 (read only)"},
     {"meaningManufacturer", &Texts::meaningManufacturer,
-     "Manufacturer ID %1: %2 (read only; writing 8 to this CV resets most decoders to factory settings)"},
+     "Manufacturer ID %1: %2 (read only; writing 8 to this CV resets many decoders to factory settings)"},
     {"meaningManufacturerUnknown", &Texts::meaningManufacturerUnknown, "not on the list"},
     {"meaningLockKey", &Texts::meaningLockKey,
      "Decoder lock: key %1 (the decoder answers programming while CV 15 equals CV 16)"},
@@ -401,9 +403,9 @@ const Written addedGerman[] = {
      "Keine Antwort vom Decoder: Der angezeigte Wert ist nicht bestätigt. Prüfen Sie die Schnittstelle und die Lok "
      "auf dem Programmiergleis und versuchen Sie es dann noch einmal."},
     {"markNotWritten", &Texts::markNotWritten,
-     "Nicht mit „Schreiben aller CV“ geschrieben: CV 7 und CV 8 können nur gelesen werden, und viele Decoder setzen "
-     "alle CVs auf die Werkseinstellung zurück, wenn CV 8 geschrieben wird. Mit „Schreiben Einer CV“ schreiben Sie "
-     "sie bewusst."},
+     "Nicht mit „Schreiben aller CV“ geschrieben: CV 7 und CV 8 können nur gelesen werden, und der Wert 8 in CV 8 "
+     "setzt viele Decoder auf die Werkseinstellungen zurück. Mit „Schreiben Einer CV“ schreiben Sie sie bewusst."},
+    {"markReadNoFile", &Texts::markReadNoFile, "Vom Decoder gelesen: %1"},
     {"grdTabelleName", &Texts::grdTabelleName, "CV-Tabelle"},
     {"Combo1Name", &Texts::Combo1Name, "COM-Port"},
     {"cmdDateiLadenName", &Texts::cmdDateiLadenName, "Datei öffnen"},
@@ -426,8 +428,8 @@ const Written addedGerman[] = {
     {"meaningPerStepBoth", &Texts::meaningPerStepBoth, "%1 s je Fahrstufe bei 28 Fahrstufen, %2 s bei 14"},
     {"meaningVersion", &Texts::meaningVersion, "Versionsnummer des Herstellers: %1 (nur lesbar)"},
     {"meaningManufacturer", &Texts::meaningManufacturer,
-     "Herstellerkennung %1: %2 (nur lesbar; das Schreiben des Werts 8 in diese CV setzt die meisten Decoder auf "
-     "die Werkseinstellungen zurück)"},
+     "Herstellerkennung %1: %2 (nur lesbar; der Wert 8 in dieser CV setzt viele Decoder auf die "
+     "Werkseinstellungen zurück)"},
     {"meaningManufacturerUnknown", &Texts::meaningManufacturerUnknown, "nicht in der Liste"},
     {"meaningLockKey", &Texts::meaningLockKey,
      "Decodersperre: Schlüssel %1 (der Decoder nimmt Programmierung an, solange CV 15 gleich CV 16 ist)"},
@@ -443,7 +445,7 @@ const Written addedGerman[] = {
     {"meaningNoLongAddress", &Texts::meaningNoLongAddress,
      "Keine gültige lange Adresse (CV 17 muss zwischen 192 und 231 liegen, die Adresse zwischen 1 und 10239)"},
     {"meaningLongAddressUnused", &Texts::meaningLongAddressUnused,
-     "nicht in Gebrauch: CV 29 ist auf die kurze Adresse (CV 1) eingestellt"},
+     "nicht aktiv: CV 29 ist auf die kurze Adresse (CV 1) eingestellt"},
     {"meaningConsist", &Texts::meaningConsist, "Mehrfachtraktion mit Adresse %1"},
     {"meaningConsistReversed", &Texts::meaningConsistReversed,
      "Mehrfachtraktion mit Adresse %1, Fahrtrichtung umgekehrt"},
@@ -466,8 +468,8 @@ const Written addedGerman[] = {
     {"meaningNoOutput", &Texts::meaningNoOutput, "Funktionszuordnung: %1 schaltet keinen Ausgang"},
     {"meaningUserStep", &Texts::meaningUserStep, "Eigene Geschwindigkeitstabelle, Fahrstufe %1"},
     {"meaningUserTableInUse", &Texts::meaningUserTableInUse,
-     "in Gebrauch: CV 29 wählt die eigene Geschwindigkeitstabelle"},
-    {"meaningUserTableUnused", &Texts::meaningUserTableUnused, "nicht in Gebrauch: CV 29 wählt CV 2, 5 und 6"},
+     "aktiv: CV 29 wählt die eigene Geschwindigkeitstabelle"},
+    {"meaningUserTableUnused", &Texts::meaningUserTableUnused, "nicht aktiv: CV 29 wählt CV 2, 5 und 6"},
     {"meaningCv29ShortAddress", &Texts::meaningCv29ShortAddress, "kurze Adresse"},
     {"meaningCv29LongAddress", &Texts::meaningCv29LongAddress, "lange Adresse"},
     {"meaningCv29SpeedSteps14", &Texts::meaningCv29SpeedSteps14, "14 Fahrstufen"},

@@ -3,6 +3,7 @@
 // cancels, short answers and saves. Answers come from the interface
 // simulator (quenrow-sim --stdio) and reach the window through the fake port.
 #include "tests/support/locofixtures.h"
+#include "tests/support/marknames.h"
 #include "tests/support/simulator.h"
 #include "tests/support/testsupport.h"
 
@@ -231,6 +232,8 @@ private slots:
     void afterStartUpAndLoad();
     void readAllWithChangedValues_data() { addEditions(); }
     void readAllWithChangedValues();
+    void starterFileFirstRead_data();
+    void starterFileFirstRead();
     void readAllMarksRowByRow();
     void valueWithLeadingZero_data();
     void valueWithLeadingZero();
@@ -309,6 +312,76 @@ void TestValueMarks::readAllWithChangedValues()
     // The marks never reach the table's text, which saving and printing write.
     QVERIFY(!rig.tw.table().values().join(QString()).contains(QLatin1String("file")));
     QCOMPARE(rig.tw.desktop->messages.size(), 0);
+}
+
+// A starter file's rows have no value: the first read has nothing to differ
+// from. Such a row is "read", green, and its tooltip (and what a screen
+// reader speaks) names the decoder's value alone; a row with a value still
+// compares. Saved, every row is the file's.
+void TestValueMarks::starterFileFirstRead_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QStringList>("readAll");     // the mark texts after read all
+    QTest::addColumn<QString>("readSingle");      // CV 300's after read single
+    QTest::addColumn<QString>("savedSame");       // CV 1's after the save
+    QTest::newRow("en") << false
+        << QStringList{"Read from the decoder: 61", "Read from the decoder: 62; file: 8", "Read from the decoder: 63",
+                       "Read from the decoder: 64, as in the file", "Read from the decoder: 65",
+                       "Read from the decoder: 77", "Read from the decoder: 89", "Read from the decoder: 94"}
+        << "Read from the decoder: 94" << "Read from the decoder: 61, as in the file";
+    QTest::newRow("de") << true
+        << QStringList{"Vom Decoder gelesen: 61", "Vom Decoder gelesen: 62; Datei: 8", "Vom Decoder gelesen: 63",
+                       "Vom Decoder gelesen: 64, wie in der Datei", "Vom Decoder gelesen: 65",
+                       "Vom Decoder gelesen: 77", "Vom Decoder gelesen: 89", "Vom Decoder gelesen: 94"}
+        << "Vom Decoder gelesen: 94" << "Vom Decoder gelesen: 61, wie in der Datei";
+}
+
+void TestValueMarks::starterFileFirstRead()
+{
+    QFETCH(bool, german);
+    QFETCH(QStringList, readAll);
+    QFETCH(QString, readSingle);
+    QFETCH(QString, savedSame);
+    // Empty values as in the starter files, CV 3's the blanks of a cleared
+    // cell; CV 2 and CV 4 have values.
+    const QByteArray starter = "\"CV,Value,Range,Description,New\r\n"
+                               "1,,1-127,Address\r\n"
+                               "2,8,0-255,Start voltage\r\n"
+                               "3,    ,0-255,Acceleration\r\n"
+                               "4,64,0-255,Deceleration\r\n"
+                               "5,,0-255,Top speed\r\n"
+                               "17,,192-231,Long address\r\n"
+                               "29,,0-255,Configuration\r\n"
+                               "300,,0-255,Maker\r\n"
+                               "\"\r\n";
+    Rig rig(german);
+    rig.load(starter);
+    rig.onWait([&] { rig.answer(); });
+    rig.click(QStringLiteral("cmdLesenAlle"));
+    QCOMPARE(rig.tw.desktop->messageTexts(), QStringList());
+    QCOMPARE(markNames(rig.tw.table().marks(), cvRows),
+             (QStringList{"read", "different", "read", "same", "read", "read", "read", "read"}));
+    // No amber where the file had nothing: the green of agreement.
+    QCOMPARE(rig.marks(), (QStringList{"same", "different", "same", "same", "same", "same", "same", "same"}));
+    QCOMPARE(rig.toolTips(), readAll);
+
+    // Read single CV of a row without a file value.
+    rig.load(starter);
+    QLineEdit *cv = rig.tw.find<QLineEdit>(QStringLiteral("TxtCV"));
+    cv->setFocus();
+    QTest::keyClicks(cv, QStringLiteral("300"));
+    rig.onWait([&] { rig.answer(); });
+    rig.click(QStringLiteral("cmdLesenEinzel"));
+    QCOMPARE(rig.tw.table().marks().valueMark(8), ValueMark::ReadNoFile);
+    QCOMPARE(rig.markTip(8), readSingle);
+    QCOMPARE(rig.tw.table().value(8), QString());
+
+    // Read all, then saved: the decoder's values are the file's.
+    rig.onWait([&] { rig.answer(); });
+    rig.click(QStringLiteral("cmdLesenAlle"));
+    rig.save(rig.tw.path(QStringLiteral("new-decoder-read.TXT")));
+    QCOMPARE(markNames(rig.tw.table().marks(), cvRows), repeated("same", cvRows));
+    QCOMPARE(rig.markTip(1), savedSame);
 }
 
 // A file value written with a leading zero is the number it spells: CV 1's
@@ -658,8 +731,8 @@ void TestValueMarks::meaningsLeadTheTooltips_data()
                        "short address; 28/128 speed steps; analog allowed"};
     QTest::newRow("de short address in use")
         << true << shortInUse
-        << QStringList{"Lange Adresse 1234; nicht in Gebrauch: CV 29 ist auf die kurze Adresse (CV 1) eingestellt",
-                       "Lange Adresse 1234; nicht in Gebrauch: CV 29 ist auf die kurze Adresse (CV 1) eingestellt",
+        << QStringList{"Lange Adresse 1234; nicht aktiv: CV 29 ist auf die kurze Adresse (CV 1) eingestellt",
+                       "Lange Adresse 1234; nicht aktiv: CV 29 ist auf die kurze Adresse (CV 1) eingestellt",
                        "kurze Adresse; 28/128 Fahrstufen; Analogbetrieb erlaubt"};
     QTest::newRow("en CV 17 without CV 18")
         << false << highAlone

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -17,6 +18,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -56,6 +58,23 @@ QString qtFileFilter(const QString &pipeFilter)
         filters << QStringLiteral("%1 (%2)").arg(parts[i], qtPatterns.join(QLatin1Char(' ')));
     }
     return filters.join(QStringLiteral(";;"));
+}
+
+QString saveStartFolder(const QString &lastFolder, const QString &programTree)
+{
+    const auto inside = [](const QString &folder, const QString &tree) {
+        if (tree.isEmpty())
+            return false;
+        const QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        const QString t = QDir::cleanPath(QFileInfo(tree).absoluteFilePath());
+        return f == t || f.startsWith(t + QLatin1Char('/'));
+    };
+    if (!lastFolder.isEmpty() && Folders::writable(lastFolder) && !inside(lastFolder, programTree))
+        return lastFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
 }
 
 QtDesktop::QtDesktop(QWidget *parent, const EndingSignals *ending) : m_parent(parent), m_ending(ending) { }
@@ -106,14 +125,23 @@ std::optional<QString> QtDesktop::openFileName(const QString &filter)
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().value(0);
+    const QString name = dialog.selectedFiles().value(0);
+    m_lastFolder = QFileInfo(name).absolutePath();
+    return name;
 }
 
 std::optional<QString> QtDesktop::saveFileName(const QString &filter)
 {
-    const QString name = QFileDialog::getSaveFileName(m_parent, QString(), QString(), qtFileFilter(filter));
-    if (name.isEmpty())
+    // The starter files' folder belongs to root, and a tarball's is deleted
+    // with the program: a backup saved there fails or is lost.
+    const QString last = m_lastFolder.isEmpty() ? QDir::currentPath() : m_lastFolder;
+    QFileDialog dialog(m_parent, QString(), saveStartFolder(last, m_programTree), qtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty())
         return std::nullopt;
+    const QString name = dialog.selectedFiles().value(0);
+    m_lastFolder = QFileInfo(name).absolutePath();
     return name;
 }
 

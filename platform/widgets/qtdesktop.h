@@ -18,6 +18,12 @@ bool installQtTranslations(const QString &catalogue);
 // "Text (*.TXT)_|*.TXT|All (*.*)|*.*" -> Qt's "Text (*.TXT)_ (*.TXT *.txt);;All (*.*) (*)".
 QString qtFileFilter(const QString &pipeFilter);
 
+// The folder a save dialog starts in: the last folder a file was chosen in,
+// unless this user may not write there or it lies in the program's own
+// folder tree (an unpacked tarball is deleted whole); then the user's
+// documents folder if there is one, else home.
+QString saveStartFolder(const QString &lastFolder, const QString &programTree);
+
 // The real desktop, through Qt's dialogs and QDesktopServices.
 class QtDesktop : public Desktop
 {
@@ -29,6 +35,9 @@ public:
     void setOwner(QObject *window) override;
     // Folders the open dialog offers in its side bar, after the usual ones.
     void setPlaces(const QStringList &folders) { m_places = folders; }
+    // The folder that holds everything the program brought along; the save
+    // dialog does not start inside it.
+    void setProgramTree(const QString &folder) { m_programTree = folder; }
 
     void message(const QString &text, const QString &title) override;
     std::optional<QString> openFileName(const QString &filter) override;
@@ -50,5 +59,7 @@ private:
     QWidget *m_parent;
     const EndingSignals *m_ending;
     QStringList m_places;
+    QString m_programTree;
+    QString m_lastFolder; // where the last file was opened or saved; empty: none yet
     std::unique_ptr<QPrinter> m_printer;
 };

@@ -15,6 +15,7 @@ inline QString markName(ValueMark m)
     case ValueMark::ReadDifferent: return QStringLiteral("different");
     case ValueMark::Written: return QStringLiteral("written");
     case ValueMark::NoAnswer: return QStringLiteral("no answer");
+    case ValueMark::ReadNoFile: return QStringLiteral("read");
     }
     return {};
 }

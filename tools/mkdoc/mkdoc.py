@@ -71,6 +71,23 @@ class Blocks(Treeprocessor):
                 at = siblings.index(p)
                 if at + 1 < len(siblings) and siblings[at + 1].tag in self.KEPT_WITH_LEAD_IN:
                     p.set("class", (p.get("class", "") + " lead-in").strip())
+        # An example and the sentence that explains it, which goes on from the
+        # command in lower case ("prints one line ..."), share a page.
+        for parent in list(root.iter()):
+            children = list(parent)
+            for at in range(len(children) - 1):
+                pre, p = children[at], children[at + 1]
+                if pre.tag != "pre" or p.tag != "p":
+                    continue
+                lead = (p.text or "").lstrip()
+                if not (lead[:1].islower() or (not lead and len(p) and p[0].tag == "code")):
+                    continue
+                example = etree.Element("div", {"class": "example"})
+                parent.insert(list(parent).index(pre), example)
+                parent.remove(pre)
+                parent.remove(p)
+                example.append(pre)
+                example.append(p)
         for pre in root.iter("pre"):
             for line in "".join(pre.itertext()).split("\n"):
                 if len(line) > MAX_CODE_LINE:
@@ -95,6 +112,9 @@ def substitute(text, assignments, source):
     return text
 
 
+AUTHORS = {"en": "the Quenrow developers", "de": "die Quenrow-Entwickler"}
+
+
 def to_html(text, lang):
     md = markdown.Markdown(
         extensions=["extra", "sane_lists", "toc", BlocksExtension()],
@@ -111,10 +131,12 @@ def to_html(text, lang):
     for target in re.findall(r'href="#([^"]*)"', body):
         if target not in ids:
             raise Failure(f"link to #{target}, which no heading or element has")
+    # The PDF's author, in the document's language.
+    author = AUTHORS.get(lang.split("-")[0], AUTHORS["en"])
     html = (
         f'<!DOCTYPE html>\n<html lang="{lang}">\n<head>\n<meta charset="utf-8">\n'
         f"<title>{title}</title>\n"
-        '<meta name="author" content="the Quenrow developers">\n'
+        f'<meta name="author" content="{author}">\n'
         f"</head>\n<body>\n{body}\n</body>\n</html>\n"
     )
     return html
