@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,9 +23,25 @@
 #include <QRadioButton>
 #include <QTableView>
 
+#include <cmath>
 #include <utility>
 
 namespace {
+
+// A centred caption drawn wider than its place on a scaled screen grows
+// evenly to both sides rather than losing a letter: the German " Lokname" is
+// under a pixel too wide at 150 %. Measured as the screen draws it, in the
+// font at its pixel size.
+void growToCaption(QLabel *label)
+{
+    const double dpr = label->devicePixelRatioF();
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * dpr);
+    const int needed = int(std::ceil(QFontMetricsF(font).horizontalAdvance(label->text()) / dpr));
+    const int missing = needed - label->width();
+    if (missing > 0)
+        label->setGeometry(label->geometry().adjusted(-(missing + 1) / 2, 0, missing / 2, 0));
+}
 
 template<typename W>
 W *place(QWidget *parent, const QString &name, const Texts::Rect &r)
@@ -187,6 +204,7 @@ void FrmTaliskor::buildControls()
     m_Label1 = place<QLabel>(client, QStringLiteral("Label1"), t.Label1Rect);
     m_Label1->setText(t.Label1);
     m_Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    growToCaption(m_Label1);
 
     m_ui.txtLokAnzeige = place<QLineEdit>(client, QStringLiteral("txtLokAnzeige"), t.txtLokAnzeigeRect);
     m_ui.txtLokAnzeige->setValidator(new OneLine(m_ui.txtLokAnzeige));

@@ -196,12 +196,6 @@ void TstScale::captionsFitAndControlsInside()
             cut << QStringLiteral("%1 needs %2 x %3 px, has %4 x %5").arg(f[1]).arg(needsW).arg(needsH).arg(hasW).arg(hasH);
     }
     QCOMPARE(measured, captioned);
-    // The German loco-name label is 735 twips (49 px) wide; " Lokname" drawn
-    // at 150 % is 49.8 px wide, so its last letter loses under a pixel. The
-    // layout is kept as designed until its owner decides; any other cut fails.
-    const QString lokname = QStringLiteral("Label1 needs 50 x 13 px, has 49 x 17");
-    if (german && value != "1" && value != "2" && cut == QStringList{lokname})
-        QEXPECT_FAIL("", "the German loco-name label is under a pixel too narrow at 150 %", Continue);
     QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("cut captions: ") + cut.join(QStringLiteral("; "))));
     QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("outside the window or their frame: ")
                                            + outside.join(QStringLiteral(", "))));
