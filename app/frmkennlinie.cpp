@@ -98,8 +98,12 @@ void FrmKennlinie::buildControls()
     top->addWidget(m_grdKennlinie);
     layout->addLayout(top, 1);
 
+    // Both message lines keep their room when empty: a picture that shrank
+    // under a point being dragged would move the values under the mouse.
+    const int twoLines = 2 * fontMetrics().lineSpacing() + 2;
     m_lblWarnung = named<QLabel>(this, QStringLiteral("lblWarnung"));
     m_lblWarnung->setWordWrap(true);
+    m_lblWarnung->setFixedHeight(twoLines);
     layout->addWidget(m_lblWarnung);
 
     // The three shapes: from A to B straight or with an exponent, or as the
@@ -163,6 +167,7 @@ void FrmKennlinie::buildControls()
     auto *bottom = new QHBoxLayout;
     m_lblMeldung = named<QLabel>(this, QStringLiteral("lblMeldung"));
     m_lblMeldung->setWordWrap(true);
+    m_lblMeldung->setFixedHeight(twoLines);
     bottom->addWidget(m_lblMeldung, 1);
     m_cmdLesen = named<QPushButton>(this, QStringLiteral("cmdKennlinieLesen"));
     m_cmdLesen->setText(t.cmdKennlinieLesen);
@@ -190,10 +195,7 @@ void FrmKennlinie::wireEvents()
 {
     connect(m_cmdGerade, &QPushButton::clicked, this, &FrmKennlinie::applyStraightLine);
     connect(m_cmdKurve, &QPushButton::clicked, this, &FrmKennlinie::applyCurve);
-    connect(m_cmdDreipunkt, &QPushButton::clicked, this, [this] {
-        m_lblMeldung->clear();
-        m_model->setValues(m_model->threePoint());
-    });
+    connect(m_cmdDreipunkt, &QPushButton::clicked, this, [this] { m_model->setValues(m_model->threePoint()); });
     connect(m_cmdLesen, &QPushButton::clicked, this, &FrmKennlinie::readFromDecoder);
     connect(m_cmdSchreiben, &QPushButton::clicked, this, &FrmKennlinie::writeToDecoder);
     connect(m_cmdSchliessen, &QPushButton::clicked, this, &QDialog::accept);
@@ -206,6 +208,8 @@ void FrmKennlinie::wireEvents()
             m_model->chooseTable(false);
     });
     connect(m_model, &CurveModel::curveChanged, this, &FrmKennlinie::showCurveState);
+    // A message tells of the last thing done; a change to the curve is the next.
+    connect(m_model, &CurveModel::curveChanged, m_lblMeldung, &QLabel::clear);
     connect(m_model, &CurveModel::valueRefused, this,
             [this](const QString &text) { m_lblMeldung->setText(m_texts.msgBadStepValue.arg(text)); });
 
@@ -237,7 +241,6 @@ void FrmKennlinie::applyStraightLine()
         m_lblMeldung->setText(m_texts.msgBadShapeValue);
         return;
     }
-    m_lblMeldung->clear();
     m_model->setValues(SpeedCurve::straightLine(*a, *b));
 }
 
@@ -254,7 +257,6 @@ void FrmKennlinie::applyCurve()
         m_lblMeldung->setText(m_texts.msgBadExponent);
         return;
     }
-    m_lblMeldung->clear();
     m_model->setValues(*t);
 }
 
@@ -312,7 +314,6 @@ void FrmKennlinie::showCurveState()
     for (int step : falling)
         steps << QString::number(step);
     m_lblWarnung->setText(falling.isEmpty() ? QString() : m_texts.msgNotRising.arg(steps.join(QStringLiteral(", "))));
-    m_lblWarnung->setVisible(!falling.isEmpty());
     m_lblDreipunktWerte->setText(m_texts.lblDreipunktWerte.arg(cvText(m_model->cv(SpeedCurve::StartCv), m_texts.notRead),
                                                                cvText(m_model->cv(SpeedCurve::MidCv), m_texts.notRead),
                                                                cvText(m_model->cv(SpeedCurve::TopCv), m_texts.notRead)));
