@@ -165,6 +165,7 @@ class TestKennlinie : public QObject
 private slots:
     void mouseDrag_data();
     void mouseDrag();
+    void dragSnapsToNearest();
     void keys_data();
     void keys();
     void selectionFollows();
@@ -220,6 +221,26 @@ void TestKennlinie::mouseDrag()
     QCOMPARE(d.tableRow(), step - 1);
     // Only that step moved.
     QCOMPARE(d.shownValue(step + 1), QString::number(8 * (step + 1)));
+}
+
+void TestKennlinie::dragSnapsToNearest()
+{
+    Dialog d;
+    QVERIFY(d.show());
+    QVERIFY(d.click(QStringLiteral("cmdKennlinieLesen")));
+    // Pixels a value, from two points drawn: step 1 at 8, step 28 at 224.
+    const double perValue = (d.point(1).y() - d.point(28).y()) / 216.0;
+    QVERIFY(perValue > 0.5 && perValue < 2);
+    // Released between two whole values, a pixel at a time below step 20's
+    // point (160): the nearer value.
+    for (int below = 1; below <= 3; ++below) {
+        const QPoint from = d.point(6);
+        const QPoint to(from.x(), d.point(20).y() + below);
+        QTest::mousePress(d.window(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(d.window(), to);
+        QTest::mouseRelease(d.window(), Qt::LeftButton, Qt::NoModifier, to);
+        QCOMPARE(d.shownValue(6), QString::number(qRound(160 - below / perValue)));
+    }
 }
 
 void TestKennlinie::keys_data()
