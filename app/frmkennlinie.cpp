@@ -21,6 +21,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The main window's face, so the dialog reads as part of it.
@@ -39,6 +41,18 @@ W *named(QWidget *parent, const QString &name)
     auto *w = new W(parent);
     w->setObjectName(name);
     return w;
+}
+
+// Room for the widest of a label's texts, a sixteenth and a character more:
+// at 150 % the hinted glyphs of a long text come out up to 4 % wider than
+// the font's own measure.
+void roomFor(QLabel *label, const QStringList &texts)
+{
+    const QFontMetrics fm = label->fontMetrics();
+    int widest = 0;
+    for (const QString &text : texts)
+        widest = std::max(widest, fm.horizontalAdvance(text));
+    label->setMinimumWidth(widest + widest / 16 + fm.averageCharWidth());
 }
 
 QString cvText(std::optional<int> value, const QString &notRead)
@@ -136,6 +150,12 @@ void FrmKennlinie::buildControls()
     m_cmdDreipunkt = named<QPushButton>(this, QStringLiteral("cmdDreipunkt"));
     m_cmdDreipunkt->setText(t.cmdDreipunkt);
     m_lblDreipunktWerte = named<QLabel>(this, QStringLiteral("lblDreipunktWerte"));
+    roomFor(lblVon, {t.lblVon});
+    roomFor(lblBis, {t.lblBis});
+    roomFor(lblExponent, {t.lblExponent});
+    roomFor(m_lblDreipunktWerte, {t.lblDreipunktWerte.arg(t.notRead, t.notRead, t.notRead),
+                                  t.lblDreipunktWerte.arg(QStringLiteral("255"), QStringLiteral("255"),
+                                                          QStringLiteral("255"))});
     shapes->addWidget(lblVon, 0, 0);
     shapes->addWidget(m_txtVon, 0, 1);
     shapes->addWidget(lblBis, 0, 2);

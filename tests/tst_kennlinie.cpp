@@ -6,6 +6,11 @@
 #include "tests/support/input.h"
 
 #include <QAccessible>
+#include <QGroupBox>
+#include <QProcess>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QAccessibleInterface>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +18,8 @@
 #include <QRadioButton>
 #include <QTableView>
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 
 // The speed curve dialog as a person uses it: points dragged through the
@@ -179,6 +186,8 @@ private slots:
     void readShowsTheDecoder();
     void screenReaderNames_data();
     void screenReaderNames();
+    void captionsFit_data();
+    void captionsFit();
 };
 
 void TestKennlinie::mouseDrag_data()
@@ -586,5 +595,107 @@ void TestKennlinie::screenReaderNames()
                     : QStringLiteral("Speed step 5, CV 71, value 41; not yet in the decoder"));
 }
 
-QUENROW_TEST_MAIN(TestKennlinie)
+namespace {
+
+// A caption's width as the screen draws it, in the window's pixels.
+int textWidth(QWidget *w, const QString &text)
+{
+    const double dpr = w->devicePixelRatioF();
+    QFont font = w->font();
+    font.setPointSizeF(font.pointSizeF() * dpr);
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(QString(text).remove(u'&')) / dpr));
+}
+
+// The child of captionsFit: the dialog as built under this process's scale.
+// Prints "screen DPR", then "cut NAME NEEDS HAS" per caption cut short.
+int measure(bool german)
+{
+    Dialog d(german);
+    if (!d.show())
+        return 2;
+    std::printf("screen %g\n", d.dialog->devicePixelRatioF());
+    for (QWidget *w : d.dialog->findChildren<QWidget *>()) {
+        int needs = 0, has = 0;
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            if (label->wordWrap() || label->text().isEmpty())
+                continue;
+            needs = textWidth(label, label->text());
+            has = label->contentsRect().width();
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            QStyleOptionButton opt;
+            opt.initFrom(button);
+            opt.text = button->text();
+            const bool radio = qobject_cast<QRadioButton *>(w);
+            needs = textWidth(button, button->text());
+            has = button->style()
+                      ->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_PushButtonContents,
+                                       &opt, button)
+                      .intersected(button->rect())
+                      .width();
+        } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
+            QStyleOptionGroupBox opt;
+            opt.initFrom(box);
+            opt.text = box->title();
+            opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+            const QRect title = box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
+            needs = title.width();
+            has = title.intersected(box->rect()).width();
+        } else {
+            continue;
+        }
+        if (needs > has)
+            std::printf("cut %s %d %d\n", qPrintable(w->objectName()), needs, has);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+void TestKennlinie::captionsFit_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QByteArray>("scale");
+    for (bool german : {false, true}) {
+        for (const char *scale : {"1", "1.5", "2"})
+            QTest::addRow("%s %s", german ? "de" : "en", scale) << german << QByteArray(scale);
+    }
+}
+
+// Every caption of the dialog fits at 100, 150 and 200 %: each scale in a
+// process of its own, as Qt reads the scale once at start.
+void TestKennlinie::captionsFit()
+{
+    QFETCH(bool, german);
+    QFETCH(QByteArray, scale);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *v : {"QT_FONT_DPI", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+                          "QT_ENABLE_HIGHDPI_SCALING"})
+        env.remove(QString::fromLatin1(v));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_SCALE_FACTOR_ROUNDING_POLICY"), QStringLiteral("PassThrough"));
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--measure"), german ? QStringLiteral("de") : QStringLiteral("en")});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines.first(), QStringLiteral("screen ") + QString::fromLatin1(scale));
+    QCOMPARE(lines.mid(1), QStringList());
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LANG", "C.UTF-8");
+    QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--measure") == 0)
+        return measure(qstrcmp(argv[2], "de") == 0);
+    TestKennlinie tc;
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_kennlinie.moc"
