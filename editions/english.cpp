@@ -213,6 +213,46 @@ const Texts &englishTexts()
         t.meaningCv29Bit6 = QStringLiteral("bit 6 set (reserved)");
         t.meaningCv29Accessory = QStringLiteral(
             "Accessory decoder: the other bits are its own settings, not a loco's");
+        t.frmKennlinie = QStringLiteral("Speed curve");
+        t.picKennlinieName = QStringLiteral("Speed curve plot");
+        t.picKennlinieDescription = QStringLiteral(
+            "Speed step %1: %2. Left and Right choose the speed step, Up and Down change it by 1, "
+            "Page Up and Page Down by 10.");
+        t.axisSpeedSteps = QStringLiteral("Speed step");
+        t.axisValue = QStringLiteral("Value");
+        t.legendTable = QStringLiteral("Speed table (CV 67-94)");
+        t.legendThreePoint = QStringLiteral("Three-point curve (CV 2, 6, 5)");
+        t.headerStep = QStringLiteral("Step");
+        t.headerStepCv = QStringLiteral("CV");
+        t.headerStepValue = QStringLiteral("Value");
+        t.grdKennlinieName = QStringLiteral("Speed table");
+        t.cellStepDescription = QStringLiteral("Speed step %1, CV %2, value %3");
+        t.cellKnown = QStringLiteral("the decoder holds this value");
+        t.cellNotKnown = QStringLiteral("not yet in the decoder");
+        t.lblVon = QStringLiteral("From");
+        t.lblBis = QStringLiteral("to");
+        t.lblExponent = QStringLiteral("Exponent");
+        t.cmdGerade = QStringLiteral("Straight line");
+        t.cmdKurve = QStringLiteral("Curve");
+        t.cmdDreipunkt = QStringLiteral("Like the three-point curve");
+        t.lblDreipunktWerte = QStringLiteral("CV 2: %1, CV 6: %2, CV 5: %3");
+        t.notRead = QStringLiteral("not read");
+        t.fraKennlinieWahl = QStringLiteral("The decoder uses (CV 29 bit 4)");
+        t.optTabelle = QStringLiteral("the speed table");
+        t.optDreipunkt = QStringLiteral("the three-point curve");
+        t.cmdKennlinieLesen = QStringLiteral("Read from decoder");
+        t.cmdKennlinieSchreiben = QStringLiteral("Write to decoder");
+        t.cmdKennlinieSchliessen = QStringLiteral("Close");
+        t.msgNotRising = QStringLiteral(
+            "The values do not rise at speed step %1. The decoder takes such a table as it is.");
+        t.msgBadShapeValue = QStringLiteral("From and to must be values from 0 to 255.");
+        t.msgBadExponent = QStringLiteral("The exponent must be a number from 0.2 to 5.");
+        t.msgBadStepValue = QStringLiteral("\"%1\" is no value: a speed step takes 0 to 255.");
+        t.msgCurveRead = QStringLiteral("%1 of %2 CVs read.");
+        t.msgNothingToWrite = QStringLiteral("Nothing to write: the decoder holds these values already.");
+        t.msgCurveWritten = QStringLiteral("%1 of %2 CVs written.");
+        t.msgConfigNotRead = QStringLiteral(
+            "CV 29 could not be read, so its other bits are not known. Nothing was written.");
         return t;
     }();
     return t;

@@ -230,6 +230,46 @@ const Texts &germanTexts()
         t.meaningCv29Bit6 = QStringLiteral("Bit 6 gesetzt (reserviert)");
         t.meaningCv29Accessory = QStringLiteral(
             "Zubehördecoder: Die übrigen Bits sind seine eigenen Einstellungen, nicht die einer Lok");
+        t.frmKennlinie = QStringLiteral("Geschwindigkeitskennlinie");
+        t.picKennlinieName = QStringLiteral("Bild der Geschwindigkeitskennlinie");
+        t.picKennlinieDescription = QStringLiteral(
+            "Fahrstufe %1: %2. Links und Rechts wählen die Fahrstufe, Auf und Ab ändern sie um 1, "
+            "Bild auf und Bild ab um 10.");
+        t.axisSpeedSteps = QStringLiteral("Fahrstufe");
+        t.axisValue = QStringLiteral("Wert");
+        t.legendTable = QStringLiteral("Geschwindigkeitstabelle (CV 67-94)");
+        t.legendThreePoint = QStringLiteral("Dreipunkt-Kennlinie (CV 2, 6, 5)");
+        t.headerStep = QStringLiteral("Fahrstufe");
+        t.headerStepCv = QStringLiteral("CV");
+        t.headerStepValue = QStringLiteral("Wert");
+        t.grdKennlinieName = QStringLiteral("Geschwindigkeitstabelle");
+        t.cellStepDescription = QStringLiteral("Fahrstufe %1, CV %2, Wert %3");
+        t.cellKnown = QStringLiteral("der Decoder hat diesen Wert");
+        t.cellNotKnown = QStringLiteral("noch nicht im Decoder");
+        t.lblVon = QStringLiteral("Von");
+        t.lblBis = QStringLiteral("bis");
+        t.lblExponent = QStringLiteral("Exponent");
+        t.cmdGerade = QStringLiteral("Gerade");
+        t.cmdKurve = QStringLiteral("Kurve");
+        t.cmdDreipunkt = QStringLiteral("Wie die Dreipunkt-Kennlinie");
+        t.lblDreipunktWerte = QStringLiteral("CV 2: %1, CV 6: %2, CV 5: %3");
+        t.notRead = QStringLiteral("nicht gelesen");
+        t.fraKennlinieWahl = QStringLiteral("Der Decoder benutzt (CV 29 Bit 4)");
+        t.optTabelle = QStringLiteral("Geschwindigkeitstabelle benutzen");
+        t.optDreipunkt = QStringLiteral("Kennlinie aus CV 2, 5, 6 benutzen");
+        t.cmdKennlinieLesen = QStringLiteral("Aus dem Decoder lesen");
+        t.cmdKennlinieSchreiben = QStringLiteral("In den Decoder schreiben");
+        t.cmdKennlinieSchliessen = QStringLiteral("Schließen");
+        t.msgNotRising = QStringLiteral(
+            "Die Werte steigen bei Fahrstufe %1 nicht an. Der Decoder nimmt eine solche Tabelle, wie sie ist.");
+        t.msgBadShapeValue = QStringLiteral("Von und bis müssen Werte von 0 bis 255 sein.");
+        t.msgBadExponent = QStringLiteral("Der Exponent muss eine Zahl von 0,2 bis 5 sein.");
+        t.msgBadStepValue = QStringLiteral("„%1“ ist kein Wert: Eine Fahrstufe nimmt 0 bis 255.");
+        t.msgCurveRead = QStringLiteral("%1 von %2 CVs gelesen.");
+        t.msgNothingToWrite = QStringLiteral("Nichts zu schreiben: Der Decoder hat diese Werte schon.");
+        t.msgCurveWritten = QStringLiteral("%1 von %2 CVs geschrieben.");
+        t.msgConfigNotRead = QStringLiteral(
+            "CV 29 ließ sich nicht lesen, seine übrigen Bits sind also nicht bekannt. Es wurde nichts geschrieben.");
         return t;
     }();
     return t;

@@ -140,6 +140,31 @@ struct Texts
     QString meaningCv29SpeedTable;      // bit 4 set
     QString meaningCv29Bit6;            // bit 6 set
     QString meaningCv29Accessory;       // bit 7 set: the whole meaning, the other bits not read
+
+    // The speed curve dialog frmKennlinie.
+    QString frmKennlinie;               // its title
+    QString picKennlinieName;           // the plot, as a screen reader names it
+    QString picKennlinieDescription;    // ... and describes it: %1 = the chosen speed step, %2 = its value
+    QString axisSpeedSteps, axisValue;  // the plot's axes
+    QString legendTable, legendThreePoint; // its two lines; the one in use is drawn strong
+    QString headerStep, headerStepCv, headerStepValue; // the table's columns
+    QString grdKennlinieName;           // the table, as a screen reader names it
+    QString cellStepDescription;        // every cell of a row: %1 = speed step, %2 = CV, %3 = value
+    QString cellKnown, cellNotKnown;    // ... follows: the decoder holds this value / is not known to
+    QString lblVon, lblBis, lblExponent; // the shapes' boxes: A, B and K
+    QString cmdGerade, cmdKurve, cmdDreipunkt; // the three shapes
+    QString lblDreipunktWerte;          // %1 = CV 2, %2 = CV 6, %3 = CV 5, each a number or notRead
+    QString notRead;                    // a CV not read yet
+    QString fraKennlinieWahl, optTabelle, optDreipunkt; // CV 29 bit 4
+    QString cmdKennlinieLesen, cmdKennlinieSchreiben, cmdKennlinieSchliessen;
+    QString msgNotRising;               // %1 = the speed steps lower than the one before, ", " between
+    QString msgBadShapeValue;           // A or B is no value 0..255
+    QString msgBadExponent;             // K is no number 0.2..5
+    QString msgBadStepValue;            // %1 = the text typed into the table
+    QString msgCurveRead;               // %1 = CVs read, %2 = CVs asked for
+    QString msgNothingToWrite;          // the decoder holds every value already
+    QString msgCurveWritten;            // %1 = CVs written, %2 = CVs to write
+    QString msgConfigNotRead;           // CV 29 could not be read, so nothing was written
 };
 
 const Texts &englishTexts();
