@@ -759,7 +759,7 @@ void TestValueMarks::meaningsLeadTheTooltips_data()
                "CV 15 unlocks it)",
                "Decoder lock: locked: the decoder will not answer programming (CV 15 is 3, CV 16 is 1; writing 1 to "
                "CV 15 unlocks it)",
-               "Manufacturer ID 151: Electronic Solutions Ulm GmbH (read only; writing 8 to this CV resets most "
+               "Manufacturer ID 151: Electronic Solutions Ulm GmbH (read only; writing 8 to this CV resets many "
                "decoders to factory settings)",
                "Consist address 5, direction reversed",
                "Functions under the consist address: F0 forward, F0 reverse",
@@ -778,14 +778,14 @@ void TestValueMarks::meaningsLeadTheTooltips_data()
                "CV 15 geschrieben entsperrt ihn)",
                "Decodersperre: gesperrt: der Decoder nimmt keine Programmierung an (CV 15 ist 3, CV 16 ist 1; 1 in "
                "CV 15 geschrieben entsperrt ihn)",
-               "Herstellerkennung 151: Electronic Solutions Ulm GmbH (nur lesbar; das Schreiben des Werts 8 in diese "
-               "CV setzt die meisten Decoder auf die Werkseinstellungen zurück)",
+               "Herstellerkennung 151: Electronic Solutions Ulm GmbH (nur lesbar; der Wert 8 in dieser CV setzt viele "
+               "Decoder auf die Werkseinstellungen zurück)",
                "Mehrfachtraktion mit Adresse 5, Fahrtrichtung umgekehrt",
                "Funktionen unter der Adresse der Mehrfachtraktion: F0 vorwärts, F0 rückwärts",
                "Funktionszuordnung: F1 schaltet Ausgang 3",
                "Trimmung vorwärts: 75 % der Fahrspannung (96/128)",
-               "Eigene Geschwindigkeitstabelle, Fahrstufe 1: 4 % der vollen Spannung (10/255); in Gebrauch: CV 29 "
-               "wählt die eigene Geschwindigkeitstabelle",
+               "Eigene Geschwindigkeitstabelle, Fahrstufe 1: 4 % der vollen Spannung (10/255); aktiv: CV 29 wählt "
+               "die eigene Geschwindigkeitstabelle",
                "Höchstgeschwindigkeit: nicht verwendet (1)"};
     // An accessory decoder: CV 29 says so alone, and CV 3 gives both step counts.
     const QByteArray accessory = head + "29,136,0-255,Config\r\n3,12,0-255,Time\r\n15,7,0-255,Lock\r\n\"\r\n";
