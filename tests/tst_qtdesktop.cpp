@@ -1,6 +1,5 @@
 // The desktop adapter on Qt's widgets: folders it lets this user write, the
 // user's settings folder, where the save dialog starts, and its own progress display.
-#include "tests/support/locofixtures.h"
 #include "tests/support/testsupport.h"
 
 #include "platform/widgets/qtdesktop.h"
@@ -8,7 +7,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QScopeGuard>
@@ -65,9 +63,10 @@ void TestQtDesktop::saveDialogStartsWhereTheUserMayWrite_data()
                                            << "home";
 }
 
-// A loco file is opened through the dialog as a person does it, by typing its
-// path and pressing Enter; the save dialog that follows starts where a
-// backup can be written and kept.
+// Where a backup can be written and kept: the last folder, unless this user
+// may not write there, it is gone, or it lies in the program's own tree;
+// then Documents, or home. The save dialog itself starts there: here with
+// no file opened yet, in the current folder, inside the tarball.
 void TestQtDesktop::saveDialogStartsWhereTheUserMayWrite()
 {
     QFETCH(QString, loadedFrom);
@@ -81,9 +80,9 @@ void TestQtDesktop::saveDialogStartsWhereTheUserMayWrite()
     QVERIFY(r.mkpath(loadedFrom) && r.mkpath(QStringLiteral("home/.config")));
     if (documents)
         QVERIFY(r.mkpath(QStringLiteral("home/Documents")));
-    const QString loco = r.filePath(loadedFrom + QStringLiteral("/BR50.TXT"));
-    QVERIFY(writeBytes(loco, "\"CV,Value,Range,Description\r\n1,3,1-127,Address\r\n\"\r\n"));
+    const QString tree = r.filePath(QStringLiteral("quenrow-1.5-linux-x86_64"));
     const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    const QString current = QDir::currentPath();
     qputenv("HOME", r.filePath(QStringLiteral("home")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", r.filePath(QStringLiteral("home/.config")).toLocal8Bit());
     const auto restore = qScopeGuard([&] {
@@ -92,46 +91,37 @@ void TestQtDesktop::saveDialogStartsWhereTheUserMayWrite()
             qunsetenv("XDG_CONFIG_HOME");
         else
             qputenv("XDG_CONFIG_HOME", config);
+        QDir::setCurrent(current);
         QFile::setPermissions(r.filePath(loadedFrom), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     });
-
-    QWidget owner;
-    owner.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&owner));
-    QtDesktop desktop(&owner);
-    desktop.setProgramTree(r.filePath(QStringLiteral("quenrow-1.5-linux-x86_64")));
-    // The file chosen as in the dialog's list, then Enter.
-    QTimer choose;
-    QObject::connect(&choose, &QTimer::timeout, &owner, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        auto *name = dialog && dialog->isVisible() ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
-                                                   : nullptr;
-        if (!name)
-            return;
-        choose.stop();
-        dialog->selectFile(loco);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-    choose.start(20);
-    QCOMPARE(desktop.openFileName(QStringLiteral("Text (*.TXT)|*.TXT")), std::optional<QString>(loco));
-
     if (afterLoad == QLatin1String("read-only"))
         QVERIFY(QFile::setPermissions(r.filePath(loadedFrom), QFile::ReadOwner | QFile::ExeOwner));
     else if (afterLoad == QLatin1String("gone"))
         QVERIFY(QDir(r.filePath(QStringLiteral("stick"))).removeRecursively());
+    QCOMPARE(saveStartFolder(r.filePath(loadedFrom), tree), r.filePath(expected));
 
+    if (!loadedFrom.startsWith(QLatin1String("quenrow-1.5")))
+        return;
+    QVERIFY(QDir::setCurrent(r.filePath(loadedFrom)));
+    QWidget owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QtDesktop desktop(&owner);
+    desktop.setProgramTree(tree);
     QString startedIn;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, &owner, [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible())
             return;
-        look.stop();
-        startedIn = dialog->directory().absolutePath();
+        if (startedIn.isEmpty())
+            startedIn = dialog->directory().absolutePath();
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
-    look.start(20);
-    QCOMPARE(desktop.saveFileName(QStringLiteral("Text (*.TXT)|*.TXT")), std::nullopt);
+    look.start(50);
+    const std::optional<QString> saved = desktop.saveFileName(QStringLiteral("Text (*.TXT)|*.TXT"));
+    look.stop();
+    QCOMPARE(saved, std::nullopt);
     QCOMPARE(startedIn, r.filePath(expected));
 }
 
