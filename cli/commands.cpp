@@ -230,7 +230,8 @@ int getCvs(Bench &bench, const Options &o, Out &out)
     if (bench.misaligned())
         return strayBytesError(values.size() > 1 ? QStringLiteral("the values cannot be trusted.")
                                                  : QStringLiteral("the value cannot be trusted."));
-    const QStringList meaning = o.explain ? meanings(bench.engine().texts(), values) : QStringList();
+    // The meanings speak the edition's language; the messages stay English.
+    const QStringList meaning = o.explain ? meanings(o.german ? germanTexts() : englishTexts(), values) : QStringList();
     if (o.json) {
         // In the order asked, as the text lines are.
         JsonObject object;

@@ -1394,13 +1394,35 @@ void TestCli::explain_data()
     QTest::newRow("json") << QStringList{"29", "300", "--format", "json"}
                           << QByteArray("{\"29\":{\"value\":38,\"meaning\":\"long address; 28/128 speed steps; "
                                         "analog allowed\"},\"300\":{\"value\":133}}\n");
+    // The tuned CVs, each meaning beside the other CVs of the same get.
+    QTest::newRow("tuned, several") << QStringList{"3", "29", "15", "16", "19", "35"}
+                                    << QByteArray("3 12 Acceleration: 10.8 s between standstill and full speed; 0.384 s "
+                                                  "per speed step at 28 speed steps\n"
+                                                  "29 38 long address; 28/128 speed steps; analog allowed\n"
+                                                  "15 3 Decoder lock: locked: the decoder will not answer programming "
+                                                  "(CV 15 is 3, CV 16 is 1; writing 1 to CV 15 unlocks it)\n"
+                                                  "16 1 Decoder lock: locked: the decoder will not answer programming "
+                                                  "(CV 15 is 3, CV 16 is 1; writing 1 to CV 15 unlocks it)\n"
+                                                  "19 133 Consist address 5, direction reversed\n"
+                                                  "35 4 Function mapping: F1 switches output 3\n");
+    QTest::newRow("CV 3 without CV 29")
+        << QStringList{"3"}
+        << QByteArray("12\nAcceleration: 10.8 s between standstill and full speed; 0.384 s per speed step at 28 "
+                      "speed steps, 0.768 s at 14\n");
+    QTest::newRow("German, --edition de")
+        << QStringList{"3", "29", "19", "--edition", "de"}
+        << QByteArray("3 12 Anfahrverzögerung: 10,8 s zwischen Stillstand und voller Fahrt; 0,384 s je Fahrstufe bei "
+                      "28 Fahrstufen\n"
+                      "29 38 lange Adresse; 28/128 Fahrstufen; Analogbetrieb erlaubt\n"
+                      "19 133 Mehrfachtraktion mit Adresse 5, Fahrtrichtung umgekehrt\n");
 }
 
 void TestCli::explain()
 {
     QFETCH(QStringList, args);
     QFETCH(QByteArray, out);
-    Bench b({"--set", "1=3", "--set", "17=196", "--set", "18=210", "--set", "29=38"});
+    Bench b({"--set", "1=3", "--set", "17=196", "--set", "18=210", "--set", "29=38", "--set", "3=12", "--set", "15=3",
+             "--set", "16=1", "--set", "19=133", "--set", "35=4"});
     QVERIFY(b.started);
     const Run r = b.run(QStringList{"get", "--explain"} + args);
     QCOMPARE(r.err, QByteArray());
