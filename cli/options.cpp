@@ -46,10 +46,13 @@ const CommandEntry commands[] = {
      "Reads the CVs one after the other. One CV: its value alone. Several: one line\n"
      "'CV VALUE' each, in the order given. With --format json one object:\n"
      "{\"1\": 3, \"29\": 6}.\n"
-     "With --explain, what the value means in words, for CV 1-8, 17, 18 and 29: one\n"
-     "CV gives its value, then its meaning on a line of its own; several give a\n"
-     "line 'CV VALUE MEANING' each. CV 17 and 18 asked together both mean the long\n"
-     "address they make, and say when CV 29 (asked too) does not use it. With\n"
+     "With --explain, what the value means in words (CV 1-8, 15-19, 21, 22, 25,\n"
+     "29, 33-46, 66-95), in the language of --edition: one CV gives its value,\n"
+     "then its meaning on a line of its own; several give a line\n"
+     "'CV VALUE MEANING' each. A meaning that needs another CV uses the value read\n"
+     "in the same get: CV 17 and 18 the long address they make, CV 3 and 4 the\n"
+     "speed steps of CV 29, CV 15 and 16 the lock, CV 67-94 whether CV 29 uses\n"
+     "the table. With\n"
      "--format json each CV's value becomes an object:\n"
      "{\"29\": {\"value\": 38, \"meaning\": \"long address; ...\"}}, without \"meaning\"\n"
      "for a CV that has none.\n"},
@@ -116,7 +119,7 @@ const QList<OptionEntry> &optionTable()
     static const QList<OptionEntry> table = {
         {{"device"}, "PATH", "the interface's serial device, e.g. /dev/ttyUSB0", Interface},
         {{"port"}, "N", "COM N of the edition's port folder, as its window", Interface},
-        {{"edition"}, "en|de", "whose port folder --port and ports use, and read's header (default: en)", All},
+        {{"edition"}, "en|de", "whose port folder --port and ports use, read's header and --explain's words (default: en)", All},
         {{"verify"}, "", "read back what was written and compare", Set | Write | Batch | Address},
         {{"long"}, "", "write N as a long address (CV 17/18), also 1 to 127", Address},
         {{"explain"}, "", "each value's meaning in words", Get},
