@@ -563,10 +563,11 @@ void TestCli::ctrlCStopsBetweenFrames()
 void TestCli::adapterPulled_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("get") << QStringList{"get", "29"};
-    QTest::newRow("set") << QStringList{"set", "29", "5"};
-    QTest::newRow("read") << QStringList{"read", "lok.txt", "-o", "out.txt"};
-    QTest::newRow("write") << QStringList{"write", "lok.txt"};
+    QTest::addColumn<int>("groups"); // the preamble and the frames sent
+    QTest::newRow("get") << QStringList{"get", "29"} << 2;
+    QTest::newRow("set") << QStringList{"set", "29", "5"} << 2;
+    QTest::newRow("read") << QStringList{"read", "lok.txt", "-o", "out.txt"} << 4;
+    QTest::newRow("write") << QStringList{"write", "lok.txt"} << 4;
 }
 
 // The adapter is pulled while the command waits for a silent interface: the
@@ -576,6 +577,7 @@ void TestCli::adapterPulled_data()
 void TestCli::adapterPulled()
 {
     QFETCH(QStringList, args);
+    QFETCH(int, groups);
     Bench b({"--silent", "--replug-after", "200"});
     QVERIFY(b.started);
     args = b.withFiles(args);
@@ -583,7 +585,9 @@ void TestCli::adapterPulled()
     QProcess p;
     p.start(QStringLiteral(QUENROW_CLI), args + QStringList{"--device", b.device()});
     QVERIFY(p.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!b.received().isEmpty(), 10000);
+    // Pulled while the command waits for the answer, not while it still sends:
+    // a busy machine would otherwise cut the transmission, which is another case.
+    QTRY_COMPARE_WITH_TIMEOUT(b.received().count('\n'), groups, 10000);
     b.pull();
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(p.exitCode(), 3);
