@@ -172,9 +172,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ++r;
         const QString want = r <= cvRows ? expected[size_t(r)] : blankCell();
         // A write single whose echo came before a stale group was found
-        // keeps the value typed, under its "no answer" mark.
+        // keeps the value typed, and a cancelled read all the values of
+        // groups that echoed their own frames, under their "no answer" marks.
         FUZZ_CHECK(*value == want
-                   || (start > 0 && end == 0 && mode == Answer::ReadAll && r <= cvRows && r >= groups
+                   || (start > 0 && end != 1 && mode == Answer::ReadAll && r <= cvRows && r >= groups
                        && echoedValue(r, *value))
                    || (start > 0 && mode == Answer::WriteSingle && rows.contains(r) && *value == QLatin1String("77")));
     }
