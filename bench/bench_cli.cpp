@@ -3,8 +3,11 @@
 // simulator: the command line's CPU over the loop's, as bench_readall
 // measures the window. Then batch: the same table written to several
 // decoders in one run, its wall time per decoder over one write's wire time.
+// First get: the wall time of one CV and of 100 CVs, beside the wire time of
+// the 100 CVs' frames sent in one transmission.
 //
-// Usage: bench_cli [QUENROW-CLI [SIMULATOR [RUNS [DECODERS]]]]
+// Usage: bench_cli [get] [QUENROW-CLI [SIMULATOR [RUNS [DECODERS]]]]
+// With get first, only the get figures.
 // Exits non-zero when a run fails, its file is not the decoder's values or
 // batch does not report every decoder written.
 #include "bench/pacing.h"
@@ -33,7 +36,46 @@ struct ChildRun {
 
 // Runs the program to its end, with input on its standard input and its
 // standard output into outFile when given; its own CPU time, from the kernel.
-ChildRun runChild(const QStringList &args, const QByteArray &input = QByteArray(), const QString &outFile = QString())
+ChildRun runChild(const QStringList &args, const QByteArray &input = QByteArray(), const QString &outFile = QString());
+
+// get of `cvs` `runs` times; prints each run and the median wall time.
+// False when a run failed or printed other values than the decoder's.
+bool benchGet(const QString &cli, const Rig &rig, const QList<int> &cvs, int runs)
+{
+    QStringList args{cli, QStringLiteral("get")};
+    QByteArray expected;
+    for (int cv : cvs) {
+        args << QString::number(cv);
+        expected += cvs.size() == 1 ? QByteArray::number(deviceValue(cv)) + '\n'
+                                    : QByteArray::number(cv) + ' ' + QByteArray::number(deviceValue(cv)) + '\n';
+    }
+    args << QStringLiteral("--device") << rig.dir.filePath(QStringLiteral("COM1"));
+    // The preamble and one frame per CV, if they went out in one transmission.
+    const double wire = (4 + 4 * cvs.size()) * 10.0 / 9600;
+    std::printf("quenrow-cli get of %lld CV%s; one transmission's wire time %.3f s; %d runs\n",
+                qlonglong(cvs.size()), cvs.size() == 1 ? "" : "s", wire, runs);
+    std::vector<double> walls;
+    bool ok = true;
+    for (int run = 1; run <= runs; ++run) {
+        const QString out = rig.dir.filePath(QStringLiteral("get%1.txt").arg(run));
+        const ChildRun c = runChild(args, QByteArray(), out);
+        QFile f(out);
+        if (!c.ok || !f.open(QIODevice::ReadOnly) || f.readAll() != expected) {
+            std::fprintf(stderr, "get run %d: quenrow-cli failed or printed other values\n", run);
+            ok = false;
+            continue;
+        }
+        std::printf("run %d: %.3f s = %.2f x wire, CPU %.3f s\n", run, c.seconds, c.seconds / wire, c.cpu);
+        walls.push_back(c.seconds);
+    }
+    if (!walls.empty())
+        std::printf("median of %zu: get wall %.3f s = %.2f x wire (min %.3f, max %.3f)\n\n", walls.size(),
+                    median(walls), median(walls) / wire, *std::min_element(walls.begin(), walls.end()),
+                    *std::max_element(walls.begin(), walls.end()));
+    return ok;
+}
+
+ChildRun runChild(const QStringList &args, const QByteArray &input, const QString &outFile)
 {
     std::vector<QByteArray> bytes;
     for (const QString &a : args)
@@ -76,6 +118,11 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QString here = QCoreApplication::applicationDirPath();
+    const bool getOnly = argc > 1 && qstrcmp(argv[1], "get") == 0;
+    if (getOnly) {
+        --argc;
+        ++argv;
+    }
     const QString cli = argc > 1 ? QString::fromLocal8Bit(argv[1]) : here + QStringLiteral("/../cli/quenrow-cli");
     const QString simProgram = argc > 2 ? QString::fromLocal8Bit(argv[2]) : here + QStringLiteral("/../tools/quenrow-sim");
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
@@ -86,6 +133,16 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(failed));
         return 1;
     }
+    // CVs far from 0, and 100 of them not in a row.
+    QList<int> hundred;
+    for (int k = 0; k < 100; ++k)
+        hundred << 1000 - 7 * k;
+    int failures = 0;
+    if (!benchGet(cli, rig, {29}, runs) || !benchGet(cli, rig, hundred, runs))
+        ++failures;
+    if (getOnly)
+        return failures ? 1 : 0;
+
     QByteArray readAll = Vorspann();
     for (int cv = 0; cv < Rows; ++cv)
         readAll += RahmenBilden(Direction::Read, cv);
@@ -95,7 +152,6 @@ int main(int argc, char *argv[])
     std::printf("quenrow-cli read, %d rows, %d bytes each way, wire time at 9600 baud %.3f s; %d runs\n", Rows,
                 AnswerBytes, WireSeconds, runs);
     std::vector<double> ratios, cliCpu, loopCpu, walls;
-    int failures = 0;
     for (int run = 1; run <= runs; ++run) {
         const QString out = rig.dir.filePath(QStringLiteral("out%1.txt").arg(run));
         const ChildRun c = runChild({cli, QStringLiteral("read"), rig.tableFile, QStringLiteral("-o"), out,
