@@ -1,6 +1,6 @@
 #include "app/cvgrid.h"
 
-#include "table/cvtable.h"
+#include "engine/engine.h"
 
 #include <QAccessible>
 #include <QGuiApplication>

@@ -6,10 +6,9 @@
 #include "app/portlist.h"
 #include "editions/texts.h"
 #include "engine/engine.h"
-#include "link/serialport.h"
+#include "engine/ports.h"
 #include "platform/desktop.h"
 #include "platform/widgets/twips.h"
-#include "table/cvtable.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "editions/texts.h"
 #include "engine/engine.h"
 #include "engine/folders.h"
-#include "link/qtserialport.h"
+#include "engine/ports.h"
 #include "platform/signals.h"
 #include "platform/widgets/qtdesktop.h"
 
@@ -36,7 +36,7 @@ int main(int argc, char *argv[])
     // holds the program folders too; without it the program folder is the tree.
     desktop->setProgramTree(starters.isEmpty() ? programFolder : QDir::cleanPath(starters + QStringLiteral("/../../..")));
     const QString portFolder = editionPortFolder(*desktop, programFolder, texts.programName);
-    FrmTaliskor window(texts, std::make_unique<QtSerialPort>(portFolder), std::move(desktop), programFolder,
+    FrmTaliskor window(texts, systemSerialPort(portFolder), std::move(desktop), programFolder,
                        portFolder);
     // The operation running sees the signal through its progress display and
     // stops after the group in flight; then the program ends as Quit does. A

@@ -4,6 +4,7 @@
 // wall time, and the thread's CPU time, which other programs on a busy
 // machine disturb less.
 
+#include "tests/support/engineinternals.h"
 #include "app/cvgrid.h"
 #include "app/frmtaliskor.h"
 #include "core/numbers.h"
@@ -54,8 +55,8 @@ int main(int argc, char *argv[])
     FakeSerialPort *fake = port.get();
     FrmTaliskor window(englishTexts(), std::move(port), std::make_unique<FakeDesktop>(), dir.path());
     window.show();
-    CvTable &table = window.engine().table();
-    Answer &answerOwner = window.engine().answer();
+    CvTable &table = EngineInternals::table(window.engine());
+    Answer &answerOwner = EngineInternals::answer(window.engine());
 
     constexpr int rows = 1025; // header + 1024 CV rows
     constexpr int bytes = 4 * rows;

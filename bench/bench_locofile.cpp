@@ -1,5 +1,6 @@
 // Load and save of a full loco file (1026 lines) through the real code, the
 // window and its grid, with fake port and desktop. Prints figures.
+#include "tests/support/engineinternals.h"
 #include "app/frmtaliskor.h"
 #include "editions/texts.h"
 #include "engine/engine.h"
@@ -94,7 +95,7 @@ int main(int argc, char *argv[])
                    engine.LokDateiLaden();
                },
                [&] {
-                   engine.table().TabelleAnlegen(20); // back to the start-up's blank table
+                   EngineInternals::table(engine).TabelleAnlegen(20); // back to the start-up's blank table
                    QCoreApplication::processEvents();
                }));
     report("LokDateiLaden, 1025 -> 1025 grid rows", measure(runs, [&] {

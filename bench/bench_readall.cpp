@@ -8,6 +8,7 @@
 //
 // Usage: bench_readall|bench_writeall [SIMULATOR [RUNS [CANCELS]]]
 // Exits non-zero when an answer is incomplete or wrong, or a message appeared.
+#include "tests/support/engineinternals.h"
 #include "platform/widgets/qtdesktop.h"
 #include "app/frmtaliskor.h"
 #include "engine/engine.h"
@@ -167,7 +168,7 @@ int main(int argc, char *argv[])
                        rig.dir.path());
     if (!qEnvironmentVariableIsSet("BENCH_HIDDEN"))
         window.show();
-    if (!window.engine().session().isOpen()) {
+    if (!EngineInternals::session(window.engine()).isOpen()) {
         std::fprintf(stderr, "port did not open\n");
         return 1;
     }
@@ -175,7 +176,7 @@ int main(int argc, char *argv[])
     auto *button = window.findChild<QPushButton *>(WriteAll ? QStringLiteral("cmdSchreibenAlle")
                                                             : QStringLiteral("cmdLesenAlle"));
     GridWatch watch(window.findChild<QTableView *>(QStringLiteral("grdTabelle")));
-    const Answer &answer = window.engine().answer();
+    const Answer &answer = EngineInternals::answer(window.engine());
     const CvTable &table = window.engine().table();
 
     // Waits as the window does between operations, asleep in the event loop,

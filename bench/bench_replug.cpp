@@ -11,6 +11,7 @@
 // Usage: bench_replug [SIMULATOR [TRIES [WATCH_SECONDS]]]
 // Exits non-zero when a pull is not noticed, the adapter is not used again,
 // or a read afterwards fails.
+#include "tests/support/engineinternals.h"
 #include "bench/pacing.h"
 #include "editions/texts.h"
 #include "engine/engine.h"
@@ -132,7 +133,7 @@ int main(int argc, char *argv[])
     CountingPort &port = *ownedPort;
     Engine engine(englishTexts(), view, std::move(ownedPort), std::move(ownedDesktop));
     engine.startUp(dir.path());
-    PortSession &session = engine.session();
+    PortSession &session = EngineInternals::session(engine);
     if (!session.isOpen()) {
         std::fprintf(stderr, "the port did not open\n");
         return 1;

@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "core/cvmeaning.h"
+#include "engine/engine.h"
 
 #include <QList>
 #include <QMap>
@@ -15,12 +16,26 @@ namespace {
 
 constexpr int LongAddressBit = 1 << Cv29LongAddressBit;
 
+// One CV at a time: which CV comes next depends on what the last one held.
+// Bytes beyond the answers are judged once, with bench.misaligned().
+Outcome readCv(Bench &bench, int cv, int &value)
+{
+    const CvsResult read = bench.engine().readCvs({cv}, Engine::AfterAnswer::Return);
+    value = read.cvs.value(0).value.value_or(-1);
+    return read.outcome;
+}
+
+Outcome writeCv(Bench &bench, int cv, int value)
+{
+    return bench.engine().writeCvs({CvWrite{cv, value, {}, {}}}, false, Engine::AfterAnswer::Return).outcome;
+}
+
 } // namespace
 
 int showAddress(Bench &bench, bool json, Out &out)
 {
     int cv29 = -1;
-    Outcome o = bench.readCv(29, cv29);
+    Outcome o = readCv(bench, 29, cv29);
     if (o != Outcome::Done)
         return exitFor(o);
     const bool isLong = cv29 & LongAddressBit;
@@ -28,7 +43,7 @@ int showAddress(Bench &bench, bool json, Out &out)
     QString none;
     if (isLong) {
         int cv17 = -1, cv18 = -1;
-        if ((o = bench.readCv(17, cv17)) != Outcome::Done || (o = bench.readCv(18, cv18)) != Outcome::Done)
+        if ((o = readCv(bench, 17, cv17)) != Outcome::Done || (o = readCv(bench, 18, cv18)) != Outcome::Done)
             return exitFor(o);
         address = longAddress(cv17, cv18);
         none = QStringLiteral("CV 29 (%1) selects the long address, but CV 17 and 18 (%2 and %3) give none.")
@@ -37,7 +52,7 @@ int showAddress(Bench &bench, bool json, Out &out)
                    .arg(cv18);
     } else {
         int cv1 = -1;
-        if ((o = bench.readCv(1, cv1)) != Outcome::Done)
+        if ((o = readCv(bench, 1, cv1)) != Outcome::Done)
             return exitFor(o);
         if (cv1 >= 1 && cv1 <= MaxShortAddress)
             address = cv1;
@@ -65,7 +80,7 @@ int setAddress(Bench &bench, int address, bool asLong, bool verify)
 {
     const bool isLong = asLong || address > MaxShortAddress;
     int cv29 = -1;
-    Outcome o = bench.readCv(29, cv29);
+    Outcome o = readCv(bench, 29, cv29);
     if (o != Outcome::Done)
         return exitFor(o);
     // CV 29 is written back whole: a value misread would change its other bits.
@@ -87,7 +102,7 @@ int setAddress(Bench &bench, int address, bool asLong, bool verify)
         writes << std::pair(29, newCv29);
 
     for (qsizetype i = 0; i < writes.size(); ++i) {
-        o = bench.writeCv(writes[i].first, writes[i].second);
+        o = writeCv(bench, writes[i].first, writes[i].second);
         if (o == Outcome::Done)
             continue;
         if (i > 0) {
@@ -106,7 +121,7 @@ int setAddress(Bench &bench, int address, bool asLong, bool verify)
     QMap<int, int> now{{29, cv29}};
     for (const auto &[cv, value] : std::as_const(writes)) {
         int has = -1;
-        if ((o = bench.readCv(cv, has)) != Outcome::Done)
+        if ((o = readCv(bench, cv, has)) != Outcome::Done)
             return exitFor(o);
         now[cv] = has;
         if (has != value) {
@@ -123,7 +138,7 @@ int setAddress(Bench &bench, int address, bool asLong, bool verify)
     const bool longNow = now[29] & LongAddressBit;
     for (int cv : longNow ? QList<int>{17, 18} : QList<int>{1}) {
         int has = -1;
-        if (!now.contains(cv) && (o = bench.readCv(cv, has)) != Outcome::Done)
+        if (!now.contains(cv) && (o = readCv(bench, cv, has)) != Outcome::Done)
             return exitFor(o);
         if (!now.contains(cv))
             now[cv] = has;

@@ -7,7 +7,6 @@
 #include "cli/output.h"
 #include "cli/writelog.h"
 #include "engine/engine.h"
-#include "link/portsession.h"
 #include "platform/signals.h"
 
 #include <QCoreApplication>
@@ -66,7 +65,7 @@ bool readyForDecoder(Bench &bench, const Out &out, const EndingSignals &ending)
 {
     // A hang-up while batch waited for Enter reaches the session now.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    if (bench.engine().session().isOpen())
+    if (bench.engine().portOpen())
         return true;
     out.note(QStringLiteral("waiting up to %1 s for the adapter to come back\u2026").arg(AdapterWaitSeconds));
     const QDeadlineTimer until{std::chrono::seconds{AdapterWaitSeconds}};
@@ -74,7 +73,7 @@ bool readyForDecoder(Bench &bench, const Out &out, const EndingSignals &ending)
         if (bench.openQuietly())
             return true;
         const qint64 left = until.remainingTime();
-        if (!sleepUnlessEnding(ending, int(std::min<qint64>(PortSession::LookEveryMs, left))))
+        if (!sleepUnlessEnding(ending, int(std::min<qint64>(Engine::lookForAdapterEveryMs(), left))))
             return false;
     }
     tell(QStringLiteral("the adapter did not come back within %1 s.").arg(AdapterWaitSeconds));

@@ -2,12 +2,10 @@
 
 #include "cli/options.h"
 #include "cli/output.h"
-#include "core/numbers.h"
 #include "editions/texts.h"
 #include "engine/engine.h"
 #include "engine/folders.h"
-#include "link/portsession.h"
-#include "link/qtserialport.h"
+#include "engine/ports.h"
 #include "platform/signals.h"
 
 #include <QCoreApplication>
@@ -46,13 +44,10 @@ Bench::Bench(const Options &o, const Texts &portEdition, const EndingSignals &en
 {
     auto desktop = std::make_unique<TerminalDesktop>(&ending, o.quiet);
     m_desktop = desktop.get();
-    auto port = std::make_unique<QtSerialPort>(portFolder(portEdition, *desktop));
-    if (!o.device.isEmpty())
-        port->setDevice(o.device);
-    port->setCommPort(o.device.isEmpty() ? o.port : 1);
     m_name = o.device.isEmpty() ? QStringLiteral("COM %1").arg(o.port) : o.device;
+    const QString folder = portFolder(portEdition, *desktop);
     // Messages in plain English, whichever edition's port folder is used.
-    m_engine = std::make_unique<Engine>(englishTexts(), m_view, std::move(port), std::move(desktop));
+    m_engine = engineOnSystemPort(englishTexts(), m_view, std::move(desktop), folder, o.device, o.port);
 }
 
 Bench::~Bench()
@@ -60,14 +55,14 @@ Bench::~Bench()
     close();
 }
 
-CvTable &Bench::table()
+const CvTable &Bench::table() const
 {
     return m_engine->table();
 }
 
 bool Bench::openQuietly()
 {
-    if (!m_engine->session().openDirectly())
+    if (!m_engine->openPortDirectly())
         return false;
     m_strayBefore = m_engine->strayBytesSeen();
     return true;
@@ -77,7 +72,7 @@ bool Bench::open()
 {
     if (openQuietly())
         return true;
-    QString reason = m_engine->session().port().openFailure();
+    QString reason = m_engine->portOpenFailure();
     if (reason == QString::fromLocal8Bit(std::strerror(EACCES)))
         reason += QStringLiteral(" (is this user in the group dialout?)");
     tell(QStringLiteral("the port %1 cannot be opened: %2.").arg(m_name, reason));
@@ -87,32 +82,13 @@ bool Bench::open()
 void Bench::close()
 {
     if (m_engine)
-        m_engine->session().close();
+        m_engine->closePort();
 }
 
 bool Bench::misaligned()
 {
-    // Bytes beyond an answer arrive now, or never.
-    QEventLoop loop;
-    QTimer::singleShot(200, &loop, &QEventLoop::quit);
-    loop.exec();
     // Also those the engine reported already, when the operation ended.
-    const int seen = m_engine->strayBytesSeen();
-    return std::exchange(m_strayBefore, seen) < seen;
-}
-
-Outcome Bench::readCv(int cv, int &value)
-{
-    m_view.cv = QString::number(cv);
-    m_view.value.clear();
-    const Outcome o = m_engine->readSingleCv();
-    value = wholeNumber(m_view.value).value_or(-1);
-    return o;
-}
-
-Outcome Bench::writeCv(int cv, int value)
-{
-    m_view.cv = QString::number(cv);
-    m_view.value = QString::number(value);
-    return m_engine->writeSingleCv();
+    const bool more = m_engine->surplusSince(m_strayBefore);
+    m_strayBefore = m_engine->strayBytesSeen();
+    return more;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/terminal.h"
+#include "core/view.h"
 #include "core/operation.h"
 
 #include <QString>
@@ -23,8 +24,7 @@ public:
     ~Bench();
 
     Engine &engine() { return *m_engine; }
-    CvTable &table();
-    TerminalView &view() { return m_view; }
+    const CvTable &table() const;
     TerminalDesktop &desktop() { return *m_desktop; }
     // Messages shown so far.
     int messages() const { return int(m_desktop->messages.size()); }
@@ -37,17 +37,15 @@ public:
     bool openQuietly();
     // As Quit does: the closing preamble alone, unpaced, then the port closes.
     void close();
-    // Bytes beyond the answers since the port opened or the last look: the
-    // answer cannot be matched to the rows.
+    // Bytes beyond the answers of the whole tables since the port opened or
+    // the last look: the answer cannot be matched to the rows. The typed
+    // operations say so in their result.
     bool misaligned();
 
-    // One CV through the engine's single-CV operations, as the window's
-    // buttons send it: the same frames, pacing and preamble.
-    Outcome readCv(int cv, int &value);
-    Outcome writeCv(int cv, int value);
-
 private:
-    TerminalView m_view;
+    // Nothing is shown: the commands give their CVs and values to the
+    // engine's typed operations, not to a panel.
+    SilentView m_view;
     TerminalDesktop *m_desktop = nullptr;
     QString m_name;
     int m_strayBefore = 0;

@@ -10,16 +10,12 @@
 #include "core/cvmeaning.h"
 #include "core/limits.h"
 #include "core/numbers.h"
-#include "cvops/wholetable.h"
 #include "editions/texts.h"
 #include "engine/engine.h"
+#include "engine/ports.h"
 #include "engine/saving.h"
-#include "link/portfile.h"
-#include "link/portpaths.h"
 #include "platform/textfile.h"
 #include "platform/signals.h"
-#include "table/cvtable.h"
-#include "table/locofile.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,19 +47,16 @@ int listPorts(const Texts &edition, Out &out)
 {
     TerminalDesktop desktop(nullptr, out.quiet());
     const QString folder = portFolder(edition, desktop);
-    for (const PortPaths::Listed &p : PortPaths::listed(folder)) {
+    for (const ListedPort &p : listedPorts(folder)) {
         const bool link = !p.device.isEmpty() && p.device != p.entry;
         out.line(QStringLiteral("COM %1\t%2").arg(p.number).arg(link ? p.entry + QStringLiteral(" -> ") + p.device
                                                                       : p.entry));
     }
-    QFile portFile(QDir(folder).filePath(QStringLiteral("Com.TXT")));
-    QString remembered = QStringLiteral("it has no Com.TXT");
-    if (portFile.open(QIODevice::ReadOnly)) {
-        const RememberedPort port = parsePortFile(portFile.read(64 * 1024));
-        remembered = port.count == 0 ? QStringLiteral("its Com.TXT remembers no port")
-                                     : QStringLiteral("its Com.TXT remembers COM %1").arg(port.port);
-    }
-    out.note(QStringLiteral("the port folder is %1; %2.").arg(LocoFile::nativePath(folder), remembered));
+    const std::optional<int> port = rememberedPort(folder);
+    const QString remembered = !port    ? QStringLiteral("it has no Com.TXT")
+                               : *port == 0 ? QStringLiteral("its Com.TXT remembers no port")
+                                            : QStringLiteral("its Com.TXT remembers COM %1").arg(*port);
+    out.note(QStringLiteral("the port folder is %1; %2.").arg(QDir::toNativeSeparators(folder), remembered));
     return Success;
 }
 
@@ -82,8 +75,8 @@ QString whyUnreadable(const QString &file)
         return QString::fromLocal8Bit(std::strerror(EISDIR));
     if (!S_ISREG(st.st_mode))
         return QStringLiteral("it is a device or a pipe, not a file (- reads standard input)");
-    if (st.st_size > LocoFile::MaxFileSize)
-        return QStringLiteral("it is larger than %1 MiB").arg(LocoFile::MaxFileSize / (1024 * 1024));
+    if (st.st_size > Limits::MaxLocoFileBytes)
+        return QStringLiteral("it is larger than %1 MiB").arg(Limits::MaxLocoFileBytes / (1024 * 1024));
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return QString::fromLocal8Bit(std::strerror(errno));
@@ -97,15 +90,15 @@ std::optional<QByteArray> readLocoBytes(const QString &file, const EndingSignals
 {
     if (file == QLatin1String("-")) {
         int error = 0;
-        std::optional<QByteArray> bytes = readAllInput(ending, LocoFile::MaxFileSize, &error);
+        std::optional<QByteArray> bytes = readAllInput(ending, Limits::MaxLocoFileBytes, &error);
         if (!bytes && EndingSignals::received() == 0)
             tell(QStringLiteral("standard input could not be read: %1.")
                      .arg(error == EFBIG ? QStringLiteral("it is larger than %1 MiB")
-                                               .arg(LocoFile::MaxFileSize / (1024 * 1024))
+                                               .arg(Limits::MaxLocoFileBytes / (1024 * 1024))
                                          : QString::fromLocal8Bit(std::strerror(error))));
         return bytes;
     }
-    std::optional<QByteArray> bytes = LocoFile::readFile(file);
+    std::optional<QByteArray> bytes = readLocoFile(file);
     if (!bytes)
         tell(QStringLiteral("the file %1 could not be read: %2.").arg(file, whyUnreadable(file)));
     return bytes;
@@ -133,7 +126,7 @@ bool loadTable(Bench &bench, const QByteArray &bytes, const QString &file, bool 
         else
             tell(m);
     }
-    if (!loaded || !held.isEmpty() || !tableRowsValid(engine.table(), engine.desktop(), engine.texts(), withValues))
+    if (!loaded || !held.isEmpty() || !engine.tableRowsValid(withValues))
         return false;
     if (bench.table().cvRowCount() == 0) {
         tell(QStringLiteral("%1 holds no CV rows; nothing was sent.").arg(shownName(file)));
@@ -195,7 +188,7 @@ void noteLeftOut(const CvTable &table, const Out &out)
 int dryRun(Bench &bench, Out &out)
 {
     const CvTable &table = bench.table();
-    for (int r : writeAllOrder(table))
+    for (int r : bench.engine().writeAllOrder())
         out.line(QStringLiteral("%1 %2").arg(cvOf(table, r)).arg(*valueNumber(table.value(r))));
     return Success;
 }
@@ -219,15 +212,14 @@ QStringList meanings(const Texts &texts, const QList<std::pair<int, int>> &value
 
 int getCvs(Bench &bench, const Options &o, Out &out)
 {
+    // One transmission for them all.
+    const CvsResult read = bench.engine().readCvs(o.cvs);
+    if (read.outcome != Outcome::Done)
+        return exitFor(read.outcome);
     QList<std::pair<int, int>> values;
-    for (int cv : o.cvs) {
-        int value = -1;
-        const Outcome outcome = bench.readCv(cv, value);
-        if (outcome != Outcome::Done)
-            return exitFor(outcome);
-        values.append({cv, value});
-    }
-    if (bench.misaligned())
+    for (const CvValue &v : read.cvs)
+        values.append({v.cv, v.value.value_or(-1)});
+    if (read.surplus)
         return strayBytesError(values.size() > 1 ? QStringLiteral("the values cannot be trusted.")
                                                  : QStringLiteral("the value cannot be trusted."));
     // The meanings speak the edition's language; the messages stay English.
@@ -264,15 +256,15 @@ int getCvs(Bench &bench, const Options &o, Out &out)
 
 int setCv(Bench &bench, int cv, int value, bool verify)
 {
-    Outcome o = bench.writeCv(cv, value);
-    if (o != Outcome::Done || !verify)
-        return exitFor(o);
-    int has = -1;
-    o = bench.readCv(cv, has);
-    if (o != Outcome::Done)
-        return exitFor(o);
+    // Without verify nothing is read, so there is nothing to judge.
+    const CvsResult written = bench.engine().writeCvs({CvWrite{cv, value, {}, {}}}, verify,
+                                                      verify ? Engine::AfterAnswer::AwaitSurplus
+                                                             : Engine::AfterAnswer::Return);
+    if (written.outcome != Outcome::Done || !verify)
+        return exitFor(written.outcome);
+    const int has = written.cvs.value(0).value.value_or(-1);
     // As get, read and write --verify judge it: the value read back is not proven.
-    if (bench.misaligned())
+    if (written.surplus)
         return strayBytesError(QStringLiteral("the value read back cannot be trusted."));
     if (has != value) {
         tellNotTaken(cv, value, has);
@@ -295,26 +287,6 @@ QByteArray tableJson(const CvTable &table)
     return jsonArray(rows) + '\n';
 }
 
-// The table as the edition saves it: its header in the edition's words,
-// the range's too, rather than the English labels beside the file's own.
-class EditionTable
-{
-public:
-    EditionTable(const CvTable &from, const Texts &edition) : m_table(edition, m_view)
-    {
-        QList<CvTable::RowTexts> rows{{edition.headerCV, edition.headerValue, edition.headerRange,
-                                       edition.headerDescription}};
-        for (int r = 1; r <= from.cvRowCount(); ++r)
-            rows.append({from.cv(r), from.value(r), from.range(r), from.description(r)});
-        m_table.load(from.cvRowCount() + 1, rows, from.lokName(), edition.headerValue);
-    }
-    CvTable &table() { return m_table; }
-
-private:
-    TerminalView m_view;
-    CvTable m_table;
-};
-
 int readTable(Bench &bench, const Options &o, Out &out)
 {
     const Outcome outcome = bench.engine().readAllRows();
@@ -326,22 +298,22 @@ int readTable(Bench &bench, const Options &o, Out &out)
         out.data(tableJson(bench.table()));
         return Success;
     }
+    // The table as the edition saves it.
     EditionTable saved(bench.table(), o.german ? germanTexts() : englishTexts());
-    CvTable &table = saved.table();
     const bool toFile = !o.out.isEmpty() && o.out != QLatin1String("-");
     if (!toFile || TextFile::isSpecialFile(o.out)) {
-        if (!LocoFile::unstorableCharacter(table).isEmpty()) {
+        if (!saved.unstorableCharacter().isEmpty()) {
             tell(QStringLiteral("the table holds a character a loco file cannot hold."));
             return UsageOrFile;
         }
     }
     if (!toFile) {
-        out.locoText(LocoFile::saveText(table));
+        out.locoText(saved.text());
         return Success;
     }
     if (TextFile::isSpecialFile(o.out)) {
         bool opened = false;
-        const QString reason = TextFile::writeThrough(o.out, TextFile::toCp1252(LocoFile::saveText(table)), &opened);
+        const QString reason = TextFile::writeThrough(o.out, TextFile::toCp1252(saved.text()), &opened);
         if (reason.isEmpty())
             return Success;
         if (!opened && EndingSignals::received() != 0)
@@ -351,7 +323,7 @@ int readTable(Bench &bench, const Options &o, Out &out)
         return UsageOrFile;
     }
     // Saved as the window saves, with the window's messages on standard error.
-    return saveLocoFile(table, bench.engine().texts(), bench.engine().desktop(), o.out) ? Success : UsageOrFile;
+    return saved.saveTo(bench.engine().texts(), bench.desktop(), o.out) ? Success : UsageOrFile;
 }
 
 // A row whose value the decoder does not hold.
@@ -403,11 +375,11 @@ int diffTable(Bench &bench, Out &out)
 
 int writeTable(Bench &bench, bool verify, WriteLog *log)
 {
-    CvTable &table = bench.table();
+    const CvTable &table = bench.table();
     Engine &engine = bench.engine();
     TerminalDesktop &desktop = bench.desktop();
     const QStringList wanted = table.values();
-    const QList<int> order = writeAllOrder(table);
+    const QList<int> order = engine.writeAllOrder();
     // Each CV goes into the log as its frame goes out, with that moment's time.
     qsizetype logged = 0;
     bool logFailed = false;
@@ -506,8 +478,8 @@ int runWithTable(const Options &o, Out &out, const EndingSignals &ending)
 
     // Where the results go is checked before anything is sent.
     if (!o.out.isEmpty() && o.out != QLatin1String("-")) {
-        const QString folder = LocoFile::nativePath(QFileInfo(o.out).absolutePath());
-        switch (saveTarget(bench.engine().desktop(), o.out)) {
+        const QString folder = QDir::toNativeSeparators(QFileInfo(o.out).absolutePath());
+        switch (saveTarget(bench.desktop(), o.out)) {
         case SaveTarget::Fine: break;
         case SaveTarget::Folder: tell(QStringLiteral("%1 is a folder.").arg(o.out)); return UsageOrFile;
         case SaveTarget::NoFolder: tell(QStringLiteral("the folder %1 does not exist.").arg(folder)); return UsageOrFile;

@@ -43,7 +43,7 @@ const CommandEntry commands[] = {
      "the entries COMn in its port folder first, then the system's serial ports.\n"
      "Names the port folder, and the port its Com.TXT remembers, on standard error.\n"},
     {Command::Get, "get", "CV [CV...]", 1, Limits::MaxCvRows, "reads CVs and prints their values",
-     "Reads the CVs one after the other. One CV: its value alone. Several: one line\n"
+     "Reads the CVs in one transmission. One CV: its value alone. Several: one line\n"
      "'CV VALUE' each, in the order given. With --format json one object:\n"
      "{\"1\": 3, \"29\": 6}.\n"
      "With --explain, what the value means in words (CV 1-8, 15-19, 21, 22, 25,\n"

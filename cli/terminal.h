@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/view.h"
 #include "platform/desktop.h"
 
 #include <QString>
@@ -12,29 +11,6 @@ class EndingSignals;
 
 // The command line's front end: nothing to draw, messages and a progress bar
 // on standard error, an ending signal (Ctrl+C, SIGTERM, SIGHUP) as Cancel.
-
-// The panel's boxes hold what the command gave; everything else is not shown.
-class TerminalView : public View
-{
-public:
-    QString cv, value, binary;
-
-    QString boxText(Box box) const override { return box == Box::Cv ? cv : box == Box::Value ? value : binary; }
-    void setBoxText(Box box, const QString &text) override
-    {
-        (box == Box::Cv ? cv : box == Box::Value ? value : binary) = text;
-    }
-    bool binaryEntry() const override { return false; }
-    void setPortList(const QStringList &) override { }
-    std::optional<QString> chosenPort() const override { return std::nullopt; }
-    void showPortButtons(const PortButtons &) override { }
-    void setFileName(const QString &) override { }
-    void setLokName(const QString &) override { }
-    void tableRowsAboutToChange(int, int) override { }
-    void tableRowsChanged() override { }
-    void tableCellsChanged(int, int, int, int) override { }
-    void valueMarksChanged(int, int) override { }
-};
 
 // Messages on standard error, each once; no dialogs: the command names its files.
 class TerminalDesktop : public Desktop

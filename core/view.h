@@ -50,3 +50,22 @@ public:
     virtual void tableCellsChanged(int firstRow, int lastRow, int firstCol, int lastCol) = 0;
     virtual void valueMarksChanged(int firstRow, int lastRow) = 0;
 };
+
+// A front end that shows nothing of it: the command line, and a table kept
+// only to be saved.
+class SilentView : public View
+{
+public:
+    QString boxText(Box) const override { return QString(); }
+    void setBoxText(Box, const QString &) override { }
+    bool binaryEntry() const override { return false; }
+    void setPortList(const QStringList &) override { }
+    std::optional<QString> chosenPort() const override { return std::nullopt; }
+    void showPortButtons(const PortButtons &) override { }
+    void setFileName(const QString &) override { }
+    void setLokName(const QString &) override { }
+    void tableRowsAboutToChange(int, int) override { }
+    void tableRowsChanged() override { }
+    void tableCellsChanged(int, int, int, int) override { }
+    void valueMarksChanged(int, int) override { }
+};

@@ -16,6 +16,15 @@ struct Texts;
 // that wait: the operation must not send.
 bool settleAnswer(PortSession &session, Answer &answer, Desktop &desktop, const Texts &texts);
 
+// How long a byte beyond a complete answer may still take to come: it would
+// follow the answer's last group on the line within a few byte times (four
+// at 9600 baud, 10 bits a byte: about 4.2 ms), and a USB adapter holds what
+// it received for up to its latency timer (16 ms for FTDI's chips by
+// default) before the host sees it; two of those allow for a poll missed.
+constexpr int SurplusBytes = 4;
+constexpr int UsbLatencyAllowanceMs = 2 * 16;
+constexpr int SurplusWaitMs = (SurplusBytes * 10 * 1000 + 9600 - 1) / 9600 + UsbLatencyAllowanceMs;
+
 enum class AnswerEnd {
     Complete,  // every byte owed has come
     Short,     // the line stayed silent for the answer silence first

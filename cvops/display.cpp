@@ -1,12 +1,28 @@
 #include "cvops/display.h"
 
 #include "core/numbers.h"
-#include "core/view.h"
 #include "table/cvtable.h"
 
 #include <limits>
 
-void Bildschirmausgabe(const Answer &answer, const Answer::Taken &taken, CvTable &table, View &view)
+namespace {
+
+// A single operation's rows that frame k asks for: those of its CV.
+QList<int> rowsOfFrame(const Answer::Request &request, const CvTable &table, int k)
+{
+    QList<int> rows;
+    if (k < 1 || k > request.cvs.size())
+        return rows;
+    for (int row : table.rowsWithCv(request.cvs[k - 1])) {
+        if (request.rows.contains(row))
+            rows << row;
+    }
+    return rows;
+}
+
+} // namespace
+
+void Bildschirmausgabe(const Answer &answer, const Answer::Taken &taken, CvTable &table)
 {
     if (taken.owned == 0 || answer.abandoned())
         return;
@@ -27,21 +43,13 @@ void Bildschirmausgabe(const Answer &answer, const Answer::Taken &taken, CvTable
                 table.markWritten(rows[k - 1]);
             break;
         case Answer::ReadSingle:
-            if (k != 1)
-                break;
-            // The panel shows the value; the table keeps the file's and its mark tells.
-            for (int row : rows)
+            // The table keeps the file's value; the mark tells.
+            for (int row : rowsOfFrame(request, table, k))
                 table.markRead(row, value);
-            view.setBoxText(View::Box::Value, valueText(value));
-            view.setBoxText(View::Box::Binary, binaryText(value));
             break;
         case Answer::WriteSingle:
-            if (k != 1)
-                break;
-            for (int row : rows)
-                table.setWrittenValue(row, request.valueText);
-            view.setBoxText(View::Box::Cv, request.cvText);
-            view.setBoxText(View::Box::Value, request.valueText);
+            for (int row : rowsOfFrame(request, table, k))
+                table.setWrittenValue(row, request.valueTexts.value(k - 1));
             break;
         }
     }
@@ -57,9 +65,11 @@ void markNoAnswerUpTo(const Answer &answer, CvTable &table, int lastFrame)
     if (answer.wholeTable()) {
         for (int k = answered + 1; k <= qMin(lastFrame, int(rows.size())); ++k)
             table.markNoAnswer(rows[k - 1]);
-    } else if (answered < 1 && lastFrame >= 1) {
-        for (int row : rows)
-            table.markNoAnswer(row);
+    } else {
+        for (int k = answered + 1; k <= qMin(lastFrame, int(answer.request().cvs.size())); ++k) {
+            for (int row : rowsOfFrame(answer.request(), table, k))
+                table.markNoAnswer(row);
+        }
     }
 }
 

@@ -3,11 +3,11 @@
 #include "link/answer.h"
 
 class CvTable;
-class View;
 
 // Shows what the latest bytes of an answer brought: the read values and
-// their marks in the table, the single CV's value in the panel.
-void Bildschirmausgabe(const Answer &answer, const Answer::Taken &taken, CvTable &table, View &view);
+// their marks in the table. The panel shows a single CV's once its
+// operation has ended.
+void Bildschirmausgabe(const Answer &answer, const Answer::Taken &taken, CvTable &table);
 
 // The rows whose group has not come (a cancelled or cut-off answer) get "no
 // answer"; the rows answered keep their values.

@@ -11,11 +11,6 @@
 #include "platform/desktop.h"
 #include "table/cvtable.h"
 
-bool leftOutOfWriteAll(int cv)
-{
-    return cv == 7 || cv == 8;
-}
-
 QList<int> writeAllOrder(const CvTable &table)
 {
     QList<int> rows;
@@ -45,11 +40,7 @@ bool tableRowsValid(const CvTable &table, Desktop &desktop, const Texts &texts, 
     return true;
 }
 
-namespace {
-
-// Sends the request with the pause, behind a progress display with Cancel,
-// and waits for the answer.
-Outcome sendTable(const Texts &t, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
+Outcome sendFrames(const Texts &t, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
                   Answer::Request request)
 {
     answer.start(std::move(request));
@@ -89,6 +80,8 @@ Outcome sendTable(const Texts &t, Desktop &desktop, PortSession &session, Answer
         desktop.message(result.allSent ? t.msgCancelledAfterSending : t.msgTransmissionCancelled, QString());
     return result.outcome();
 }
+
+namespace {
 
 bool lastValueEmpty(const CvTable &table)
 {
@@ -143,7 +136,7 @@ Outcome readAllRows(const Texts &texts, Desktop &desktop, PortSession &session, 
         request.rows << r;
         request.valuesBefore << table.value(r);
     }
-    return sendTable(texts, desktop, session, answer, table, std::move(request));
+    return sendFrames(texts, desktop, session, answer, table, std::move(request));
 }
 
 Outcome writeAllCvs(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
@@ -186,5 +179,5 @@ Outcome writeAllRows(const Texts &texts, Desktop &desktop, PortSession &session,
     }
     for (int r : request.rows)
         request.bytes += RahmenBilden(Direction::Write, *cvNumber(table.cv(r)), *valueNumber(table.value(r)));
-    return sendTable(texts, desktop, session, answer, table, std::move(request));
+    return sendFrames(texts, desktop, session, answer, table, std::move(request));
 }

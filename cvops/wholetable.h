@@ -1,12 +1,13 @@
 #pragma once
 
+#include "core/limits.h"
 #include "core/operation.h"
+#include "link/answer.h"
 
 #include <QList>
 
 #include <functional>
 
-class Answer;
 class CvTable;
 class Desktop;
 class PortSession;
@@ -16,10 +17,6 @@ struct Texts;
 // by the port's clock.
 constexpr int DeliverEventsEveryMs = 40;
 
-// CV 7 (version) and CV 8 (manufacturer) are read-only, and many decoders
-// take a write to CV 8 as "reset to factory settings": write all leaves them
-// out; read all reads them, and write single writes them on purpose.
-bool leftOutOfWriteAll(int cv);
 // The rows write all sends, in the order it sends them: from the last row
 // up, without those it leaves out.
 QList<int> writeAllOrder(const CvTable &table);
@@ -27,6 +24,11 @@ QList<int> writeAllOrder(const CvTable &table);
 // Every CV row holds a CV number 0..1023 and, withValues, a value 0..255;
 // the first that does not is named in a message.
 bool tableRowsValid(const CvTable &table, Desktop &desktop, const Texts &texts, bool withValues);
+// Sends the request's frames with the pause, behind a progress display with
+// Cancel, and waits for the answer; the settled answer is the caller's.
+Outcome sendFrames(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
+                   Answer::Request request);
+
 // The rows of the table as it is: checked, then sent and answered.
 Outcome readAllRows(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table);
 Outcome writeAllRows(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table);

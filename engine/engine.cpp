@@ -3,7 +3,8 @@
 #include "core/view.h"
 #include "cvops/answerwait.h"
 #include "cvops/display.h"
-#include "cvops/singlecv.h"
+#include "core/limits.h"
+#include "cvops/cvlist.h"
 #include "cvops/wholetable.h"
 #include "editions/texts.h"
 #include "engine/saving.h"
@@ -13,6 +14,8 @@
 #include "table/locofile.h"
 
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 
 Engine::Engine(const Texts &texts, View &view, std::unique_ptr<SerialPort> port, std::unique_ptr<Desktop> desktop,
                QObject *parent)
@@ -34,11 +37,6 @@ Engine::Engine(const Texts &texts, View &view, std::unique_ptr<SerialPort> port,
 
 Engine::~Engine() = default;
 
-SerialPort &Engine::port()
-{
-    return m_session->port();
-}
-
 void Engine::startUp(const QString &programFolder, const QString &portFolder)
 {
     m_programFolder = QDir::cleanPath(programFolder);
@@ -49,7 +47,7 @@ void Engine::startUp(const QString &programFolder, const QString &portFolder)
 
 void Engine::received(const QByteArray &bytes)
 {
-    Bildschirmausgabe(m_answer, m_answer.take(bytes), m_table, m_view);
+    Bildschirmausgabe(m_answer, m_answer.take(bytes), m_table);
 }
 
 // Bytes that no request asked for are noted once, when the line has fallen
@@ -158,20 +156,92 @@ void Engine::openInfoDocument()
                       QStringLiteral("open"));
 }
 
-Outcome Engine::readSingleCv()
+CvsResult Engine::refused(const QList<int> &cvs, const QString &message)
 {
-    const Operation op(m_gate);
-    if (!op.ok())
-        return Outcome::Refused;
-    return ::readSingleCv(m_texts, *m_desktop, m_view, *m_session, m_answer, m_table);
+    if (!message.isEmpty())
+        m_desktop->message(message, QString());
+    CvsResult result;
+    result.outcome = Outcome::Refused;
+    for (int cv : cvs)
+        result.cvs << CvValue{cv, std::nullopt, CvFailure::Cut};
+    return result;
 }
 
-Outcome Engine::writeSingleCv()
+// Bytes beyond an answer come right behind it, or never: a few byte times on
+// the line and an adapter's latency. The wait ends early when one comes.
+void Engine::awaitSurplus(CvsResult &result, int strayBefore, AfterAnswer after)
+{
+    if (after == AfterAnswer::AwaitSurplus && result.outcome == Outcome::Done)
+        result.surplus = surplusSince(strayBefore);
+    else
+        result.surplus = strayBytesSeen() > strayBefore;
+}
+
+bool Engine::surplusSince(int strayBefore)
+{
+    if (m_session->isOpen() && strayBytesSeen() == strayBefore) {
+        QEventLoop loop;
+        QTimer::singleShot(SurplusWaitMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        // The engine has taken the bytes by the time this runs.
+        const QMetaObject::Connection arrival =
+            connect(m_session.get(), &PortSession::received, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        loop.exec();
+        disconnect(arrival);
+    }
+    return strayBytesSeen() > strayBefore;
+}
+
+CvsResult Engine::readCvs(const QList<int> &cvs, AfterAnswer after)
 {
     const Operation op(m_gate);
     if (!op.ok())
-        return Outcome::Refused;
-    return ::writeSingleCv(m_texts, *m_desktop, m_view, *m_session, m_answer, m_table);
+        return refused(cvs, QString());
+    if (!m_session->isOpen())
+        return refused(cvs, m_texts.msgReadNoPort);
+    if (cvs.isEmpty())
+        return refused(cvs, m_texts.msgReadNoCv);
+    for (int cv : cvs) {
+        if (cv < 0)
+            return refused(cvs, m_texts.msgReadNoCv);
+        if (cv > Limits::MaxCv)
+            return refused(cvs, m_texts.msgReadCvTooHigh);
+    }
+    // Bytes dropped before it sends count too: they may be the tail of an
+    // earlier answer of the same front end's.
+    const int strayBefore = strayBytesSeen();
+    CvsResult result = readCvList(m_texts, *m_desktop, *m_session, m_answer, m_table, cvs);
+    awaitSurplus(result, strayBefore, after);
+    return result;
+}
+
+CvsResult Engine::writeCvs(const QList<CvWrite> &writes, bool verify, AfterAnswer after)
+{
+    QList<int> cvs;
+    for (const CvWrite &w : writes)
+        cvs << w.cv;
+    const Operation op(m_gate);
+    if (!op.ok())
+        return refused(cvs, QString());
+    if (!m_session->isOpen())
+        return refused(cvs, m_texts.msgWriteNoPort);
+    if (writes.isEmpty())
+        return refused(cvs, m_texts.msgWriteNoCv);
+    for (const CvWrite &w : writes) {
+        if (w.cv < 0)
+            return refused(cvs, m_texts.msgWriteNoCv);
+        if (w.cv > Limits::MaxCv)
+            return refused(cvs, m_texts.msgWriteCvTooHigh);
+        if (w.value < 0)
+            return refused(cvs, m_texts.msgNoValue);
+        if (w.value > Limits::MaxValue)
+            return refused(cvs, m_texts.msgValueTooHighDecimal);
+    }
+    const int strayBefore = strayBytesSeen();
+    CvsResult result = writeCvList(m_texts, *m_desktop, *m_session, m_answer, m_table, writes);
+    if (verify && result.outcome == Outcome::Done)
+        result = readCvList(m_texts, *m_desktop, *m_session, m_answer, m_table, cvs);
+    awaitSurplus(result, strayBefore, after);
+    return result;
 }
 
 Outcome Engine::readAllCvs()
@@ -205,6 +275,41 @@ Outcome Engine::writeAllRows()
     if (!op.ok())
         return Outcome::Refused;
     return ::writeAllRows(m_texts, *m_desktop, *m_session, m_answer, m_table);
+}
+
+bool Engine::openPortDirectly()
+{
+    return m_session->openDirectly();
+}
+
+QString Engine::portOpenFailure() const
+{
+    return m_session->port().openFailure();
+}
+
+bool Engine::portOpen() const
+{
+    return m_session->isOpen();
+}
+
+void Engine::closePort()
+{
+    m_session->close();
+}
+
+int Engine::lookForAdapterEveryMs()
+{
+    return PortSession::LookEveryMs;
+}
+
+bool Engine::tableRowsValid(bool withValues)
+{
+    return ::tableRowsValid(m_table, *m_desktop, m_texts, withValues);
+}
+
+QList<int> Engine::writeAllOrder() const
+{
+    return ::writeAllOrder(m_table);
 }
 
 void Engine::searchInterface()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/cvresult.h"
 #include "core/operation.h"
 #include "link/answer.h"
 #include "table/cvtable.h"
@@ -37,16 +38,18 @@ public:
     void startUp(const QString &programFolder, const QString &portFolder = QString());
 
     const Texts &texts() const { return m_texts; }
-    CvTable &table() { return m_table; }
-    Answer &answer() { return m_answer; }
-    PortSession &session() { return *m_session; }
-    SerialPort &port();
-    Desktop &desktop() { return *m_desktop; }
+    // What the front ends show; they change it only through the entry points.
+    const CvTable &table() const { return m_table; }
+    const Answer &answer() const { return m_answer; }
     const QString &Programmpfad() const { return m_programFolder; }
     bool busy() const { return m_gate.busy(); }
     // Bytes no request asked for since the start, reported or not: a front
     // end that trusts an answer only when none came during it compares.
     int strayBytesSeen() const { return m_strayReported + m_answer.strayBytes(); }
+    // Waits as long as a byte beyond the last answer may take to come, unless
+    // one came already; true when more came since strayBefore, a
+    // strayBytesSeen() of before.
+    bool surplusSince(int strayBefore);
 
     // The loco file the user picks replaces the table; false, with nothing
     // changed, when none was chosen or another operation runs.
@@ -65,14 +68,46 @@ public:
     void openHelpDocument();
     void openInfoDocument();
 
+    // The panel's buttons: they read and judge its boxes, then read or
+    // write that CV and show what came in the panel.
     Outcome readSingleCv();
     Outcome writeSingleCv();
+
+    // What a typed operation does once its answer is whole: a front end
+    // that trusts an answer only when no byte came beyond it waits for one.
+    enum class AfterAnswer { Return, AwaitSurplus };
+    // The CVs read in one transmission, and their rows marked as read
+    // single marks them; refused, with a message, when no port is open or a
+    // CV is outside 0..1023.
+    CvsResult readCvs(const QList<int> &cvs, AfterAnswer after = AfterAnswer::AwaitSurplus);
+    // The values written in one transmission, their rows taking them as
+    // write single does; with verify, read back in one more, each CvValue
+    // then the value read back. Refused, with a message, when no port is open
+    // or a CV or value is out of range.
+    CvsResult writeCvs(const QList<CvWrite> &writes, bool verify,
+                       AfterAnswer after = AfterAnswer::AwaitSurplus);
     // The buttons: with the load prompts when no table is loaded.
     Outcome readAllCvs();
     Outcome writeAllCvs();
     // The table as it is, without prompts.
     Outcome readAllRows();
     Outcome writeAllRows();
+
+    // The port as the command line uses it: opened directly, without the
+    // port step; false when it did not open (portOpenFailure() says why).
+    bool openPortDirectly();
+    QString portOpenFailure() const;
+    bool portOpen() const;
+    // As Quit does: the closing preamble alone, unpaced, then the port closes.
+    void closePort();
+    // How often a lost adapter is looked for.
+    static int lookForAdapterEveryMs();
+
+    // Every CV row holds a CV number and, withValues, a value; the first
+    // that does not is named in a message.
+    bool tableRowsValid(bool withValues);
+    // The rows write all sends, in its order.
+    QList<int> writeAllOrder() const;
 
     void searchInterface();
     void useInterface();
@@ -86,7 +121,12 @@ public:
     void quitWhenIdle();
 
 private:
+    // Tests reach the parts they set up through it.
+    friend struct EngineInternals;
+
     bool loadLocoFile();
+    CvsResult refused(const QList<int> &cvs, const QString &message);
+    void awaitSurplus(CvsResult &result, int strayBefore, AfterAnswer after);
     bool replaceTable(const QString &name, const std::function<LocoFile::Loaded()> &load);
     void received(const QByteArray &bytes);
     void reportStrayBytes();

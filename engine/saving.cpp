@@ -1,5 +1,6 @@
 #include "engine/saving.h"
 
+#include "core/view.h"
 #include "editions/texts.h"
 #include "platform/desktop.h"
 #include "platform/folders.h"
@@ -100,4 +101,36 @@ SaveTarget saveTarget(Desktop &desktop, const QString &path)
     if (desktop.canWriteFolder(folder.absoluteFilePath()) || (target.isFile() && target.isWritable()))
         return SaveTarget::Fine;
     return SaveTarget::FolderNotWritable;
+}
+
+std::optional<QByteArray> readLocoFile(const QString &path)
+{
+    return LocoFile::readFile(path);
+}
+
+EditionTable::EditionTable(const CvTable &from, const Texts &edition)
+    : m_view(std::make_unique<SilentView>()), m_table(std::make_unique<CvTable>(edition, *m_view))
+{
+    QList<CvTable::RowTexts> rows{{edition.headerCV, edition.headerValue, edition.headerRange,
+                                   edition.headerDescription}};
+    for (int r = 1; r <= from.cvRowCount(); ++r)
+        rows.append({from.cv(r), from.value(r), from.range(r), from.description(r)});
+    m_table->load(from.cvRowCount() + 1, rows, from.lokName(), edition.headerValue);
+}
+
+EditionTable::~EditionTable() = default;
+
+QString EditionTable::text() const
+{
+    return LocoFile::saveText(*m_table);
+}
+
+QString EditionTable::unstorableCharacter() const
+{
+    return LocoFile::unstorableCharacter(*m_table);
+}
+
+bool EditionTable::saveTo(const Texts &texts, Desktop &desktop, const QString &path)
+{
+    return saveLocoFile(*m_table, texts, desktop, path);
 }

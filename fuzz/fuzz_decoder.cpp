@@ -84,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             request.bytes += RahmenBilden(direction, r % 7, 77);
     } else {
         request.bytes += RahmenBilden(direction, 5, 77);
+        request.cvs = {5};
+        request.valueTexts = {request.valueText};
     }
     request.bytes += QByteArray(qMax(0, sent - int(request.bytes.size())), '\0');
     const QByteArray asked = request.bytes;
@@ -104,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(taken.owned + taken.stray == piece.size());
         FUZZ_CHECK(taken.firstFrame > taken.lastFrame
                    || (taken.firstFrame >= 1 && 4 * (taken.lastFrame + 1) <= a.received().size()));
-        Bildschirmausgabe(a, taken, table, view);
+        Bildschirmausgabe(a, taken, table);
         stray += taken.stray;
     }
 

@@ -1,5 +1,6 @@
 // Port file reader: any bytes give no port or a port the program can name,
 // and the start-up's port step fills the list and opens the port to match.
+#include "tests/support/engineinternals.h"
 #include "fuzz/fuzzengine.h"
 
 #include "link/portfile.h"
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     FuzzEngine &e = fuzzEngine();
-    PortSession &s = e.engine->session();
+    PortSession &s = EngineInternals::session(*e.engine);
     e.port->setOpen(false);
     e.port->openedPorts.clear();
     e.desktop->messages.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/engineinternals.h"
 #include "engine/engine.h"
 #include "editions/texts.h"
 #include "fuzz/fuzzinput.h"
@@ -25,8 +26,8 @@ struct FuzzEngine
         desktop = d.get();
         engine = std::make_unique<Engine>(texts, view, std::move(p), std::move(d));
     }
-    CvTable &table() { return engine->table(); }
-    Answer &answer() { return engine->answer(); }
+    CvTable &table() { return EngineInternals::table(*engine); }
+    Answer &answer() { return EngineInternals::answer(*engine); }
 
     FakeView view;
     FakeSerialPort *port = nullptr;

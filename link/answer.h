@@ -35,16 +35,19 @@ public:
 
     // What an operation asks: its mode and frame count (Anzahl), the bytes
     // it sends (Sendepuffer) and the rows the answer goes to. Whole table:
-    // rows[k - 1] is the row frame k asks for. Single: the rows of the CV.
+    // rows[k - 1] is the row frame k asks for. Single: frame k asks for
+    // cvs[k - 1], and rows are the rows of all of them.
     struct Request
     {
         Mode mode = ReadSingle;
         int anzahl = 0;
         QByteArray bytes;
         QList<int> rows;
-        // Write single: the CV and the value text as typed (SchreibCV,
-        // SchreibWert), shown again once the interface confirms them.
+        QList<int> cvs;
+        // Write single: the first CV and value text as typed (SchreibCV,
+        // SchreibWert); valueTexts[k - 1] is frame k's, which its rows take.
         QString cvText, valueText;
+        QStringList valueTexts;
         // Read all: the rows' values before, to take back a short answer.
         QStringList valuesBefore;
     };

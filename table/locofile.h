@@ -19,8 +19,7 @@ namespace LocoFile {
 
 // Header line, 1024 CV rows and the closing line.
 constexpr int MaxLines = Limits::Slots + 1;
-// Larger files are no loco files; reading them whole would only eat memory.
-constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+constexpr qint64 MaxFileSize = Limits::MaxLocoFileBytes;
 
 // One line cut at its first four commas. A field whose comma is missing is
 // absent; further commas stay inside the last field.

@@ -61,8 +61,13 @@ Answer::Request request(int mode, const QList<int> &rows, const CvTable &table)
     r.mode = Answer::Mode(mode);
     r.bytes = sentBytes[mode];
     r.rows = rows;
-    r.cvText = QStringLiteral("29");
-    r.valueText = QStringLiteral("7");
+    if (mode == Answer::ReadSingle || mode == Answer::WriteSingle) {
+        r.anzahl = 1;
+        r.cvs = {29};
+        r.cvText = QStringLiteral("29");
+        r.valueText = QStringLiteral("7");
+        r.valueTexts = {r.valueText};
+    }
     if (mode == Answer::ReadAll) {
         for (int row : rows)
             r.valuesBefore << table.value(row);
@@ -204,7 +209,7 @@ void TestAnswer::decoder()
     // As the engine hands every batch of incoming bytes on.
     const auto arrive = [&](const QByteArray &bytes) {
         const Answer::Taken taken = answer.take(bytes);
-        Bildschirmausgabe(answer, taken, table, view);
+        Bildschirmausgabe(answer, taken, table);
         return taken;
     };
     int strayCount = arrive(before).stray;
@@ -230,19 +235,16 @@ void TestAnswer::decoder()
     // Nothing beyond the table is touched: the load left it blank.
     QCOMPARE(table.value(4), QStringLiteral("    "));
     QCOMPARE(table.marks().valueMark(4), ValueMark::None);
-    // The panel shows a single operation's answer once it is whole, and nothing else.
+    // The answer touches no panel: the panel's buttons show what the typed
+    // operation took, a single CV's value once its answer is whole and
+    // nothing else.
+    QCOMPARE(view.cv, untouched);
+    QCOMPARE(view.value, untouched);
+    QCOMPARE(view.binary, untouched);
     const bool single = mode == Answer::ReadSingle || mode == Answer::WriteSingle;
-    const bool panel = view.cv != untouched || view.value != untouched || view.binary != untouched;
-    QCOMPARE(panel, single && complete && sent > 0);
-    if (panel && mode == Answer::ReadSingle) {
-        QCOMPARE(view.value, QStringLiteral("42"));
-        QCOMPARE(view.binary, QStringLiteral("00101010"));
-        QCOMPARE(view.cv, untouched);
-    } else if (panel) {
-        QCOMPARE(view.cv, QStringLiteral("29"));
-        QCOMPARE(view.value, QStringLiteral("7"));
-        QCOMPARE(view.binary, untouched);
-    }
+    QCOMPARE(single && answer.framesAnswered() >= 1, single && complete && sent > 0);
+    if (single && mode == Answer::ReadSingle && complete && sent > 0)
+        QCOMPARE(answer.value(1), 42);
     if (mode == Answer::ReadSingle && complete)
         QCOMPARE(table.marks().decoderValue(2), 42);
 }
@@ -366,11 +368,14 @@ void TestAnswer::echoes()
         const Answer::Taken t = answer.take(piece);
         QCOMPARE(t.owned + t.stray, int(piece.size()));
         taken += t.owned;
-        Bildschirmausgabe(answer, t, table, view);
+        Bildschirmausgabe(answer, t, table);
     }
-    QCOMPARE(view.value, panel);
-    if (panel == untouched)
-        QCOMPARE(view.binary, untouched);
+    // What the panel's buttons would show: a single CV's value once its group came.
+    QCOMPARE(view.value, untouched);
+    const QString shown = !single || answer.framesAnswered() < 1 ? untouched
+                          : mode == Answer::ReadSingle       ? valueText(answer.value(1))
+                                                             : answer.request().valueText;
+    QCOMPARE(shown, panel);
     QCOMPARE(table.values().mid(1, 3), values);
     QCOMPARE(shownMarks(table), marks);
     QCOMPARE(answer.complete(), complete);
@@ -431,7 +436,7 @@ void TestAnswer::answerEnds()
     answer.start(request(mode, read ? QList<int>{1, 2, 3} : QList<int>{3, 2, 1}, table));
     answer.sent(16, true);
     const QByteArray stream = read ? readAllAnswer : writeAllAnswer;
-    Bildschirmausgabe(answer, answer.take(stream.left(bytes)), table, view);
+    Bildschirmausgabe(answer, answer.take(stream.left(bytes)), table);
     view.forget();
 
     if (end == QLatin1String("withdraw")) {
@@ -442,7 +447,7 @@ void TestAnswer::answerEnds()
     } else {
         answer.abandon();
         const Answer::Taken rest = answer.take(stream.mid(bytes));
-        Bildschirmausgabe(answer, rest, table, view);
+        Bildschirmausgabe(answer, rest, table);
         QCOMPARE(rest.owned, 16 - bytes);
         QCOMPARE(rest.firstFrame > rest.lastFrame, true);
         QVERIFY(answer.complete());
@@ -454,7 +459,7 @@ void TestAnswer::answerEnds()
         QCOMPARE(view.firstMarkRow, 1);
         QCOMPARE(view.lastMarkRow, 3);
         const Answer::Taken late = answer.take(QByteArray(1, '\x2A'));
-        Bildschirmausgabe(answer, late, table, view);
+        Bildschirmausgabe(answer, late, table);
         QCOMPARE(late.stray, 1);
         QCOMPARE(table.values().mid(1, 3), values);
     }

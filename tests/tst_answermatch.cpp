@@ -97,6 +97,7 @@ private slots:
     void mismatchInTheCommandLine();
     void lateAnswerThenGet();
     void killedReadThenGet();
+    void frontEndsSendTheSameFrames();
 };
 
 // An interface 3.5 s late for CV 5: its read ends as incomplete. CV 29,
@@ -262,6 +263,37 @@ void TestAnswerMatch::lateAnswerThenGet()
     const Run next = runCli(sim, {"get", "29"});
     QVERIFY2((next.status == 0 && next.out == "99\n") || (next.status == 1 && next.out.isEmpty()),
              qPrintable(QStringLiteral("%1: %2 %3").arg(next.status).arg(next.out, next.err)));
+}
+
+// The window's panel and the command line are two adapters onto the same
+// typed operations: CV 29 read and 7 written through the boxes, typed with
+// keys and the buttons clicked, go out as the same frames as get 29 and
+// set 29 7 (each run of the command line ends with the closing preamble).
+void TestAnswerMatch::frontEndsSendTheSameFrames()
+{
+    Simulator sim({}, decoder);
+    QVERIFY(sim.started);
+    {
+        SimWindow w({}, englishTexts(), decoder);
+        QVERIFY(w.ready);
+        QVERIFY(typeCv(w, QStringLiteral("29")));
+        QVERIFY(w.click(QStringLiteral("cmdLesenEinzel")));
+        QCOMPARE(shownValue(w), QStringLiteral("99"));
+        QVERIFY(w.click(QStringLiteral("TxtWert")));
+        QTest::keyClick(w.window->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        typeText(w.window.get(), QStringLiteral("7"));
+        QVERIFY(w.click(QStringLiteral("cmdSchreibenEEinzeln")));
+        QCOMPARE(w.desktop->messageTexts(), QStringList());
+        QCOMPARE(w.received(), QByteArray("10 08 00 18\n8C 1D 00 91\n"
+                                          "10 08 00 18\n88 1D 07 92\n"));
+    }
+    const Run get = runCli(sim, {"get", "29"});
+    QCOMPARE(get.status, 0);
+    QCOMPARE(get.out, QByteArray("99\n"));
+    const Run set = runCli(sim, {"set", "29", "7"});
+    QCOMPARE(set.status, 0);
+    QCOMPARE(sim.received(), QByteArray("10 08 00 18\n8C 1D 00 91\n10 08 00 18\n"
+                                        "10 08 00 18\n88 1D 07 92\n10 08 00 18\n"));
 }
 
 // A read killed with SIGKILL part-way leaves its answers on their way and

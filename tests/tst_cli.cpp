@@ -994,7 +994,8 @@ void TestCli::tableTextOnATerminal()
     QCOMPARE(r.out, QByteArray(locoWithDecoderValues).replace("Maker", "Hersteller \xC4\x1b[5m"));
 }
 
-// get with several CVs: one "CV VALUE" line each, in the order given.
+// get with several CVs: one "CV VALUE" line each, in the order given, all
+// read in one transmission.
 void TestCli::severalCvs_data()
 {
     QTest::addColumn<QStringList>("cvs");
@@ -1013,9 +1014,10 @@ void TestCli::severalCvs()
     const Run r = b.run(QStringList{"get"} + cvs);
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, out);
-    QByteArray sent;
+    // One transmission: the preamble, a frame for each CV asked, in that order.
+    QByteArray sent = preamble;
     for (const QString &cv : cvs)
-        sent += preamble + frameLine(true, cv.toInt());
+        sent += frameLine(true, cv.toInt());
     QCOMPARE(b.receivedSinceLast(), sent + preamble);
 }
 

@@ -1,3 +1,4 @@
+#include "tests/support/engineinternals.h"
 #include "tests/support/enginerig.h"
 #include "tests/support/locofixtures.h"
 #include "tests/support/pty.h"
@@ -303,11 +304,11 @@ void TestPortOps::realPortsOnPseudoTerminals()
     QCOMPARE(w.view.portList, (QStringList{"COM 2", "COM 5"}));
     w.view.chosenEntry = 1;
     w.engine->useInterface();
-    QVERIFY(w.engine->session().isOpen());
+    QVERIFY(EngineInternals::session(*w.engine).isOpen());
     // A second search keeps the port open and still lists it.
     w.engine->searchInterface();
     QCOMPARE(w.view.portList.size(), 2);
-    QVERIFY(w.engine->port().isOpen());
+    QVERIFY(EngineInternals::session(*w.engine).port().isOpen());
     w.engine->quitProgram();
     QCOMPARE(second.read(4), QByteArray::fromHex("10080018"));
     QVERIFY(w.desktop->messages.isEmpty());
@@ -318,17 +319,17 @@ void TestPortOps::realPortsOnPseudoTerminals()
 
     // The next start opens the remembered port and offers only Reset.
     RealPorts again(dir.path());
-    QVERIFY(again.engine->session().isOpen());
-    QCOMPARE(again.engine->session().PortNummer(), 5);
+    QVERIFY(EngineInternals::session(*again.engine).isOpen());
+    QCOMPARE(EngineInternals::session(*again.engine).PortNummer(), 5);
     QCOMPARE(again.view.chosenPort(), std::optional<QString>(QStringLiteral("COM 5")));
     QVERIFY(again.view.buttons.reset);
     QVERIFY(!again.view.buttons.search);
     QVERIFY(again.desktop->messages.isEmpty());
     // Reset forgets it for the start after that.
     again.engine->resetPort();
-    QVERIFY(!again.engine->port().isOpen());
+    QVERIFY(!EngineInternals::session(*again.engine).port().isOpen());
     RealPorts third(dir.path());
-    QVERIFY(!third.engine->session().isOpen());
+    QVERIFY(!EngineInternals::session(*third.engine).isOpen());
     QCOMPARE(third.view.chosenPort(), std::optional<QString>(QStringLiteral("Select Com Port")));
 }
 

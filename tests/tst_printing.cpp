@@ -119,7 +119,7 @@ struct PdfWindow
     void load(const QByteArray &bytes)
     {
         Engine &e = window->engine();
-        LocoFile::fillTable(e.table(), e.texts(), LocoFile::parse(bytes));
+        LocoFile::fillTable(EngineInternals::table(e), e.texts(), LocoFile::parse(bytes));
     }
     QStringList pdfFiles() const { return QDir(dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name); }
 

@@ -101,44 +101,55 @@ const QString blank = QStringLiteral("    ");
 
 } // namespace
 
-// The panel shows the value once the 8 bytes of the answer are in; a ninth
-// byte is no part of it.
+// The panel shows the value once the 8 bytes of the answer are in, when the
+// button's operation ends, and not a moment before; a ninth byte is no part
+// of it.
 void TestReceive::readSingle_data()
 {
     QTest::addColumn<QByteArray>("answer");
-    QTest::addColumn<QList<int>>("pieces");
-    QTest::addColumn<QStringList>("shown");  // TxtWert after each piece
-    QTest::addColumn<QStringList>("binary"); // TxtBinär after each piece
+    QTest::addColumn<QList<int>>("pieces");  // delivered one a wait
+    QTest::addColumn<int>("waits");          // waits the operation takes
+    QTest::addColumn<QString>("shown");      // TxtWert afterwards
+    QTest::addColumn<QString>("binary");     // TxtBinär afterwards
     const QByteArray cv29 = QByteArray::fromHex("100800188C1DA534FF");
-    QTest::newRow("7 then 1") << cv29.left(8) << QList<int>{7, 1} << QStringList{"", "165"}
-                              << QStringList{"", "10100101"};
-    QTest::newRow("whole") << cv29.left(8) << QList<int>{8} << QStringList{"165"} << QStringList{"10100101"};
-    QTest::newRow("5, then one by one, then one more") << cv29 << QList<int>{5, 1, 1, 1, 1}
-                                                       << QStringList{"", "", "", "165", "165"}
-                                                       << QStringList{"", "", "", "10100101", "10100101"};
-    QTest::newRow("value 0") << QByteArray::fromHex("100800188C1D0091") << QList<int>{8}
-                             << QStringList{"0"} << QStringList{"00000000"};
-    QTest::newRow("value 255") << QByteArray::fromHex("100800188C1DFF6E") << QList<int>{4, 4}
-                               << QStringList{"", "255"} << QStringList{"", "11111111"};
+    QTest::newRow("7 then 1") << cv29.left(8) << QList<int>{7, 1} << 2 << "165" << "10100101";
+    QTest::newRow("whole") << cv29.left(8) << QList<int>{8} << 1 << "165" << "10100101";
+    // The ninth byte comes with the eighth; the answer is complete with it.
+    QTest::newRow("5, then one by one, then one more") << cv29 << QList<int>{5, 1, 1, 2} << 4 << "165"
+                                                       << "10100101";
+    QTest::newRow("value 0") << QByteArray::fromHex("100800188C1D0091") << QList<int>{8} << 1 << "0" << "00000000";
+    QTest::newRow("value 255") << QByteArray::fromHex("100800188C1DFF6E") << QList<int>{4, 4} << 2 << "255"
+                               << "11111111";
 }
 
 void TestReceive::readSingle()
 {
     QFETCH(QByteArray, answer);
     QFETCH(QList<int>, pieces);
-    QFETCH(QStringList, shown);
-    QFETCH(QStringList, binary);
+    QFETCH(int, waits);
+    QFETCH(QString, shown);
+    QFETCH(QString, binary);
     Rig rig;
-    rig.awaits(Answer::ReadSingle, {}, 8, QByteArray::fromHex("10080018" "8C1D0091"));
-    int at = 0;
-    for (int i = 0; i < pieces.size(); ++i) {
-        rig.tw.port->receive(answer.mid(at, pieces[i]));
-        at += pieces[i];
-        QCOMPARE(rig.wert(), shown[i]);
-        QCOMPARE(rig.binaer(), binary[i]);
-    }
+    rig.tw.openPort();
+    rig.tw.view.cv = QStringLiteral("29");
+    int at = 0, piece = 0;
+    QStringList panelWhileWaiting;
+    rig.tw.desktop->onIdle = [&](int) {
+        panelWhileWaiting << rig.wert() + '/' + rig.binaer();
+        if (piece < pieces.size()) {
+            rig.tw.port->receive(answer.mid(at, pieces[piece]));
+            at += pieces[piece++];
+        }
+    };
+    QCOMPARE(rig.tw.engine->readSingleCv(), Outcome::Done);
+    QCOMPARE(rig.tw.port->written.toHex(' '), QByteArray("10 08 00 18 8c 1d 00 91"));
+    QCOMPARE(panelWhileWaiting, QStringList(waits, QStringLiteral("/")));
+    QCOMPARE(rig.wert(), shown);
+    QCOMPARE(rig.binaer(), binary);
     QCOMPARE(rig.tw.answer().received(), answer.left(8));
-    QVERIFY(rig.tw.desktop->messages.isEmpty());
+    QCOMPARE(rig.tw.engine->strayBytesSeen(), int(answer.size()) - 8);
+    QCOMPARE(rig.tw.desktop->messageTexts(), answer.size() > 8 ? QStringList{englishTexts().msgStrayBytes.arg(1)}
+                                                               : QStringList());
 }
 
 // Byte by byte: a row shows its value once its whole group is in, and never

@@ -1,6 +1,7 @@
 // A lost adapter is watched for and used again when it comes back: the
 // session on a fake port, the real serial code on pseudo-terminals, and the
 // engine against the simulator pulled out.
+#include "tests/support/engineinternals.h"
 #include "tests/support/countingport.h"
 #include "tests/support/enginerig.h"
 #include "tests/support/marknames.h"
@@ -374,12 +375,12 @@ void TestReplug::pulledWhileIdle()
     QVERIFY(sim.ready);
     sim.pull();
     QTRY_COMPARE_WITH_TIMEOUT(sim.desktop->messageTexts(), QStringList{t.msgDeviceLost}, 10000);
-    QVERIFY(!sim.engine->session().isOpen());
-    QVERIFY(sim.engine->session().watching());
+    QVERIFY(!EngineInternals::session(*sim.engine).isOpen());
+    QVERIFY(EngineInternals::session(*sim.engine).watching());
     QCOMPARE(sim.view.buttons, (View::PortButtons{true, true, true}));
     QTest::qWait(2 * PortSession::LookEveryMs);
     QCOMPARE(sim.desktop->messageTexts(), QStringList{t.msgDeviceLost});
-    QVERIFY(!sim.engine->session().isOpen());
+    QVERIFY(!EngineInternals::session(*sim.engine).isOpen());
 }
 
 void TestReplug::unrelatedDeviceNotOpened_data()
@@ -401,15 +402,15 @@ void TestReplug::unrelatedDeviceNotOpened()
     });
     QVERIFY(sim.ready);
     sim.pull();
-    QTRY_VERIFY_WITH_TIMEOUT(sim.engine->session().watching(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(EngineInternals::session(*sim.engine).watching(), 10000);
     Pty other;
     QVERIFY(other.isValid());
     if (asCom2)
         QVERIFY(linkComPort(sim.dir.path(), 2, other.slaveName()));
     const int looks = port->looks;
     QTRY_VERIFY_WITH_TIMEOUT(port->looks >= looks + 3, 10000);
-    QVERIFY(!sim.engine->session().isOpen());
-    QVERIFY(sim.engine->session().watching());
+    QVERIFY(!EngineInternals::session(*sim.engine).isOpen());
+    QVERIFY(EngineInternals::session(*sim.engine).watching());
     QCOMPARE(sim.desktop->messageTexts(), QStringList{englishTexts().msgDeviceLost});
 }
 

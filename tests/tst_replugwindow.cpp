@@ -1,5 +1,6 @@
 // The adapter pulled and plugged back in while a person works in the window:
 // the real window and serial code, the simulator on a pseudo-terminal.
+#include "tests/support/engineinternals.h"
 #include "tests/support/marknames.h"
 #include "tests/support/simwindow.h"
 
@@ -73,8 +74,8 @@ void TestReplugWindow::readAgainWhenBack()
 
     w.pull();
     QTRY_COMPARE_WITH_TIMEOUT(w.desktop->messageTexts(), QStringList{t.msgDeviceLost}, 10000);
-    QVERIFY(!w.engine().session().isOpen());
-    QTRY_VERIFY_WITH_TIMEOUT(w.engine().session().isOpen(), 10000);
+    QVERIFY(!EngineInternals::session(w.engine()).isOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(EngineInternals::session(w.engine()).isOpen(), 10000);
     QVERIFY(w.find<QPushButton>(QStringLiteral("comReset"))->isVisible());
 
     wert->clear();
@@ -139,7 +140,7 @@ void TestReplugWindow::readAllCutByPull()
     QCOMPARE(marks, expectedMarks);
     QCOMPARE(w.table().values().mid(1, Rows), expectedValues);
 
-    QTRY_VERIFY_WITH_TIMEOUT(w.engine().session().isOpen(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(EngineInternals::session(w.engine()).isOpen(), 10000);
     QVERIFY(w.find<QPushButton>(QStringLiteral("comReset"))->isVisible());
     const QByteArray log = w.received();
     // Time to send more, had the read gone on.
@@ -171,10 +172,10 @@ void TestReplugWindow::resetWhileLost()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(w.device()), 10000);
     // Time for several looks, had the watching gone on.
     QTest::qWait(3 * PortSession::LookEveryMs);
-    QVERIFY(!w.engine().session().isOpen());
+    QVERIFY(!EngineInternals::session(w.engine()).isOpen());
 
     QVERIFY(w.click(QStringLiteral("comPortöffnen")));
-    QVERIFY(w.engine().session().isOpen());
+    QVERIFY(EngineInternals::session(w.engine()).isOpen());
     QVERIFY(w.find<QPushButton>(QStringLiteral("comReset"))->isVisible());
     QCOMPARE(w.desktop->messageTexts(), QStringList{t.msgDeviceLost});
 }

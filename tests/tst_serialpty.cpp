@@ -1,3 +1,4 @@
+#include "tests/support/engineinternals.h"
 #include "tests/support/pty.h"
 #include "tests/support/simulator.h"
 #include "tests/support/testsupport.h"
@@ -74,8 +75,8 @@ void TestSerialPty::startUpOpensRememberedPort()
     QVERIFY(pty.isValid());
     RealWindow w(editionTexts(german), "\"2,3,\"\r\n",
                  [&](const QString &dir) { QVERIFY(linkComPort(dir, 3, pty.slaveName())); });
-    QVERIFY(w.window->engine().port().isOpen());
-    QVERIFY(w.window->engine().session().isOpen());
+    QVERIFY(EngineInternals::session(w.window->engine()).port().isOpen());
+    QVERIFY(EngineInternals::session(w.window->engine()).isOpen());
     QVERIFY(w.desktop->messages.isEmpty());
     QVERIFY(w.visible("comReset"));
     QVERIFY(!w.visible("comPortabfrage"));
@@ -113,7 +114,7 @@ void TestSerialPty::startUpWithPortThatCannotOpen()
     });
     const Texts &t = editionTexts(german);
     QCOMPARE(w.desktop->messageTexts(), QStringList{t.msgNoComPortPresent});
-    QVERIFY(!w.window->engine().session().isOpen());
+    QVERIFY(!EngineInternals::session(w.window->engine()).isOpen());
     QVERIFY(!w.visible("comReset"));
     QVERIFY(w.visible("comPortabfrage"));
     QVERIFY(w.visible("comPortöffnen"));
@@ -124,8 +125,8 @@ void TestSerialPty::startUpWithPortThatCannotOpen()
     QVERIFY(linkComPort(w.dir.path(), 4, pty.slaveName()));
     QVERIFY(clickControl(w.window.get(), QStringLiteral("comPortöffnen")));
     QCOMPARE(w.desktop->messageTexts(), QStringList{t.msgNoComPortPresent});
-    QVERIFY(w.window->engine().session().isOpen());
-    QVERIFY(w.window->engine().port().isOpen());
+    QVERIFY(EngineInternals::session(w.window->engine()).isOpen());
+    QVERIFY(EngineInternals::session(w.window->engine()).port().isOpen());
     QVERIFY(w.visible("comReset"));
 }
 
@@ -222,11 +223,11 @@ void TestSerialPty::settingsOnTheDevice()
     desktop.realTimeWaits = true;
     Engine engine(editionTexts(german), view, std::make_unique<QtSerialPort>(sim.dir.path()), std::move(d));
     engine.startUp(sim.dir.path());
-    QVERIFY(engine.session().isOpen());
+    QVERIFY(EngineInternals::session(engine).isOpen());
     view.cv = QStringLiteral("29");
     QCOMPARE(engine.readSingleCv(), Outcome::Done);
     QCOMPARE(desktop.messageTexts(), QStringList{});
-    QCOMPARE(engine.answer().received().size(), 8);
+    QCOMPARE(EngineInternals::answer(engine).received().size(), 8);
 
     termios tio{};
     QCOMPARE(::tcgetattr(slave, &tio), 0);

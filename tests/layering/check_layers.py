@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Fails when a source file includes from a folder that is not below its own
-(sideways or up), or when a Qt Gui, Widgets or PrintSupport header is included
+(sideways or up), when a front end reaches past the engine into the folders
+under it, or when a Qt Gui, Widgets or PrintSupport header is included
 outside app/ and platform/widgets/. Names each offending file and line.
 
 Usage: check_layers.py SOURCE_ROOT QT_INCLUDE_DIR...
@@ -21,6 +22,9 @@ RANKS = {
     "platform": 0, "editions": 0,
 }
 WIDGETS_ALLOWED = ("app/", "platform/widgets/")
+# The front ends come in through the engine alone: besides it, only the value
+# types of core/, the platform's adapters and the edition's texts.
+FACADE = {"app": ("engine", "core", "platform", "editions"), "cli": ("engine", "core", "platform", "editions")}
 GUI_MODULES = ("QtGui", "QtWidgets", "QtPrintSupport")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -59,6 +63,10 @@ def check(root, widgets):
                                 way = "sideways" if RANKS[other] == RANKS[folder] else "up"
                                 problems.append(where + "includes %s from %s/, %s of %s/"
                                                 % (target, other, way, folder))
+                            elif other in RANKS and folder in FACADE and other != folder \
+                                    and other not in FACADE[folder]:
+                                problems.append(where + "includes %s from %s/, past the engine: %s/ reaches "
+                                                "only %s/" % (target, other, folder, "/, ".join(FACADE[folder])))
                         elif not quoted and target in widgets and not rel.startswith(WIDGETS_ALLOWED):
                             problems.append(where + "includes the widget header <%s> outside app/ and "
                                             "platform/widgets/" % target)

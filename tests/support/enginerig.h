@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "tests/support/engineinternals.h"
 #include "link/portsession.h"
 #include "editions/texts.h"
 #include "tests/support/editiontexts.h"
@@ -55,9 +56,9 @@ struct EngineRig
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }
-    CvTable &table() { return engine->table(); }
-    Answer &answer() { return engine->answer(); }
-    PortSession &session() { return engine->session(); }
+    CvTable &table() { return EngineInternals::table(*engine); }
+    Answer &answer() { return EngineInternals::answer(*engine); }
+    PortSession &session() { return EngineInternals::session(*engine); }
     // A port that is open and delivers what arrives, as the start-up leaves a
     // remembered one; opened past the port session, which therefore does
     // not watch for it to come back when it is lost.

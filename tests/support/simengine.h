@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/engineinternals.h"
 #include "tests/support/enginerig.h"
 #include "tests/support/simulator.h"
 
@@ -25,11 +26,11 @@ struct SimEngine : Simulator
                                           port ? port(dir.path()) : std::make_unique<QtSerialPort>(dir.path()),
                                           std::move(d));
         engine->startUp(dir.path());
-        ready = engine->session().isOpen();
+        ready = EngineInternals::session(*engine).isOpen();
     }
 
-    CvTable &table() { return engine->table(); }
-    Answer &answer() { return engine->answer(); }
+    CvTable &table() { return EngineInternals::table(*engine); }
+    Answer &answer() { return EngineInternals::answer(*engine); }
 
     // Loads a loco file of this text, as the "..." button does.
     bool load(const QByteArray &content)

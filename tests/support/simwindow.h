@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/engineinternals.h"
 #include "tests/support/simulator.h"
 #include "tests/support/testsupport.h"
 
@@ -25,12 +26,12 @@ struct SimWindow : Simulator
                                                dir.path());
         window->show();
         window->activateWindow();
-        ready = window->engine().session().isOpen() && QTest::qWaitForWindowActive(window.get());
+        ready = EngineInternals::session(window->engine()).isOpen() && QTest::qWaitForWindowActive(window.get());
     }
 
     Engine &engine() { return window->engine(); }
-    CvTable &table() { return window->engine().table(); }
-    Answer &answer() { return window->engine().answer(); }
+    CvTable &table() { return EngineInternals::table(window->engine()); }
+    Answer &answer() { return EngineInternals::answer(window->engine()); }
     bool click(const QString &name) { return clickControl(window.get(), name); }
     template<typename W>
     W *find(const QString &name) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/engineinternals.h"
 #include "app/frmtaliskor.h"
 #include "engine/engine.h"
 #include "link/portsession.h"
@@ -109,9 +110,9 @@ struct TestWindow
     bool click(const QString &name) { return clickControl(window.get(), name); }
     bool shown(const QString &name) const { return !find<QWidget>(name)->isHidden(); }
     Engine &engine() { return window->engine(); }
-    CvTable &table() { return window->engine().table(); }
-    Answer &answer() { return window->engine().answer(); }
-    PortSession &session() { return window->engine().session(); }
+    CvTable &table() { return EngineInternals::table(window->engine()); }
+    Answer &answer() { return EngineInternals::answer(window->engine()); }
+    PortSession &session() { return EngineInternals::session(window->engine()); }
     template<typename W>
     W *find(const QString &name) const
     {

@@ -1,0 +1,42 @@
+#include "engine/ports.h"
+
+#include "engine/engine.h"
+#include "link/portfile.h"
+#include "link/portpaths.h"
+#include "link/qtserialport.h"
+#include "platform/desktop.h"
+
+#include <QDir>
+#include <QFile>
+
+std::unique_ptr<SerialPort> systemSerialPort(const QString &portFolder)
+{
+    return std::make_unique<QtSerialPort>(portFolder);
+}
+
+std::unique_ptr<Engine> engineOnSystemPort(const Texts &texts, View &view, std::unique_ptr<Desktop> desktop,
+                                           const QString &portFolder, const QString &device, int number)
+{
+    auto port = std::make_unique<QtSerialPort>(portFolder);
+    if (!device.isEmpty())
+        port->setDevice(device);
+    port->setCommPort(device.isEmpty() ? number : 1);
+    return std::make_unique<Engine>(texts, view, std::move(port), std::move(desktop));
+}
+
+QList<ListedPort> listedPorts(const QString &portFolder)
+{
+    QList<ListedPort> ports;
+    for (const PortPaths::Listed &p : PortPaths::listed(portFolder))
+        ports.append({p.number, p.entry, p.device});
+    return ports;
+}
+
+std::optional<int> rememberedPort(const QString &portFolder)
+{
+    QFile portFile(QDir(portFolder).filePath(QStringLiteral("Com.TXT")));
+    if (!portFile.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const RememberedPort port = parsePortFile(portFile.read(64 * 1024));
+    return port.count == 0 ? 0 : port.port;
+}
