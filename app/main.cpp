@@ -36,6 +36,7 @@ int main(int argc, char *argv[])
     // holds the program folders too; without it the program folder is the tree.
     desktop->setProgramTree(starters.isEmpty() ? programFolder : QDir::cleanPath(starters + QStringLiteral("/../../..")));
     const QString portFolder = editionPortFolder(*desktop, programFolder, texts.programName);
+    makePortFolder(portFolder);
     FrmTaliskor window(texts, systemSerialPort(portFolder), std::move(desktop), programFolder,
                        portFolder);
     // The operation running sees the signal through its progress display and

@@ -313,7 +313,8 @@ int readTable(Bench &bench, const Options &o, Out &out)
     }
     if (TextFile::isSpecialFile(o.out)) {
         bool opened = false;
-        const QString reason = TextFile::writeThrough(o.out, TextFile::toCp1252(saved.text()), &opened);
+        const QString reason = TextFile::writeThrough(
+            o.out, TextFile::toCp1252(saved.text()), [] { return EndingSignals::received() != 0; }, &opened);
         if (reason.isEmpty())
             return Success;
         if (!opened && EndingSignals::received() != 0)

@@ -17,13 +17,17 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <utility>
+
 Engine::Engine(const Texts &texts, View &view, std::unique_ptr<SerialPort> port, std::unique_ptr<Desktop> desktop,
                QObject *parent)
     : QObject(parent), m_texts(texts), m_view(view), m_desktop(std::move(desktop)), m_table(texts, view),
       m_gate([this] {
           reportStrayBytes();
-          if (m_quitWhenIdle)
-              quitProgram();
+          if (std::exchange(m_quitWhenIdle, false))
+              // Quitting ends the process: a step of its own once the
+              // operation has returned, never part of the operation's end.
+              QMetaObject::invokeMethod(this, &Engine::quitProgram, Qt::QueuedConnection);
           else // a lost device that came back while the operation ran
               m_session->lookForLostDevice();
       }),

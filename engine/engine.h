@@ -115,9 +115,9 @@ public:
     // Saves the port choice, sends the closing preamble to an open port,
     // closes it and ends the program.
     void quitProgram();
-    // The same once the operation running has ended (a signal asked the
-    // program to end; the operation sees it through its progress display
-    // and stops between groups), or now when none runs.
+    // The same once the operation running has returned to the event loop
+    // (a signal asked the program to end; the operation sees it through its
+    // progress display and stops between groups), or now when none runs.
     void quitWhenIdle();
 
 private:

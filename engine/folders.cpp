@@ -23,3 +23,8 @@ QString editionPortFolder(Desktop &desktop, const QString &programFolder, const 
         return PortPaths::userFolder(desktop, programName);
     return PortPaths::portFolder(desktop, programFolder, programName);
 }
+
+void makePortFolder(const QString &folder)
+{
+    QDir().mkpath(folder);
+}

@@ -4,6 +4,7 @@
 #include "editions/texts.h"
 #include "platform/desktop.h"
 #include "platform/folders.h"
+#include "platform/signals.h"
 #include "platform/textfile.h"
 #include "table/cvtable.h"
 #include "table/locofile.h"
@@ -69,7 +70,8 @@ bool saveLocoFile(CvTable &table, const Texts &texts, Desktop &desktop, const QS
     const QFileInfo target(path);
     if (TextFile::isSpecialFile(path)) {
         // Renaming a file over a device or a FIFO would replace it.
-        const QString reason = TextFile::writeThrough(path, bytes);
+        // A signal that ends the program ends a FIFO's wait for its reader.
+        const QString reason = TextFile::writeThrough(path, bytes, [] { return EndingSignals::received() != 0; });
         if (!reason.isEmpty()) {
             desktop.message(t.msgWriteThroughFailed.arg(nativePath(path), reason), QString());
             return false;

@@ -167,10 +167,7 @@ QString portFolder(Desktop &desktop, const QString &programFolder, const QString
 {
     if (desktop.canWriteFolder(programFolder))
         return programFolder;
-    const QString folder = userFolder(desktop, programName);
-    // A folder that cannot be made shows up when the port file is written.
-    QDir().mkpath(folder);
-    return folder;
+    return userFolder(desktop, programName);
 }
 
 } // namespace PortPaths

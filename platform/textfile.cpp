@@ -1,6 +1,5 @@
 #include "platform/textfile.h"
 
-#include "platform/signals.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -133,19 +132,19 @@ bool isSpecialFile(const QString &path)
     return S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
 }
 
-QString writeThrough(const QString &path, const QByteArray &bytes, bool *opened)
+QString writeThrough(const QString &path, const QByteArray &bytes, const std::function<bool()> &stop,
+                     bool *opened)
 {
     const QByteArray name = QFile::encodeName(path);
     if (opened)
         *opened = false;
     int fd = -1;
-    // A FIFO's open blocks until a reader comes; a signal that ends the
-    // program ends the wait too, also one that came just before it.
-    if (EndingSignals::received() != 0)
+    // A FIFO's open blocks until a reader comes; a signal interrupts it.
+    if (stop && stop())
         return QString::fromLocal8Bit(std::strerror(EINTR));
     do {
         fd = ::open(name.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR && EndingSignals::received() == 0);
+    } while (fd < 0 && errno == EINTR && !(stop && stop()));
     if (fd < 0)
         return QString::fromLocal8Bit(std::strerror(errno));
     if (opened)

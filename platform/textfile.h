@@ -48,10 +48,12 @@ QString writeInPlace(QFileDevice &file, const QByteArray &bytes, bool *touched =
 // something a save must write through, never replace with a file.
 bool isSpecialFile(const QString &path);
 // Writes the bytes through it in place, as `cat > path` does: a FIFO's
-// open waits for its reader, unless an ending signal comes first. Empty
-// result = success, otherwise the reason; *opened tells whether the open
-// got through, and so whether anything may have been written.
-QString writeThrough(const QString &path, const QByteArray &bytes, bool *opened = nullptr);
+// open waits for its reader, unless stop() says to give up first (asked
+// before the open and whenever a signal interrupts it). Empty result =
+// success, otherwise the reason; *opened tells whether the open got
+// through, and so whether anything may have been written.
+QString writeThrough(const QString &path, const QByteArray &bytes, const std::function<bool()> &stop,
+                     bool *opened = nullptr);
 // A FIFO's reader that waits for a writer gets its end, as from a writer
 // that wrote nothing: opened and closed at once. Without a reader, or for
 // anything but a FIFO, nothing happens.

@@ -1,5 +1,7 @@
 #include "tests/support/enginerig.h"
 
+#include "engine/folders.h"
+
 #include "link/portfile.h"
 #include "link/portpaths.h"
 
@@ -227,6 +229,9 @@ void TestPortFile::portFolderFollowsWritability()
 
     const QString folder = PortPaths::portFolder(desktop, program.path(), editionTexts(german).programName);
     QCOMPARE(folder, expected.isEmpty() ? program.path() : QDir(config.path()).filePath(expected));
+    // Naming the folder makes nothing; the window's start makes it.
+    QVERIFY(!QDir(config.path()).exists(QStringLiteral("quenrow")));
+    makePortFolder(folder);
     QVERIFY(QFileInfo(folder).isDir());
     // Nothing is made in the user's folder while the program folder serves.
     QCOMPARE(QDir(config.path()).exists(QStringLiteral("quenrow")), !writable);
