@@ -23,7 +23,13 @@ const QString &CvTable::shownText(int row, int col) const
 {
     if (row == 0 && col >= 0 && col < Columns)
         return m_shownHeader[size_t(col)];
-    return text(row, col);
+    // Start-up writes the value slots' blanks but no value cell of the grid:
+    // until a load, a cell still holding them shows empty.
+    static const QString empty;
+    const QString &cell = text(row, col);
+    if (col == Value && !m_loadedOnce && cell == blankCell())
+        return empty;
+    return cell;
 }
 
 int CvTable::columnWidthTwips(int col)
@@ -112,6 +118,7 @@ void CvTable::load(int zeilenzahl, const QList<RowTexts> &rows, const std::optio
         }
     }
     m_lokName = lokName.value_or(t.defaultLocoName);
+    m_loadedOnce = true;
     const int n = qMin(zeilenzahl, Slots);
     for (int i = 0; i < n && i < rows.size(); ++i) {
         const RowTexts &r = rows[i];

@@ -116,5 +116,7 @@ private:
     int m_zeilenzahl = 0;
     int m_shownRows = 1;
     bool m_headerCentred = false;
+    // A load ran, whatever it found.
+    bool m_loadedOnce = false;
     ValueMarks m_marks;
 };

@@ -4,6 +4,8 @@
 #include "link/portsession.h"
 #include "table/cvtable.h"
 
+#include <QRegularExpression>
+
 // Before its first use in a test table, or optimised builds refuse it.
 Q_DECLARE_METATYPE(SerialPort::LineCounters)
 
@@ -177,8 +179,11 @@ void TestReceive::readAllPrefix()
         const QByteArray answer = numbered(length);
         for (int i = 0; i < length; ++i)
             rig.tw.port->receive(answer.mid(i, 1));
-        // A start-up row shows its four blanks until its value comes.
-        QCOMPARE(rig.gridColumn(4), QStringList{editionTexts(german).headerValue} + rows);
+        // A start-up row shows nothing until its value comes, though the
+        // table holds four blanks.
+        QStringList shown = rows;
+        shown.replaceInStrings(QRegularExpression(QStringLiteral("^    $")), QString());
+        QCOMPARE(rig.gridColumn(4), QStringList{editionTexts(german).headerValue} + shown);
         QCOMPARE(rig.values(1, 3), rows);
         if (length >= 12)
             QVERIFY(CvTable::centred(2, CvTable::Value));

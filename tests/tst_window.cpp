@@ -292,7 +292,8 @@ void TestWindowLayout::afterStartUp()
     }
 
     // The grid as its view shows it: labelled header and 19 rows whose CV
-    // and value cells hold four blanks.
+    // cells hold four blanks; every other cell is empty, though the table's
+    // value slots hold blanks.
     CvGridModel *m = tw.window->gridModel();
     auto *view = tw.find<QTableView>(QStringLiteral("grdTabelle"));
     QCOMPARE(view->model(), m);
@@ -309,7 +310,7 @@ void TestWindowLayout::afterStartUp()
     for (int r = 1; r < 20; ++r) {
         QCOMPARE(cell(r, 0), QStringLiteral("    "));
         QVERIFY(centred(r, 0));
-        QCOMPARE(cell(r, 1), QStringLiteral("    "));
+        QCOMPARE(cell(r, 1), QString());
         QCOMPARE(cell(r, 2), QString());
         QVERIFY(centred(r, 2));
         QCOMPARE(cell(r, 3), QString());
