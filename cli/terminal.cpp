@@ -2,6 +2,7 @@
 
 #include "cli/output.h"
 #include "platform/folders.h"
+#include "platform/progresswait.h"
 #include "platform/signals.h"
 
 #include <QCoreApplication>
@@ -54,33 +55,13 @@ public:
     }
     Wait idle(int ms) override
     {
-        if (EndingSignals::received() != 0)
-            return Wait::Cancelled;
-        if (m_woken) {
-            m_woken = false;
-            return Wait::Woken;
-        }
-        QEventLoop loop;
-        m_loop = &loop;
-        QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        if (m_ending)
-            QObject::connect(m_ending, &EndingSignals::arrived, &loop, &QEventLoop::quit);
-        loop.exec();
-        m_loop = nullptr;
-        if (EndingSignals::received() != 0)
-            return Wait::Cancelled;
-        if (m_woken) {
-            m_woken = false;
-            return Wait::Woken;
-        }
-        return Wait::Quiet;
+        const auto cancelled = [] { return EndingSignals::received() != 0; };
+        if (const auto settled = m_wait.settled(cancelled()))
+            return *settled;
+        m_wait.run(ms, m_ending, QEventLoop::AllEvents);
+        return m_wait.settled(cancelled()).value_or(Wait::Quiet);
     }
-    void wake() override
-    {
-        m_woken = true;
-        if (m_loop)
-            m_loop->quit();
-    }
+    void wake() override { m_wait.wake(); }
 
 private:
     void draw(int value)
@@ -121,8 +102,7 @@ private:
     bool m_plain = false;
     int m_width = 0; // the longest line drawn, with its carriage return
     bool m_drawn = false;
-    bool m_woken = false;
-    QEventLoop *m_loop = nullptr;
+    ProgressWait m_wait;
     QElapsedTimer m_started;
     QElapsedTimer m_drawnAt;
 };

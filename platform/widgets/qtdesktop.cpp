@@ -1,6 +1,7 @@
 #include "platform/widgets/qtdesktop.h"
 
 #include "platform/folders.h"
+#include "platform/progresswait.h"
 #include "platform/signals.h"
 #include "platform/widgets/printing.h"
 
@@ -213,12 +214,8 @@ public:
         QElapsedTimer waited;
         waited.start();
         for (;;) {
-            if (cancelled())
-                return Wait::Cancelled;
-            if (m_woken) {
-                m_woken = false;
-                return Wait::Woken;
-            }
+            if (const auto settled = m_wait.settled(cancelled()))
+                return *settled;
             qint64 left = ms - waited.elapsed();
             if (left <= 0)
                 return Wait::Quiet;
@@ -234,23 +231,13 @@ public:
                 }
                 left = qMin(left, untilShown);
             }
-            QEventLoop loop;
-            m_loop = &loop;
-            // Precise: a coarse timer may end the wait 5 % early.
-            QTimer::singleShot(int(left), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-            QObject::connect(&m_dialog, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
-            if (m_ending)
-                QObject::connect(m_ending, &EndingSignals::arrived, &loop, &QEventLoop::quit);
-            loop.exec(shown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-            m_loop = nullptr;
+            m_wait.run(int(left), m_ending, shown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents,
+                       [this](QEventLoop &loop) {
+                           QObject::connect(&m_dialog, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+                       });
         }
     }
-    void wake() override
-    {
-        m_woken = true;
-        if (m_loop)
-            m_loop->quit();
-    }
+    void wake() override { m_wait.wake(); }
 
 private:
     // Cancel clicked, or a signal asks the program to end.
@@ -262,9 +249,8 @@ private:
     const EndingSignals *m_ending;
     QElapsedTimer m_started;
     QElapsedTimer m_barMoved;
-    QEventLoop *m_loop = nullptr;
+    ProgressWait m_wait;
     int m_maximum;
-    bool m_woken = false;
     bool m_showForced = false;
 };
 

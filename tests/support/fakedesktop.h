@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/desktop.h"
+#include "platform/progresswait.h"
 
 #include <QEventLoop>
 #include <QList>
@@ -146,32 +147,17 @@ public:
             m_d.idleCalls << ms;
             if (m_d.onIdle)
                 m_d.onIdle(ms);
-            if (m_d.cancelWhileWaiting)
-                return Wait::Cancelled;
-            if (m_d.realTimeWaits && !m_woken) {
-                QEventLoop loop;
-                m_loop = &loop;
-                QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-                loop.exec();
-                m_loop = nullptr;
-            }
-            if (m_woken) {
-                m_woken = false;
-                return Wait::Woken;
-            }
-            return Wait::Quiet;
+            if (const auto settled = m_wait.settled(m_d.cancelWhileWaiting))
+                return *settled;
+            if (m_d.realTimeWaits)
+                m_wait.run(ms, nullptr, QEventLoop::AllEvents);
+            return m_wait.settled(false).value_or(Wait::Quiet);
         }
-        void wake() override
-        {
-            m_woken = true;
-            if (m_loop)
-                m_loop->quit();
-        }
+        void wake() override { m_wait.wake(); }
 
     private:
         FakeDesktop &m_d;
-        QEventLoop *m_loop = nullptr;
-        bool m_woken = false;
+        ProgressWait m_wait;
     };
     std::unique_ptr<Progress> startProgress(const QString &label, const QString &, int maximum) override
     {
