@@ -27,14 +27,14 @@ QString portFolder(const Texts &edition, Desktop &desktop)
 int exitFor(Outcome outcome)
 {
     if (const int signal = EndingSignals::received())
-        return 128 + signal;
+        return signalStatus(signal);
     switch (outcome) {
     case Outcome::Done: return Success;
     case Outcome::ShortAnswer:
     case Outcome::Mismatch: return WrongAnswer;
     case Outcome::NotReady:
     case Outcome::PortGone: return PortTrouble;
-    case Outcome::Cancelled: return 128 + SIGINT;
+    case Outcome::Cancelled: return signalStatus(SIGINT);
     case Outcome::Refused: return UsageOrFile;
     }
     return UsageOrFile;

@@ -70,6 +70,6 @@ int main(int argc, char *argv[])
     if (!out.finish())
         status = UsageOrFile;
     if (const int signal = EndingSignals::received())
-        return 128 + signal;
+        return signalStatus(signal);
     return status;
 }

@@ -17,6 +17,12 @@ enum Exit {
     PortTrouble = 3, // the port cannot be opened, or the interface is not ready
 };
 
+// The status of work that a signal ended, as a shell reports it.
+constexpr int signalStatus(int signal)
+{
+    return 128 + signal;
+}
+
 // Control characters as \xNN, so that text from a file cannot steer the
 // terminal (an escape sequence, a carriage return that hides the line).
 // Line feeds, tabs and CR LF stay.
