@@ -7,7 +7,6 @@
 #include "platform/desktop.h"
 
 #include <QDir>
-#include <QFile>
 
 std::unique_ptr<SerialPort> systemSerialPort(const QString &portFolder)
 {
@@ -34,9 +33,9 @@ QList<ListedPort> listedPorts(const QString &portFolder)
 
 std::optional<int> rememberedPort(const QString &portFolder)
 {
-    QFile portFile(QDir(portFolder).filePath(QStringLiteral("Com.TXT")));
-    if (!portFile.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readPortFile(QDir(portFolder).filePath(QStringLiteral("Com.TXT")));
+    if (!bytes)
         return std::nullopt;
-    const RememberedPort port = parsePortFile(portFile.read(64 * 1024));
+    const RememberedPort port = parsePortFile(*bytes);
     return port.count == 0 ? 0 : port.port;
 }

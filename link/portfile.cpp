@@ -4,6 +4,7 @@
 #include "core/numbers.h"
 #include "platform/textfile.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 namespace {
@@ -37,7 +38,7 @@ RememberedPort parsePortFile(const QByteArray &bytes)
         return {};
     const int count = digitsValue(line.left(k1));
     const int port = digitsValue(line.mid(k1 + 1, k2 - k1 - 1));
-    if (count <= 0 || count > Limits::MaxPorts || port <= 0 || port > Limits::MaxPortNumber)
+    if (count <= 0 || count > Limits::MaxPorts || !isPortNumber(port))
         return {};
     return {count, port};
 }
@@ -46,4 +47,12 @@ bool ComDateiSchreiben(const QString &path, int count, int port)
 {
     QSaveFile file(path);
     return TextFile::writeAtomically(file, portFileBytes(count, port)).isEmpty();
+}
+
+std::optional<QByteArray> readPortFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.read(64 * 1024); // a real port file has 8 bytes
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // The port file Com.TXT: one line "count,port," in double quotes, CR LF.
 struct RememberedPort
 {
@@ -17,6 +19,10 @@ QByteArray portFileBytes(int count, int port);
 // or empty file, too few commas, fields that are not numbers, a count with
 // port 0, numbers out of range) counts as no port remembered.
 RememberedPort parsePortFile(const QByteArray &bytes);
+
+// The port file's bytes, as much as a port file can sensibly hold; none when
+// it could not be opened.
+std::optional<QByteArray> readPortFile(const QString &path);
 
 // Writes the file in one piece; false when it could not be written.
 bool ComDateiSchreiben(const QString &path, int count, int port);

@@ -9,24 +9,6 @@
 #include "link/serialport.h"
 #include "platform/desktop.h"
 
-#include <QFile>
-
-namespace {
-
-// The number at the start of an entry's text from its fourth character on,
-// after blanks: "COM 3" gives 3; the placeholders, "Kein Comport verfügbar"
-// and numbers above 255, which name no port there can be, give 0.
-int portNumberOf(const QString &entry)
-{
-    NumberRules rules;
-    rules.blanks = NumberRules::Blanks::Leading;
-    rules.digitsThenAnything = true;
-    rules.max = Limits::MaxPortNumber;
-    return readNumber(QStringView(entry).mid(3), rules).value_or(0);
-}
-
-} // namespace
-
 PortSession::PortSession(const Texts &texts, View &view, Desktop &desktop, std::unique_ptr<SerialPort> port,
                          std::function<bool()> busy, QObject *parent)
     : QObject(parent), m_texts(texts), m_view(view), m_desktop(desktop), m_port(std::move(port)),
@@ -121,11 +103,7 @@ void PortSession::writePortFile(int count, int port)
 void PortSession::ComDateiLesen(const QString &portFile)
 {
     m_portFile = portFile;
-    QByteArray bytes;
-    QFile file(portFile);
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.read(64 * 1024); // a real port file has 8 bytes
-    portFileRead(bytes);
+    portFileRead(readPortFile(portFile).value_or(QByteArray()));
 }
 
 void PortSession::portFileRead(const QByteArray &bytes)
@@ -205,7 +183,7 @@ void PortSession::useInterface()
     }
     // Typed text counts only when it is one of the entries.
     const std::optional<QString> entry = m_view.chosenPort();
-    m_number = entry ? portNumberOf(*entry) : 0;
+    m_number = entry ? portNumberOfEntry(*entry) : 0;
     if (m_number == 0) {
         m_desktop.message(m_texts.msgUseNoPortNumber, QString());
         return;
