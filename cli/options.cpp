@@ -371,8 +371,8 @@ Parsed parseArguments(const QStringList &arguments, Out &out)
         return fail(QStringLiteral("--device needs a path."));
     const bool portGiven = isSet("port");
     if (portGiven) {
-        const std::optional<int> n = wholeNumber(value("port"));
-        if (!n || *n < 1 || *n > Limits::MaxPortNumber)
+        const std::optional<int> n = portNumber(value("port"));
+        if (!n)
             return fail(QStringLiteral("--port needs a number from 1 to %1.").arg(Limits::MaxPortNumber));
         o.port = *n;
     }

@@ -77,6 +77,26 @@ std::optional<int> valueNumber(QStringView text)
     return atMost(wholeNumber(text), Limits::MaxValue);
 }
 
+bool isPortNumber(int n)
+{
+    return n >= 1 && n <= Limits::MaxPortNumber;
+}
+
+std::optional<int> portNumber(QStringView text)
+{
+    const std::optional<int> n = wholeNumber(text);
+    return n && isPortNumber(*n) ? n : std::nullopt;
+}
+
+int portNumberOfEntry(QStringView entry)
+{
+    NumberRules rules;
+    rules.blanks = NumberRules::Blanks::Leading;
+    rules.digitsThenAnything = true;
+    rules.max = Limits::MaxPortNumber;
+    return readNumber(entry.mid(3), rules).value_or(0);
+}
+
 namespace {
 
 // 256 texts over static storage: copying such a QString touches no reference

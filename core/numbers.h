@@ -41,6 +41,15 @@ std::optional<int> binaryNumber(QStringView text);
 std::optional<int> cvNumber(QStringView text);
 std::optional<int> valueNumber(QStringView text);
 
+// A port number: 1..255, the COM numbers there can be.
+bool isPortNumber(int n);
+// wholeNumber() that is a port number, as an argument gives it.
+std::optional<int> portNumber(QStringView text);
+// The port a list entry names: the number at the start of its text from the
+// fourth character on, after blanks ("COM 3" gives 3). Texts that name no
+// port there can be (placeholders, numbers above 255) give 0.
+int portNumberOfEntry(QStringView entry);
+
 // A byte as decimal text ("0".."255") and as exactly eight binary digits.
 const QString &valueText(int byte);
 const QString &binaryText(int byte);

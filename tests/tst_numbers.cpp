@@ -16,6 +16,8 @@ private slots:
     void read();
     void oneRulePerKind_data();
     void oneRulePerKind();
+    void portNumbers_data();
+    void portNumbers();
     void byteTexts();
 };
 
@@ -180,6 +182,35 @@ void TestNumbers::oneRulePerKind()
     QCOMPARE(wholeNumber(text).value_or(None), whole);
     QCOMPARE(cvNumber(text).value_or(None), cv);
     QCOMPARE(valueNumber(text).value_or(None), value);
+}
+
+// An argument and a port list entry name a port by the same range; an entry
+// reads as the window's list has always read it.
+void TestNumbers::portNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("argument"); // portNumber()
+    QTest::addColumn<int>("entry");    // portNumberOfEntry("COM" + text)
+
+    QTest::newRow("1") << "1" << 1 << 1;
+    QTest::newRow(" 3") << " 3" << 3 << 3;
+    QTest::newRow(" 255") << " 255" << 255 << 255;
+    QTest::newRow(" 256") << " 256" << None << 0;
+    QTest::newRow(" 0") << " 0" << None << 0;
+    QTest::newRow(" 07") << " 07" << 7 << 7;
+    QTest::newRow(" 12 (ttyUSB0)") << " 12 (ttyUSB0)" << None << 12;
+    QTest::newRow("  4") << "  4" << 4 << 4;
+    QTest::newRow(" x") << " x" << None << 0;
+    QTest::newRow("empty") << "" << None << 0;
+}
+
+void TestNumbers::portNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(int, argument);
+    QFETCH(int, entry);
+    QCOMPARE(portNumber(text).value_or(None), argument);
+    QCOMPARE(portNumberOfEntry(QStringLiteral("COM") + text), entry);
 }
 
 void TestNumbers::byteTexts()
