@@ -53,6 +53,20 @@ bool saveInPlace(const Texts &t, Desktop &desktop, const QString &name, const QB
     return true;
 }
 
+enum class SaveWay { WriteThrough, Replace, RewriteInPlace };
+
+// How a save to path goes; a save and the check before it ask here.
+SaveWay saveWay(Desktop &desktop, const QString &path)
+{
+    // Renaming a file over a device or a FIFO would replace it.
+    if (TextFile::isSpecialFile(path))
+        return SaveWay::WriteThrough;
+    const QFileInfo target(path);
+    if (desktop.canWriteFolder(target.absolutePath()) || !target.isFile())
+        return SaveWay::Replace;
+    return SaveWay::RewriteInPlace;
+}
+
 } // namespace
 
 bool saveLocoFile(CvTable &table, const Texts &texts, Desktop &desktop, const QString &path)
@@ -67,24 +81,29 @@ bool saveLocoFile(CvTable &table, const Texts &texts, Desktop &desktop, const QS
         return false;
     }
     const QByteArray bytes = TextFile::toCp1252(LocoFile::saveText(table));
-    const QFileInfo target(path);
-    if (TextFile::isSpecialFile(path)) {
-        // Renaming a file over a device or a FIFO would replace it.
+    switch (saveWay(desktop, path)) {
+    case SaveWay::WriteThrough: {
         // A signal that ends the program ends a FIFO's wait for its reader.
         const QString reason = TextFile::writeThrough(path, bytes, [] { return EndingSignals::received() != 0; });
         if (!reason.isEmpty()) {
             desktop.message(t.msgWriteThroughFailed.arg(nativePath(path), reason), QString());
             return false;
         }
-    } else if (desktop.canWriteFolder(target.absolutePath()) || !target.isFile()) {
+        break;
+    }
+    case SaveWay::Replace: {
         QSaveFile file(path);
         const QString reason = TextFile::writeAtomically(file, bytes);
         if (!reason.isEmpty()) {
             desktop.message(t.msgSaveFailed.arg(nativePath(path), reason), QString());
             return false;
         }
-    } else if (!saveInPlace(t, desktop, path, bytes)) {
-        return false;
+        break;
+    }
+    case SaveWay::RewriteInPlace:
+        if (!saveInPlace(t, desktop, path, bytes))
+            return false;
+        break;
     }
     table.saved();
     return true;
@@ -95,14 +114,14 @@ SaveTarget saveTarget(Desktop &desktop, const QString &path)
     const QFileInfo target(path);
     if (target.isDir())
         return SaveTarget::Folder;
-    if (TextFile::isSpecialFile(path))
-        return SaveTarget::Fine;
-    const QFileInfo folder(target.absolutePath());
-    if (!folder.isDir())
+    switch (saveWay(desktop, path)) {
+    case SaveWay::WriteThrough: return SaveTarget::Fine;
+    case SaveWay::RewriteInPlace: return target.isWritable() ? SaveTarget::Fine : SaveTarget::FolderNotWritable;
+    case SaveWay::Replace: break;
+    }
+    if (!QFileInfo(target.absolutePath()).isDir())
         return SaveTarget::NoFolder;
-    if (desktop.canWriteFolder(folder.absoluteFilePath()) || (target.isFile() && target.isWritable()))
-        return SaveTarget::Fine;
-    return SaveTarget::FolderNotWritable;
+    return desktop.canWriteFolder(target.absolutePath()) ? SaveTarget::Fine : SaveTarget::FolderNotWritable;
 }
 
 std::optional<QByteArray> readLocoFile(const QString &path)
