@@ -18,9 +18,9 @@ QColor windowBackgroundColour(const QWidget *widget)
     return QApplication::palette(widget).color(QPalette::Active, QPalette::Base);
 }
 
-bool keyPasses(View::Box box, char32_t code)
+bool keyPasses(PanelView::Box box, char32_t code)
 {
-    const char32_t first = box == View::Box::Binary ? 50 : 58;
+    const char32_t first = box == PanelView::Box::Binary ? 50 : 58;
     return code < first || code > 127;
 }
 
@@ -48,7 +48,7 @@ bool typesCharacter(const QKeyEvent &e)
 class KeyFilter : public QObject
 {
 public:
-    KeyFilter(View::Box box, QObject *parent) : QObject(parent), m_box(box) { }
+    KeyFilter(PanelView::Box box, QObject *parent) : QObject(parent), m_box(box) { }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -66,12 +66,12 @@ protected:
     }
 
 private:
-    View::Box m_box;
+    PanelView::Box m_box;
 };
 
 } // namespace
 
-void installKeyFilter(QLineEdit *edit, View::Box box)
+void installKeyFilter(QLineEdit *edit, PanelView::Box box)
 {
     edit->installEventFilter(new KeyFilter(box, edit));
 }

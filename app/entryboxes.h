@@ -14,10 +14,10 @@ QColor windowBackgroundColour(const QWidget *widget);
 // The key filters of the three boxes: whether a typed character goes in.
 // TxtCV and TxtWert take all but the codes 58 to 127, so the digits pass;
 // TxtBinär all but 50 to 127, so of the digits only 0 and 1.
-bool keyPasses(View::Box box, char32_t code);
+bool keyPasses(PanelView::Box box, char32_t code);
 
 // The box's key filter (keyPasses): a typed character it does not take is swallowed.
-void installKeyFilter(QLineEdit *edit, View::Box box);
+void installKeyFilter(QLineEdit *edit, PanelView::Box box);
 
 // A value box in use is editable with the window background; one not in
 // use is locked with the inactive-border colour.

@@ -82,7 +82,7 @@ FrmTaliskor::FrmTaliskor(const Texts &texts, std::unique_ptr<SerialPort> port,
     buildControls();
     buildMenus();
     setTabOrder();
-    m_engine = std::make_unique<Engine>(texts, *this, std::move(port), std::move(desktop));
+    m_engine = std::make_unique<Engine>(texts, Views{this, this, this, this}, std::move(port), std::move(desktop));
     m_model = new CvGridModel(m_engine->table(),
                               {QString(), texts.markFromFile, texts.markReadSame, texts.markReadDifferent,
                                texts.markWritten, texts.markNoAnswer, texts.markReadNoFile},
@@ -157,7 +157,7 @@ void FrmTaliskor::setFileName(const QString &path)
     m_ui.txtfilenameanzeige->setText(path);
 }
 
-void FrmTaliskor::setLokName(const QString &name)
+void FrmTaliskor::lokNameChanged(const QString &name)
 {
     // A lone LF loaded from a file stays, so the file saves as it was; line
     // breaks typed or pasted become blanks.

@@ -38,8 +38,12 @@ struct Controls
 
 // The one window. It owns the controls and the engine, runs the start-up
 // sequence and wires each event to its operation; the engine tells it what
-// to show through the View it implements.
-class FrmTaliskor : public QMainWindow, public View
+// to show through the parts of the window it implements.
+class FrmTaliskor : public QMainWindow,
+                    public PanelView,
+                    public PortView,
+                    public FileNameView,
+                    public TableNotices
 {
     Q_OBJECT
 public:
@@ -52,7 +56,7 @@ public:
     CvGridModel *gridModel() const { return m_model; }
     const Controls &controls() const { return m_ui; }
 
-    // View
+    // What the engine shows
     QString boxText(Box box) const override;
     void setBoxText(Box box, const QString &text) override;
     bool binaryEntry() const override;
@@ -60,11 +64,11 @@ public:
     std::optional<QString> chosenPort() const override;
     void showPortButtons(const PortButtons &buttons) override;
     void setFileName(const QString &path) override;
-    void setLokName(const QString &name) override;
     void tableRowsAboutToChange(int rows, int newRows) override;
     void tableRowsChanged() override;
     void tableCellsChanged(int firstRow, int lastRow, int firstCol, int lastCol) override;
     void valueMarksChanged(int firstRow, int lastRow) override;
+    void lokNameChanged(const QString &name) override;
 
 private:
     void buildControls();

@@ -33,8 +33,9 @@ public:
 
     // Opens the port; false, with the system's reason told, when it does not.
     bool open();
-    // The same without a word: for a look whether a lost adapter is back.
-    bool openQuietly();
+    // Waits for a lost adapter to come back, for at most seconds; false
+    // when it did not, or a signal came.
+    bool awaitAdapter(int seconds, const EndingSignals &ending);
     // As Quit does: the closing preamble alone, unpaced, then the port closes.
     void close();
     // Bytes beyond the answers of the whole tables since the port opened or
@@ -45,7 +46,6 @@ public:
 private:
     // Nothing is shown: the commands give their CVs and values to the
     // engine's typed operations, not to a panel.
-    SilentView m_view;
     TerminalDesktop *m_desktop = nullptr;
     QString m_name;
     int m_strayBefore = 0;

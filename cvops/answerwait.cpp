@@ -43,8 +43,8 @@ AnswerEnd awaitAnswer(PortSession &session, const Answer &answer, Desktop::Progr
     }
 }
 
-void endAnswer(PortSession &session, Answer &answer, CvTable &table, Desktop &desktop, const Texts &texts,
-               std::unique_ptr<Desktop::Progress> progress, const AnswerResult &result)
+QString endAnswer(PortSession &session, Answer &answer, CvTable &table, const Texts &texts,
+                  std::unique_ptr<Desktop::Progress> progress, const AnswerResult &result)
 {
     if (result.end == AnswerEnd::Complete || result.end == AnswerEnd::Short || result.end == AnswerEnd::Mismatch)
         session.port().checkLineErrors();
@@ -58,13 +58,12 @@ void endAnswer(PortSession &session, Answer &answer, CvTable &table, Desktop &de
     case AnswerEnd::Mismatch:
         withdrawAnswer(answer, table);
         answer.close();
-        desktop.message(texts.msgAnswerMismatch, QString());
-        break;
+        return texts.msgAnswerMismatch;
     case AnswerEnd::Short:
         withdrawAnswer(answer, table);
         answer.close();
         if (result.allSent)
-            desktop.message(texts.msgAnswerLength.arg(owed).arg(answer.received().size()), QString());
+            return texts.msgAnswerLength.arg(owed).arg(answer.received().size());
         break;
     case AnswerEnd::Cancelled:
         markUnanswered(answer, table);
@@ -76,6 +75,7 @@ void endAnswer(PortSession &session, Answer &answer, CvTable &table, Desktop &de
         answer.close();
         break;
     }
+    return QString();
 }
 
 Outcome AnswerResult::outcome() const

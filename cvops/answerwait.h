@@ -3,6 +3,8 @@
 #include "core/operation.h"
 #include "platform/desktop.h"
 
+#include <QString>
+
 #include <memory>
 
 class Answer;
@@ -40,6 +42,14 @@ enum class AnswerEnd {
 // is a mismatch, not a short answer.
 AnswerEnd awaitAnswer(PortSession &session, const Answer &answer, Desktop::Progress &progress);
 
+// How an operation ended, and what the user is to be told of it (empty:
+// nothing). The engine shows it; nothing below it does.
+struct Reported
+{
+    Outcome outcome = Outcome::Done;
+    QString message;
+};
+
 // How an answer ended, and how its sending went.
 struct AnswerResult
 {
@@ -58,6 +68,7 @@ struct AnswerResult
 // transmission that went out whole is reported; one cut short has had its
 // message. A mismatched answer is taken back and reported like a short one,
 // always: it says the interface is out of step. Stale groups skipped before
-// an answer that then came whole are reported as stray bytes.
-void endAnswer(PortSession &session, Answer &answer, CvTable &table, Desktop &desktop, const Texts &texts,
-               std::unique_ptr<Desktop::Progress> progress, const AnswerResult &result);
+// an answer that then came whole are reported as stray bytes. Gives the
+// message for the user; empty when there is none.
+QString endAnswer(PortSession &session, Answer &answer, CvTable &table, const Texts &texts,
+                  std::unique_ptr<Desktop::Progress> progress, const AnswerResult &result);

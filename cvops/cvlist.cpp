@@ -54,7 +54,7 @@ Answer::Request request(Answer::Mode mode, const CvTable &table, const QList<int
 }
 
 // Sends the preamble and one frame, then waits for their 8 bytes of answer.
-Outcome sendOne(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
+Reported sendOne(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
                 Answer::Request request)
 {
     answer.start(std::move(request));
@@ -67,35 +67,38 @@ Outcome sendOne(const Texts &texts, Desktop &desktop, PortSession &session, Answ
     result.stopped = session.isOpen() ? Outcome::NotReady : Outcome::PortGone;
     // Nothing went out, so nothing is owed.
     if (sent == 0)
-        return result.stopped;
+        return {result.stopped, QString()};
     auto progress = desktop.startProgress(texts.progressWaiting, texts.progressCancel, 0);
     result.end = awaitAnswer(session, answer, *progress);
-    endAnswer(session, answer, table, desktop, texts, std::move(progress), result);
-    return result.outcome();
+    const QString message = endAnswer(session, answer, table, texts, std::move(progress), result);
+    return {result.outcome(), message};
 }
 
-CvsResult send(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
-               Answer::Request request, bool write)
+CvsReported send(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
+                 Answer::Request request, bool write)
 {
     const QList<int> cvs = request.cvs;
-    CvsResult result;
+    CvsReported reported;
+    CvsResult &result = reported.result;
     if (!settleAnswer(session, answer, desktop, texts)) {
         // Nothing went out: the answer is still the previous operation's.
         result.outcome = Outcome::Cancelled;
         for (int cv : cvs)
             result.cvs << CvValue{cv, std::nullopt, CvFailure::Cancelled};
-        return result;
+        return reported;
     }
-    result.outcome = cvs.size() == 1 ? sendOne(texts, desktop, session, answer, table, std::move(request))
-                                     : sendFrames(texts, desktop, session, answer, table, std::move(request));
+    const Reported sent = cvs.size() == 1 ? sendOne(texts, desktop, session, answer, table, std::move(request))
+                                          : sendFrames(texts, desktop, session, answer, table, std::move(request));
+    result.outcome = sent.outcome;
+    reported.message = sent.message;
     result.framesSent = answer.framesSent();
     result.cvs = valuesOf(answer, cvs, result.outcome, write);
-    return result;
+    return reported;
 }
 
 } // namespace
 
-CvsResult readCvList(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
+CvsReported readCvList(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
                      const QList<int> &cvs)
 {
     Answer::Request r = request(Answer::ReadSingle, table, cvs);
@@ -104,7 +107,7 @@ CvsResult readCvList(const Texts &texts, Desktop &desktop, PortSession &session,
     return send(texts, desktop, session, answer, table, std::move(r), false);
 }
 
-CvsResult writeCvList(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
+CvsReported writeCvList(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
                       const QList<CvWrite> &writes)
 {
     QList<int> cvs;
@@ -119,11 +122,12 @@ CvsResult writeCvList(const Texts &texts, Desktop &desktop, PortSession &session
         r.cvText = writes[0].cvText.isEmpty() ? QString::number(writes[0].cv) : writes[0].cvText;
         r.valueText = r.valueTexts[0];
     }
-    CvsResult result = send(texts, desktop, session, answer, table, std::move(r), true);
+    CvsReported reported = send(texts, desktop, session, answer, table, std::move(r), true);
     // The interface confirmed the value it was sent.
-    for (qsizetype i = 0; i < result.cvs.size(); ++i) {
-        if (result.cvs[i].why == CvFailure::None)
-            result.cvs[i].value = writes[i].value;
+    QList<CvValue> &values = reported.result.cvs;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (values[i].why == CvFailure::None)
+            values[i].value = writes[i].value;
     }
-    return result;
+    return reported;
 }

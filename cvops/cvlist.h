@@ -3,6 +3,7 @@
 #include "core/cvresult.h"
 
 #include <QList>
+#include <QString>
 
 class Answer;
 class CvTable;
@@ -15,8 +16,14 @@ struct Texts;
 // brings as read single and write single leave them. One CV waits behind
 // the waiting display, as the panel's buttons always have; several go out
 // paced behind the sending display with Cancel, as a table does. The caller
-// has checked the port and the numbers.
-CvsResult readCvList(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
-                     const QList<int> &cvs);
-CvsResult writeCvList(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
-                      const QList<CvWrite> &writes);
+// has checked the port and the numbers. The message is for the user (empty:
+// nothing to say); the engine shows it.
+struct CvsReported
+{
+    CvsResult result;
+    QString message;
+};
+CvsReported readCvList(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
+                       const QList<int> &cvs);
+CvsReported writeCvList(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
+                        const QList<CvWrite> &writes);

@@ -25,22 +25,18 @@ QList<int> writeAllOrder(const CvTable &table)
 // The first row whose CV (or, for writing, value) is not a whole number in
 // range refuses the whole operation: skipping it would move every later
 // answer onto the wrong row.
-bool tableRowsValid(const CvTable &table, Desktop &desktop, const Texts &texts, bool withValues)
+QString badRow(const CvTable &table, const Texts &texts, bool withValues)
 {
     for (int r = 1; r <= table.cvRowCount(); ++r) {
-        if (!cvNumber(table.cv(r))) {
-            desktop.message(texts.msgBadRowCv.arg(r).arg(table.cv(r)), QString());
-            return false;
-        }
-        if (withValues && !valueNumber(table.value(r))) {
-            desktop.message(texts.msgBadRowValue.arg(r).arg(table.value(r)), QString());
-            return false;
-        }
+        if (!cvNumber(table.cv(r)))
+            return texts.msgBadRowCv.arg(r).arg(table.cv(r));
+        if (withValues && !valueNumber(table.value(r)))
+            return texts.msgBadRowValue.arg(r).arg(table.value(r));
     }
-    return true;
+    return QString();
 }
 
-Outcome sendFrames(const Texts &t, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
+Reported sendFrames(const Texts &t, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
                   Answer::Request request)
 {
     answer.start(std::move(request));
@@ -75,58 +71,18 @@ Outcome sendFrames(const Texts &t, Desktop &desktop, PortSession &session, Answe
     result.allSent = sent == bytes.size();
     result.stopped = cancelled ? Outcome::Cancelled : session.isOpen() ? Outcome::NotReady : Outcome::PortGone;
     result.end = cancelled ? AnswerEnd::Cancelled : awaitAnswer(session, answer, *progress);
-    endAnswer(session, answer, table, desktop, t, std::move(progress), result);
+    QString message = endAnswer(session, answer, table, t, std::move(progress), result);
     if (result.end == AnswerEnd::Cancelled)
-        desktop.message(result.allSent ? t.msgCancelledAfterSending : t.msgTransmissionCancelled, QString());
-    return result.outcome();
+        message = result.allSent ? t.msgCancelledAfterSending : t.msgTransmissionCancelled;
+    return {result.outcome(), message};
 }
 
-namespace {
-
-bool lastValueEmpty(const CvTable &table)
+Reported readAllRows(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table)
 {
-    return table.cvRowCount() > 0 && table.value(table.zeilenzahl() - 1).isEmpty();
-}
-
-// The table as start-up leaves it: the user cancelled every file prompt.
-bool noTableLoaded(const CvTable &table)
-{
-    for (int r = 1; r <= table.cvRowCount(); ++r) {
-        if (!table.cv(r).trimmed().isEmpty())
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-Outcome readAllCvs(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
-                   const std::function<bool()> &loadFile)
-{
-    if (!session.isOpen()) {
-        desktop.message(texts.msgReadAllNoPort, QString());
-        return Outcome::Refused;
-    }
-    if (table.range(1).isEmpty()) {
-        desktop.message(texts.msgLoadFileFirst, QString());
-        loadFile();
-        if (table.range(1).isEmpty()) {
-            desktop.message(texts.msgLoadFileFirst, QString());
-            loadFile();
-        }
-        // Cancelled on purpose: nothing to read, nothing to say.
-        if (noTableLoaded(table))
-            return Outcome::Refused;
-    }
-    return readAllRows(texts, desktop, session, answer, table);
-}
-
-Outcome readAllRows(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table)
-{
-    if (!tableRowsValid(table, desktop, texts, false))
-        return Outcome::Refused;
+    if (QString bad = badRow(table, texts, false); !bad.isEmpty())
+        return {Outcome::Refused, bad};
     if (!settleAnswer(session, answer, desktop, texts))
-        return Outcome::Cancelled;
+        return {Outcome::Cancelled, QString()};
     Answer::Request request;
     request.mode = Answer::ReadAll;
     request.anzahl = table.zeilenzahl();
@@ -139,35 +95,12 @@ Outcome readAllRows(const Texts &texts, Desktop &desktop, PortSession &session, 
     return sendFrames(texts, desktop, session, answer, table, std::move(request));
 }
 
-Outcome writeAllCvs(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table,
-                    const std::function<bool()> &loadFile, const std::function<void()> &quit)
+Reported writeAllRows(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table)
 {
-    if (!session.isOpen()) {
-        desktop.message(texts.msgWriteAllNoPort, QString());
-        return Outcome::Refused;
-    }
-    // Only a file actually loaded is judged by its last value: a cancelled
-    // dialog goes on with the table as it is, and the row check decides.
-    if (table.range(1).isEmpty()) {
-        if (loadFile() && lastValueEmpty(table)) {
-            desktop.message(texts.msgLoadFileWithValues, QString());
-            if (loadFile() && lastValueEmpty(table)) {
-                quit();
-                return Outcome::Refused;
-            }
-        }
-        if (noTableLoaded(table))
-            return Outcome::Refused;
-    }
-    return writeAllRows(texts, desktop, session, answer, table);
-}
-
-Outcome writeAllRows(const Texts &texts, Desktop &desktop, PortSession &session, Answer &answer, CvTable &table)
-{
-    if (!tableRowsValid(table, desktop, texts, true))
-        return Outcome::Refused;
+    if (QString bad = badRow(table, texts, true); !bad.isEmpty())
+        return {Outcome::Refused, bad};
     if (!settleAnswer(session, answer, desktop, texts))
-        return Outcome::Cancelled;
+        return {Outcome::Cancelled, QString()};
     Answer::Request request;
     request.mode = Answer::WriteAll;
     request.anzahl = table.zeilenzahl() - 1;

@@ -8,20 +8,25 @@
 #include "cvops/wholetable.h"
 #include "editions/texts.h"
 #include "engine/saving.h"
+#include "link/portpaths.h"
 #include "link/portsession.h"
 #include "link/serialport.h"
 #include "platform/desktop.h"
+#include "platform/signals.h"
 #include "table/locofile.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
 
+#include <chrono>
 #include <utility>
 
-Engine::Engine(const Texts &texts, View &view, std::unique_ptr<SerialPort> port, std::unique_ptr<Desktop> desktop,
-               QObject *parent)
-    : QObject(parent), m_texts(texts), m_view(view), m_desktop(std::move(desktop)), m_table(texts, view),
+Engine::Engine(const Texts &texts, const Views &views, std::unique_ptr<SerialPort> port,
+               std::unique_ptr<Desktop> desktop, QObject *parent)
+    : QObject(parent), m_texts(texts), m_panel(views.panel ? *views.panel : m_silent),
+      m_fileName(views.fileName ? *views.fileName : m_silent), m_desktop(std::move(desktop)),
+      m_table(texts, views.table ? *views.table : m_silent),
       m_gate([this] {
           reportStrayBytes();
           if (std::exchange(m_quitWhenIdle, false))
@@ -31,10 +36,19 @@ Engine::Engine(const Texts &texts, View &view, std::unique_ptr<SerialPort> port,
           else // a lost device that came back while the operation ran
               m_session->lookForLostDevice();
       }),
-      m_session(std::make_unique<PortSession>(texts, view, *m_desktop, std::move(port),
+      m_session(std::make_unique<PortSession>(texts, views.ports ? *views.ports : m_silent, std::move(port),
                                               [this] { return m_gate.busy(); }))
 {
     connect(m_session.get(), &PortSession::received, this, &Engine::received);
+    connect(m_session.get(), &PortSession::tell, this,
+            [this](const QString &text, const QString &title) { m_desktop->message(text, title); });
+    connect(m_session.get(), &PortSession::portFileUnwritable, this, [this](const QString &portFile) {
+        // Say where the file is looked for, so the user knows which folder to fix.
+        const QString userFolder = PortPaths::userFolder(*m_desktop, m_texts.programName);
+        m_desktop->message(m_texts.msgPortFileUnwritable.arg(portFile) + QStringLiteral("\n\n")
+                               + m_texts.msgPortFileLocation.arg(userFolder),
+                           QString());
+    });
     connect(m_session.get(), &PortSession::closed, this, [this] { m_answer.close(); });
     connect(&m_session->port(), &SerialPort::lineQuiet, this, &Engine::reportStrayBytes);
 }
@@ -95,7 +109,7 @@ bool Engine::replaceTable(const QString &name, const std::function<LocoFile::Loa
 {
     // An answer still owed belongs to the old table: it must not reach the new one.
     m_answer.abandon();
-    m_view.setFileName(name);
+    m_fileName.setFileName(name);
     const LocoFile::Loaded loaded = load();
     for (const QString &m : loaded.messages)
         m_desktop->message(m, QString());
@@ -160,6 +174,13 @@ void Engine::openInfoDocument()
                       QStringLiteral("open"));
 }
 
+CvsResult Engine::shown(const CvsReported &reported)
+{
+    if (!reported.message.isEmpty())
+        m_desktop->message(reported.message, QString());
+    return reported.result;
+}
+
 CvsResult Engine::refused(const QList<int> &cvs, const QString &message)
 {
     if (!message.isEmpty())
@@ -213,7 +234,7 @@ CvsResult Engine::readCvs(const QList<int> &cvs, AfterAnswer after)
     // Bytes dropped before it sends count too: they may be the tail of an
     // earlier answer of the same front end's.
     const int strayBefore = strayBytesSeen();
-    CvsResult result = readCvList(m_texts, *m_desktop, *m_session, m_answer, m_table, cvs);
+    CvsResult result = shown(readCvList(m_texts, *m_desktop, *m_session, m_answer, m_table, cvs));
     awaitSurplus(result, strayBefore, after);
     return result;
 }
@@ -241,11 +262,37 @@ CvsResult Engine::writeCvs(const QList<CvWrite> &writes, bool verify, AfterAnswe
             return refused(cvs, m_texts.msgValueTooHighDecimal);
     }
     const int strayBefore = strayBytesSeen();
-    CvsResult result = writeCvList(m_texts, *m_desktop, *m_session, m_answer, m_table, writes);
+    CvsResult result = shown(writeCvList(m_texts, *m_desktop, *m_session, m_answer, m_table, writes));
     if (verify && result.outcome == Outcome::Done)
-        result = readCvList(m_texts, *m_desktop, *m_session, m_answer, m_table, cvs);
+        result = shown(readCvList(m_texts, *m_desktop, *m_session, m_answer, m_table, cvs));
     awaitSurplus(result, strayBefore, after);
     return result;
+}
+
+namespace {
+
+bool lastValueEmpty(const CvTable &table)
+{
+    return table.cvRowCount() > 0 && table.value(table.zeilenzahl() - 1).isEmpty();
+}
+
+// The table as start-up leaves it: the user cancelled every file prompt.
+bool noTableLoaded(const CvTable &table)
+{
+    for (int r = 1; r <= table.cvRowCount(); ++r) {
+        if (!table.cv(r).trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Outcome Engine::shown(const Reported &reported)
+{
+    if (!reported.message.isEmpty())
+        m_desktop->message(reported.message, QString());
+    return reported.outcome;
 }
 
 Outcome Engine::readAllCvs()
@@ -253,7 +300,20 @@ Outcome Engine::readAllCvs()
     const Operation op(m_gate);
     if (!op.ok())
         return Outcome::Refused;
-    return ::readAllCvs(m_texts, *m_desktop, *m_session, m_answer, m_table, [this] { return loadLocoFile(); });
+    if (!m_session->isOpen())
+        return shown({Outcome::Refused, m_texts.msgReadAllNoPort});
+    if (m_table.range(1).isEmpty()) {
+        m_desktop->message(m_texts.msgLoadFileFirst, QString());
+        loadLocoFile();
+        if (m_table.range(1).isEmpty()) {
+            m_desktop->message(m_texts.msgLoadFileFirst, QString());
+            loadLocoFile();
+        }
+        // Cancelled on purpose: nothing to read, nothing to say.
+        if (noTableLoaded(m_table))
+            return Outcome::Refused;
+    }
+    return shown(::readAllRows(m_texts, *m_desktop, *m_session, m_answer, m_table));
 }
 
 Outcome Engine::writeAllCvs()
@@ -261,8 +321,22 @@ Outcome Engine::writeAllCvs()
     const Operation op(m_gate);
     if (!op.ok())
         return Outcome::Refused;
-    return ::writeAllCvs(m_texts, *m_desktop, *m_session, m_answer, m_table, [this] { return loadLocoFile(); },
-                         [this] { quitProgram(); });
+    if (!m_session->isOpen())
+        return shown({Outcome::Refused, m_texts.msgWriteAllNoPort});
+    // Only a file actually loaded is judged by its last value: a cancelled
+    // dialog goes on with the table as it is, and the row check decides.
+    if (m_table.range(1).isEmpty()) {
+        if (loadLocoFile() && lastValueEmpty(m_table)) {
+            m_desktop->message(m_texts.msgLoadFileWithValues, QString());
+            if (loadLocoFile() && lastValueEmpty(m_table)) {
+                quitProgram();
+                return Outcome::Refused;
+            }
+        }
+        if (noTableLoaded(m_table))
+            return Outcome::Refused;
+    }
+    return shown(::writeAllRows(m_texts, *m_desktop, *m_session, m_answer, m_table));
 }
 
 Outcome Engine::readAllRows()
@@ -270,7 +344,7 @@ Outcome Engine::readAllRows()
     const Operation op(m_gate);
     if (!op.ok())
         return Outcome::Refused;
-    return ::readAllRows(m_texts, *m_desktop, *m_session, m_answer, m_table);
+    return shown(::readAllRows(m_texts, *m_desktop, *m_session, m_answer, m_table));
 }
 
 Outcome Engine::writeAllRows()
@@ -278,7 +352,7 @@ Outcome Engine::writeAllRows()
     const Operation op(m_gate);
     if (!op.ok())
         return Outcome::Refused;
-    return ::writeAllRows(m_texts, *m_desktop, *m_session, m_answer, m_table);
+    return shown(::writeAllRows(m_texts, *m_desktop, *m_session, m_answer, m_table));
 }
 
 bool Engine::openPortDirectly()
@@ -301,14 +375,26 @@ void Engine::closePort()
     m_session->close();
 }
 
-int Engine::lookForAdapterEveryMs()
+bool Engine::awaitPortBack(int seconds, const EndingSignals *ending)
 {
-    return PortSession::LookEveryMs;
+    // The session looks for the device, as it does for the window.
+    if (!portOpen() && m_session->watching() && EndingSignals::received() == 0) {
+        QEventLoop loop;
+        QTimer::singleShot(std::chrono::seconds{seconds}, &loop, &QEventLoop::quit);
+        connect(m_session.get(), &PortSession::reopened, &loop, &QEventLoop::quit);
+        if (ending)
+            connect(ending, &EndingSignals::arrived, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return portOpen();
 }
 
 bool Engine::tableRowsValid(bool withValues)
 {
-    return ::tableRowsValid(m_table, *m_desktop, m_texts, withValues);
+    const QString bad = badRow(m_table, m_texts, withValues);
+    if (!bad.isEmpty())
+        m_desktop->message(bad, QString());
+    return bad.isEmpty();
 }
 
 QList<int> Engine::writeAllOrder() const

@@ -2,6 +2,7 @@
 
 #include "core/cvresult.h"
 #include "core/operation.h"
+#include "core/view.h"
 #include "link/answer.h"
 #include "table/cvtable.h"
 
@@ -11,13 +12,15 @@
 #include <functional>
 #include <memory>
 
+struct CvsReported;
+struct Reported;
 namespace LocoFile {
 struct Loaded;
 }
 class Desktop;
+class EndingSignals;
 class PortSession;
 class SerialPort;
-class View;
 struct Texts;
 
 // The program without its window: the CV table, the answer, the port
@@ -29,7 +32,7 @@ class Engine : public QObject
 {
     Q_OBJECT
 public:
-    Engine(const Texts &texts, View &view, std::unique_ptr<SerialPort> port, std::unique_ptr<Desktop> desktop,
+    Engine(const Texts &texts, const Views &views, std::unique_ptr<SerialPort> port, std::unique_ptr<Desktop> desktop,
            QObject *parent = nullptr);
     ~Engine() override;
 
@@ -100,8 +103,10 @@ public:
     bool portOpen() const;
     // As Quit does: the closing preamble alone, unpaced, then the port closes.
     void closePort();
-    // How often a lost adapter is looked for.
-    static int lookForAdapterEveryMs();
+    // Waits until the lost adapter is back and its port open again, for at
+    // most seconds; false when it did not come back in time, none is watched
+    // for, or a signal asked the program to end.
+    bool awaitPortBack(int seconds, const EndingSignals *ending);
 
     // Every CV row holds a CV number and, withValues, a value; the first
     // that does not is named in a message.
@@ -126,13 +131,18 @@ private:
 
     bool loadLocoFile();
     CvsResult refused(const QList<int> &cvs, const QString &message);
+    // What an operation below reported: its message shown, its result given.
+    Outcome shown(const Reported &reported);
+    CvsResult shown(const CvsReported &reported);
     void awaitSurplus(CvsResult &result, int strayBefore, AfterAnswer after);
     bool replaceTable(const QString &name, const std::function<LocoFile::Loaded()> &load);
     void received(const QByteArray &bytes);
     void reportStrayBytes();
 
     const Texts &m_texts;
-    View &m_view;
+    SilentView m_silent; // the parts the front end does not show
+    PanelView &m_panel;
+    FileNameView &m_fileName;
     std::unique_ptr<Desktop> m_desktop;
     CvTable m_table;
     Answer m_answer;

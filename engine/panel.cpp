@@ -28,15 +28,15 @@ Outcome Engine::readSingleCv()
     if (!portOpen())
         return tell(*m_desktop, t.msgReadNoPort);
     // Text that is not a whole number counts as no input.
-    const std::optional<int> cv = wholeNumber(m_view.boxText(View::Box::Cv));
+    const std::optional<int> cv = wholeNumber(m_panel.boxText(PanelView::Box::Cv));
     if (!cv)
         return tell(*m_desktop, t.msgReadNoCv);
     if (*cv > Limits::MaxCv)
         return tell(*m_desktop, t.msgReadCvTooHigh);
     const CvsResult result = readCvs({*cv}, AfterAnswer::Return);
     if (const std::optional<int> value = result.cvs.value(0).value) {
-        m_view.setBoxText(View::Box::Value, valueText(*value));
-        m_view.setBoxText(View::Box::Binary, binaryText(*value));
+        m_panel.setBoxText(PanelView::Box::Value, valueText(*value));
+        m_panel.setBoxText(PanelView::Box::Binary, binaryText(*value));
     }
     return result.outcome;
 }
@@ -48,7 +48,7 @@ Outcome Engine::writeSingleCv()
     const Texts &t = m_texts;
     if (!portOpen())
         return tell(*m_desktop, t.msgWriteNoPort);
-    const QString cvText = m_view.boxText(View::Box::Cv);
+    const QString cvText = m_panel.boxText(PanelView::Box::Cv);
     const std::optional<int> cv = wholeNumber(cvText);
     if (!cv)
         return tell(*m_desktop, t.msgWriteNoCv);
@@ -57,17 +57,17 @@ Outcome Engine::writeSingleCv()
 
     int value = 0;
     QString valueText;
-    if (!m_view.binaryEntry()) {
-        valueText = m_view.boxText(View::Box::Value);
+    if (!m_panel.binaryEntry()) {
+        valueText = m_panel.boxText(PanelView::Box::Value);
         const std::optional<int> v = wholeNumber(valueText);
         if (!v)
             return tell(*m_desktop, t.msgNoValue);
         if (*v > Limits::MaxValue)
             return tell(*m_desktop, t.msgValueTooHighDecimal);
         value = *v;
-        m_view.setBoxText(View::Box::Binary, binaryText(value));
+        m_panel.setBoxText(PanelView::Box::Binary, binaryText(value));
     } else {
-        const std::optional<int> v = binaryNumber(m_view.boxText(View::Box::Binary));
+        const std::optional<int> v = binaryNumber(m_panel.boxText(PanelView::Box::Binary));
         if (!v)
             return tell(*m_desktop, t.msgNoValue);
         if (*v > Limits::MaxValue)
@@ -75,12 +75,12 @@ Outcome Engine::writeSingleCv()
         value = *v;
         valueText = QString::number(value);
     }
-    m_view.setBoxText(View::Box::Value, valueText);
+    m_panel.setBoxText(PanelView::Box::Value, valueText);
     const CvsResult result = writeCvs({CvWrite{*cv, value, cvText, valueText}}, false, AfterAnswer::Return);
     // Confirmed: the CV and the value as they were typed.
     if (result.cvs.value(0).why == CvFailure::None && result.outcome != Outcome::Refused) {
-        m_view.setBoxText(View::Box::Cv, cvText);
-        m_view.setBoxText(View::Box::Value, valueText);
+        m_panel.setBoxText(PanelView::Box::Cv, cvText);
+        m_panel.setBoxText(PanelView::Box::Value, valueText);
     }
     return result.outcome;
 }

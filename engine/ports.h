@@ -10,7 +10,7 @@
 
 class Desktop;
 class Engine;
-class View;
+struct Views;
 struct Texts;
 
 // The system's serial ports as a front end without the port step sees them.
@@ -21,10 +21,11 @@ std::unique_ptr<SerialPort> systemSerialPort(const QString &portFolder);
 
 // The engine on the system's serial port COM number, its COMn entries in
 // portFolder; device, when given, is opened whatever number it has.
-std::unique_ptr<Engine> engineOnSystemPort(const Texts &texts, View &view, std::unique_ptr<Desktop> desktop,
+std::unique_ptr<Engine> engineOnSystemPort(const Texts &texts, const Views &views, std::unique_ptr<Desktop> desktop,
                                            const QString &portFolder, const QString &device, int number);
 
-// A port the list shows: COM number, the entry and the device it names.
+// A port the window's search lists: COM number, the entry and the device it
+// names; only ports that open now, and no other program holds, are listed.
 struct ListedPort
 {
     int number = 0;

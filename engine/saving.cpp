@@ -130,7 +130,7 @@ std::optional<QByteArray> readLocoFile(const QString &path)
 }
 
 EditionTable::EditionTable(const CvTable &from, const Texts &edition)
-    : m_view(std::make_unique<SilentView>()), m_table(std::make_unique<CvTable>(edition, *m_view))
+    : m_notices(std::make_unique<SilentView>()), m_table(std::make_unique<CvTable>(edition, *m_notices))
 {
     QList<CvTable::RowTexts> rows{{edition.headerCV, edition.headerValue, edition.headerRange,
                                    edition.headerDescription}};

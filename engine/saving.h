@@ -8,7 +8,7 @@
 
 class CvTable;
 class Desktop;
-class View;
+class TableNotices;
 struct Texts;
 
 // Writes the table to the loco file at path; false, with the user told why,
@@ -44,6 +44,6 @@ public:
     bool saveTo(const Texts &texts, Desktop &desktop, const QString &path);
 
 private:
-    std::unique_ptr<View> m_view;
+    std::unique_ptr<TableNotices> m_notices;
     std::unique_ptr<CvTable> m_table;
 };

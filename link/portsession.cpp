@@ -5,13 +5,11 @@
 #include "editions/texts.h"
 #include "link/frames.h"
 #include "link/portfile.h"
-#include "link/portpaths.h"
 #include "link/serialport.h"
-#include "platform/desktop.h"
 
-PortSession::PortSession(const Texts &texts, View &view, Desktop &desktop, std::unique_ptr<SerialPort> port,
+PortSession::PortSession(const Texts &texts, PortView &view, std::unique_ptr<SerialPort> port,
                          std::function<bool()> busy, QObject *parent)
-    : QObject(parent), m_texts(texts), m_view(view), m_desktop(desktop), m_port(std::move(port)),
+    : QObject(parent), m_texts(texts), m_view(view), m_port(std::move(port)),
       m_busy(std::move(busy))
 {
     connect(m_port.get(), &SerialPort::onComm, this, &PortSession::onComm);
@@ -48,12 +46,12 @@ void PortSession::onComm()
 void PortSession::lineError(const QString &text)
 {
     // Line-error boxes carry the program's title, unlike every other message.
-    m_desktop.message(text, m_texts.programTitle);
+    emit tell(text, m_texts.programTitle);
 }
 
 void PortSession::buttonsAfter(PortEvent event)
 {
-    View::PortButtons &b = m_buttons;
+    PortView::PortButtons &b = m_buttons;
     switch (event) {
     case PortEvent::OpenedAtStart:
         b.search = b.use = false;
@@ -93,11 +91,7 @@ void PortSession::writePortFile(int count, int port)
 {
     if (ComDateiSchreiben(m_portFile, count, port))
         return;
-    // Say where the file is looked for, so the user knows which folder to fix.
-    const QString userFolder = PortPaths::userFolder(m_desktop, m_texts.programName);
-    m_desktop.message(m_texts.msgPortFileUnwritable.arg(m_portFile) + QStringLiteral("\n\n")
-                          + m_texts.msgPortFileLocation.arg(userFolder),
-                      QString());
+    emit portFileUnwritable(m_portFile);
 }
 
 void PortSession::ComDateiLesen(const QString &portFile)
@@ -128,9 +122,10 @@ void PortSession::portFileRead(const QByteArray &bytes)
     if (opened) {
         m_closeKnown = false;
         m_watchWhenLost = true;
+        m_openedDirectly = false;
         buttonsAfter(PortEvent::OpenedAtStart);
     } else {
-        m_desktop.message(m_texts.msgNoComPortPresent, QString());
+        emit tell(m_texts.msgNoComPortPresent, QString());
         buttonsAfter(PortEvent::NotOpenAtStart);
     }
 }
@@ -142,7 +137,8 @@ bool PortSession::openDirectly()
         return false;
     configure(true);
     m_closeKnown = false;
-    m_watchWhenLost = false;
+    m_watchWhenLost = true;
+    m_openedDirectly = true;
     return true;
 }
 
@@ -178,14 +174,14 @@ void PortSession::useInterface()
 {
     stopWatching();
     if (isOpen()) {
-        m_desktop.message(m_texts.msgPortAlreadyOpen, QString());
+        emit tell(m_texts.msgPortAlreadyOpen, QString());
         return;
     }
     // Typed text counts only when it is one of the entries.
     const std::optional<QString> entry = m_view.chosenPort();
     m_number = entry ? portNumberOfEntry(*entry) : 0;
     if (m_number == 0) {
-        m_desktop.message(m_texts.msgUseNoPortNumber, QString());
+        emit tell(m_texts.msgUseNoPortNumber, QString());
         return;
     }
     // Nothing owed on a port closed before can come on this one.
@@ -194,9 +190,10 @@ void PortSession::useInterface()
     if (m_port->open()) {
         m_closeKnown = false;
         m_watchWhenLost = true;
+        m_openedDirectly = false;
         buttonsAfter(PortEvent::Used);
     } else {
-        m_desktop.message(m_texts.msgNoComPortPresent, QString());
+        emit tell(m_texts.msgNoComPortPresent, QString());
     }
     configure(false);
     m_forgotten = false;
@@ -247,7 +244,8 @@ void PortSession::lost()
     const QString device = m_watchWhenLost ? m_port->lastingName() : QString();
     if (!device.isEmpty())
         watchFor(device);
-    m_desktop.message(device.isEmpty() ? m_texts.msgDeviceLostUnwatched : m_texts.msgDeviceLost, QString());
+    const bool usedAgainByItself = !device.isEmpty() && !m_openedDirectly;
+    emit tell(usedAgainByItself ? m_texts.msgDeviceLost : m_texts.msgDeviceLostUnwatched, QString());
 }
 
 void PortSession::watchFor(const QString &device)
@@ -300,5 +298,5 @@ void PortSession::lookForLostDevice()
 
 void PortSession::notReady(int seconds)
 {
-    m_desktop.message(m_texts.msgCtsTimeout.arg(seconds), QString());
+    emit tell(m_texts.msgCtsTimeout.arg(seconds), QString());
 }

@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-class Desktop;
 class SerialPort;
 struct Texts;
 
@@ -35,7 +34,7 @@ class PortSession : public QObject
 public:
     // busy: whether an operation runs; a device that comes back meanwhile is
     // left alone until it has ended.
-    PortSession(const Texts &texts, View &view, Desktop &desktop, std::unique_ptr<SerialPort> port,
+    PortSession(const Texts &texts, PortView &view, std::unique_ptr<SerialPort> port,
                 std::function<bool()> busy = {}, QObject *parent = nullptr);
     ~PortSession() override;
 
@@ -51,7 +50,7 @@ public:
     int PortAnzahl() const { return m_count; }
     // ComDatei: the port file's path.
     const QString &ComDatei() const { return m_portFile; }
-    const View::PortButtons &portButtons() const { return m_buttons; }
+    const PortView::PortButtons &portButtons() const { return m_buttons; }
 
     // The start-up's port step: reads the port file, fills the port list
     // and opens the remembered port. portFile: where Com.TXT lies.
@@ -92,6 +91,11 @@ signals:
     void closed();
     // The lost device is back and open again.
     void reopened();
+    // What the user is to be told, under this title (empty: none). The
+    // session shows nothing itself.
+    void tell(const QString &text, const QString &title);
+    // The port file could not be written: the choice is not remembered.
+    void portFileUnwritable(const QString &portFile);
 
 private:
     void onComm();
@@ -105,13 +109,12 @@ private:
     void stopWatching();
 
     const Texts &m_texts;
-    View &m_view;
-    Desktop &m_desktop;
+    PortView &m_view;
     std::unique_ptr<SerialPort> m_port;
     QString m_portFile;
     int m_number = 0;
     int m_count = 0;
-    View::PortButtons m_buttons;
+    PortView::PortButtons m_buttons;
     // Reset forgot the port choice and no use has chosen again since: quit
     // must not write the old choice back.
     bool m_forgotten = false;
@@ -120,9 +123,10 @@ private:
     bool m_closeKnown = false;
     std::function<bool()> m_busy;
     // A port the user chose (the remembered one, or by use) is watched for
-    // when lost; one a front end opened itself is not: the command line
-    // must not wait.
+    // when lost, and so is one a front end opened itself; only the window
+    // tells the user it will be used again by itself.
     bool m_watchWhenLost = false;
+    bool m_openedDirectly = false;
     // The lasting name of the lost device while it is watched for.
     QString m_lostDevice;
     QTimer m_lookAgain;

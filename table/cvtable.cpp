@@ -5,7 +5,7 @@
 #include "core/view.h"
 #include "editions/texts.h"
 
-CvTable::CvTable(const Texts &texts, View &view) : m_texts(texts), m_view(view)
+CvTable::CvTable(const Texts &texts, TableNotices &notices) : m_texts(texts), m_notices(notices)
 {
     for (QStringList &column : m_columns)
         column.resize(Slots);
@@ -73,9 +73,9 @@ void CvTable::setRowCount(int zeilenzahl)
     const int after = qMin(zeilenzahl, int(Slots));
     if (before == after)
         return;
-    m_view.tableRowsAboutToChange(before, after);
+    m_notices.tableRowsAboutToChange(before, after);
     m_shownRows = after;
-    m_view.tableRowsChanged();
+    m_notices.tableRowsChanged();
 }
 
 void CvTable::TabelleAnlegen(int n)
@@ -91,7 +91,7 @@ void CvTable::TabelleAnlegen(int n)
     for (int col = 0; col < Columns; ++col)
         m_shownHeader[size_t(col)] = m_columns[size_t(col)][0];
     setRowCount(n);
-    m_view.tableCellsChanged(0, shownRows() - 1, 0, Columns - 1);
+    m_notices.tableCellsChanged(0, shownRows() - 1, 0, Columns - 1);
 }
 
 // Fuzzing learns nothing from a walk over every slot that is the same for
@@ -139,10 +139,10 @@ void CvTable::load(int zeilenzahl, const QList<RowTexts> &rows, const std::optio
     if (zeilenzahl >= 1)
         m_headerCentred = true;
     setRowCount(zeilenzahl);
-    m_view.tableCellsChanged(0, shownRows() - 1, 0, Columns - 1);
+    m_notices.tableCellsChanged(0, shownRows() - 1, 0, Columns - 1);
     m_marks.reset(m_columns[Value], cvRowCount());
     showMarks();
-    m_view.setLokName(m_lokName);
+    m_notices.lokNameChanged(m_lokName);
 }
 
 void CvTable::saved()
@@ -156,7 +156,7 @@ void CvTable::showMarks()
 {
     const auto [first, last] = m_marks.takeChanged();
     if (first <= last)
-        m_view.valueMarksChanged(first, last);
+        m_notices.valueMarksChanged(first, last);
 }
 
 void CvTable::setValue(int row, const QString &text)
@@ -165,7 +165,7 @@ void CvTable::setValue(int row, const QString &text)
     if (cell == text)
         return;
     cell = text;
-    m_view.tableCellsChanged(row, row, Value, Value);
+    m_notices.tableCellsChanged(row, row, Value, Value);
 }
 
 void CvTable::setReadValue(int row, int value)
@@ -223,5 +223,5 @@ void CvTable::showValueLabel()
     if (m_shownHeader[Value] == m_texts.headerValue)
         return;
     m_shownHeader[Value] = m_texts.headerValue;
-    m_view.tableCellsChanged(0, 0, Value, Value);
+    m_notices.tableCellsChanged(0, 0, Value, Value);
 }

@@ -10,7 +10,7 @@
 #include <array>
 #include <optional>
 
-class View;
+class TableNotices;
 struct Texts;
 
 // A cleared table cell.
@@ -37,7 +37,7 @@ public:
         QString cv, value, range, description;
     };
 
-    CvTable(const Texts &texts, View &view);
+    CvTable(const Texts &texts, TableNotices &notices);
 
     // N, the rows including the header as start-up or the last load set it;
     // 0 or -1 after a file without lines.
@@ -109,7 +109,7 @@ private:
     void showMarks();
 
     const Texts &m_texts;
-    View &m_view;
+    TableNotices &m_notices;
     std::array<QStringList, Columns> m_columns;
     std::array<QString, Columns> m_shownHeader;
     QString m_lokName;

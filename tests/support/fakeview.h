@@ -9,9 +9,12 @@
 
 // A front end that shows nothing: it holds the panel's texts, the port list
 // and buttons, and the file name.
-class FakeView : public View
+class FakeView : public PanelView, public PortView, public FileNameView, public TableNotices
 {
 public:
+    // Every part of the window, shown here.
+    operator Views() { return {this, this, this, this}; }
+
     QString cv, value, binary;
     bool binaryChosen = false;
     QStringList portList;
@@ -39,9 +42,9 @@ public:
     }
     void showPortButtons(const PortButtons &b) override { buttons = b; }
     void setFileName(const QString &path) override { fileName = path; }
-    void setLokName(const QString &) override {}
     void tableRowsAboutToChange(int, int) override {}
     void tableRowsChanged() override {}
     void tableCellsChanged(int, int, int, int) override {}
     void valueMarksChanged(int, int) override {}
+    void lokNameChanged(const QString &) override {}
 };

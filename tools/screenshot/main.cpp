@@ -178,7 +178,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "no answer from %s\n", qPrintable(sim));
         return 1;
     }
-    window.setBoxText(View::Box::Cv, QStringLiteral("29"));
+    window.setBoxText(PanelView::Box::Cv, QStringLiteral("29"));
     engine.readSingleCv();
     if (!fakeDesktop.messages.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(fakeDesktop.messages.first().text));
