@@ -10,10 +10,8 @@
 #include "platform/signals.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 
-#include <algorithm>
 #include <cerrno>
 
 #include <unistd.h>
@@ -58,9 +56,8 @@ Next nextLine(const EndingSignals &ending)
 // How long a lost adapter is waited for before the decoder counts as failed.
 constexpr int AdapterWaitSeconds = 60;
 
-// The port, open for the next decoder. This is the one place to wait for
-// an adapter plugged back in: a port opened directly is not watched by the
-// session, so the device is looked for here, as often as the session looks.
+// The port, open for the next decoder: a lost adapter is waited for while
+// the engine looks for it, as the window's does.
 bool readyForDecoder(Bench &bench, const Out &out, const EndingSignals &ending)
 {
     // A hang-up while batch waited for Enter reaches the session now.
@@ -68,14 +65,10 @@ bool readyForDecoder(Bench &bench, const Out &out, const EndingSignals &ending)
     if (bench.engine().portOpen())
         return true;
     out.note(QStringLiteral("waiting up to %1 s for the adapter to come back\u2026").arg(AdapterWaitSeconds));
-    const QDeadlineTimer until{std::chrono::seconds{AdapterWaitSeconds}};
-    while (!until.hasExpired()) {
-        if (bench.openQuietly())
-            return true;
-        const qint64 left = until.remainingTime();
-        if (!sleepUnlessEnding(ending, int(std::min<qint64>(Engine::lookForAdapterEveryMs(), left))))
-            return false;
-    }
+    if (bench.awaitAdapter(AdapterWaitSeconds, ending))
+        return true;
+    if (EndingSignals::received() != 0)
+        return false;
     tell(QStringLiteral("the adapter did not come back within %1 s.").arg(AdapterWaitSeconds));
     return bench.open();
 }

@@ -47,7 +47,7 @@ Bench::Bench(const Options &o, const Texts &portEdition, const EndingSignals &en
     m_name = o.device.isEmpty() ? QStringLiteral("COM %1").arg(o.port) : o.device;
     const QString folder = portFolder(portEdition, *desktop);
     // Messages in plain English, whichever edition's port folder is used.
-    m_engine = engineOnSystemPort(englishTexts(), m_view, std::move(desktop), folder, o.device, o.port);
+    m_engine = engineOnSystemPort(englishTexts(), Views{}, std::move(desktop), folder, o.device, o.port);
 }
 
 Bench::~Bench()
@@ -60,23 +60,25 @@ const CvTable &Bench::table() const
     return m_engine->table();
 }
 
-bool Bench::openQuietly()
-{
-    if (!m_engine->openPortDirectly())
-        return false;
-    m_strayBefore = m_engine->strayBytesSeen();
-    return true;
-}
-
 bool Bench::open()
 {
-    if (openQuietly())
+    if (m_engine->openPortDirectly()) {
+        m_strayBefore = m_engine->strayBytesSeen();
         return true;
+    }
     QString reason = m_engine->portOpenFailure();
     if (reason == QString::fromLocal8Bit(std::strerror(EACCES)))
         reason += QStringLiteral(" (is this user in the group dialout?)");
     tell(QStringLiteral("the port %1 cannot be opened: %2.").arg(m_name, reason));
     return false;
+}
+
+bool Bench::awaitAdapter(int seconds, const EndingSignals &ending)
+{
+    if (!m_engine->awaitPortBack(seconds, &ending))
+        return false;
+    m_strayBefore = m_engine->strayBytesSeen();
+    return true;
 }
 
 void Bench::close()

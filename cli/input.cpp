@@ -2,7 +2,6 @@
 
 #include "platform/signals.h"
 
-#include <QDeadlineTimer>
 
 #include <cerrno>
 
@@ -21,20 +20,6 @@ bool inputReady(const EndingSignals &ending)
             return true; // the read that follows tells what is wrong
         if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))
             return EndingSignals::received() == 0;
-    }
-}
-
-bool sleepUnlessEnding(const EndingSignals &ending, int ms)
-{
-    QDeadlineTimer until(ms);
-    for (;;) {
-        if (EndingSignals::received() != 0)
-            return false;
-        const qint64 left = until.remainingTime();
-        if (left <= 0)
-            return true;
-        pollfd fd{ending.wakeFd(), POLLIN, 0};
-        ::poll(&fd, ending.wakeFd() >= 0 ? 1 : 0, int(left));
     }
 }
 

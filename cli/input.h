@@ -16,5 +16,3 @@ bool inputReady(const EndingSignals &ending);
 // be read, EFBIG when it is larger.
 std::optional<QByteArray> readAllInput(const EndingSignals &ending, qint64 maxBytes, int *error = nullptr);
 
-// Waits ms milliseconds; false, at once, when an ending signal comes first.
-bool sleepUnlessEnding(const EndingSignals &ending, int ms);

@@ -27,7 +27,8 @@ private slots:
     void userStopsTheWatching_data();
     void userStopsTheWatching();
     void backWhileAnOperationRuns();
-    void portOpenedDirectlyNotWatched();
+    void portOpenedDirectlyWatchedWithoutPromise();
+    void awaitPortBackUsesTheWatch();
     void cutOperationMarks_data();
     void cutOperationMarks();
     void hangUpIsALoss();
@@ -61,10 +62,10 @@ void TestReplug::sameDeviceOpenedAgain()
     EngineRig rig(t, portOne);
     FakeSerialPort &port = *rig.port;
     QVERIFY(port.isOpen());
-    QCOMPARE(rig.view.buttons, (View::PortButtons{false, false, true}));
+    QCOMPARE(rig.view.buttons, (PortView::PortButtons{false, false, true}));
     port.vanish();
     QVERIFY(rig.session().watching());
-    QCOMPARE(rig.view.buttons, (View::PortButtons{true, true, true}));
+    QCOMPARE(rig.view.buttons, (PortView::PortButtons{true, true, true}));
     // What the start-up set, set again.
     port.settings.clear();
     port.setInBufferSize(0);
@@ -84,7 +85,7 @@ void TestReplug::sameDeviceOpenedAgain()
     QCOMPARE(port.rThreshold(), 1);
     QCOMPARE(port.sThreshold(), 1);
     QCOMPARE(port.inputLen(), 0);
-    QCOMPARE(rig.view.buttons, (View::PortButtons{true, true, true}));
+    QCOMPARE(rig.view.buttons, (PortView::PortButtons{true, true, true}));
     QVERIFY(!rig.session().watching());
     QCOMPARE(rig.desktop->messageTexts(), QStringList{t.msgDeviceLost});
     QCOMPARE(readBytes(rig.path(QStringLiteral("Com.TXT"))), portOne);
@@ -189,18 +190,36 @@ void TestReplug::backWhileAnOperationRuns()
     QCOMPARE(rig.desktop->messageTexts(), QStringList{englishTexts().msgDeviceLost});
 }
 
-// The command line opens its port itself and must not wait for it: no watch,
-// and no promise that the adapter is used again.
-void TestReplug::portOpenedDirectlyNotWatched()
+// The command line opens its port itself: the device is watched for, so a
+// batch can wait for it, but the message promises no use of it by itself,
+// as the command line decides whether to wait.
+void TestReplug::portOpenedDirectlyWatchedWithoutPromise()
 {
     for (bool german : {false, true}) {
         const Texts &t = editionTexts(german);
         EngineRig rig(t);
         QVERIFY(rig.session().openDirectly());
         rig.port->vanish();
-        QVERIFY(!rig.session().watching());
+        QVERIFY(rig.session().watching());
         QCOMPARE(rig.desktop->messageTexts(), QStringList{t.msgDeviceLostUnwatched});
     }
+}
+
+// The command line's wait for a lost adapter is the session's watch: it ends
+// when the device is back and open, or when its time is up.
+void TestReplug::awaitPortBackUsesTheWatch()
+{
+    EngineRig rig(englishTexts());
+    FakeSerialPort &port = *rig.port;
+    QVERIFY(rig.session().openDirectly());
+    port.vanish();
+    QVERIFY(!rig.engine->awaitPortBack(1, nullptr)); // it stays away
+    QCOMPARE(port.reopened, QStringList{});
+    QTimer::singleShot(2 * PortSession::LookEveryMs, [&port] { port.devicesThere = {adapter}; });
+    QVERIFY(rig.engine->awaitPortBack(30, nullptr));
+    QCOMPARE(port.reopened, QStringList{adapter});
+    QVERIFY(rig.engine->portOpen());
+    QVERIFY(!rig.session().watching());
 }
 
 void TestReplug::cutOperationMarks_data()
@@ -377,7 +396,7 @@ void TestReplug::pulledWhileIdle()
     QTRY_COMPARE_WITH_TIMEOUT(sim.desktop->messageTexts(), QStringList{t.msgDeviceLost}, 10000);
     QVERIFY(!EngineInternals::session(*sim.engine).isOpen());
     QVERIFY(EngineInternals::session(*sim.engine).watching());
-    QCOMPARE(sim.view.buttons, (View::PortButtons{true, true, true}));
+    QCOMPARE(sim.view.buttons, (PortView::PortButtons{true, true, true}));
     QTest::qWait(2 * PortSession::LookEveryMs);
     QCOMPARE(sim.desktop->messageTexts(), QStringList{t.msgDeviceLost});
     QVERIFY(!EngineInternals::session(*sim.engine).isOpen());
