@@ -38,9 +38,11 @@ struct CommandEntry
 };
 
 const CommandEntry commands[] = {
-    {Command::Ports, "ports", "", 0, 0, "the serial ports, numbered as the window numbers them",
-     "Lists COM n and the device it names, as the edition's window numbers them:\n"
-     "the entries COMn in its port folder first, then the system's serial ports.\n"
+    {Command::Ports, "ports", "", 0, 0, "the serial ports the window's search finds",
+     "Lists COM n and the device it names for each port the edition's window\n"
+     "would find: the entries COMn in its port folder first, then the system's\n"
+     "serial ports, each only when it opens now (a port another program holds\n"
+     "is left out).\n"
      "Names the port folder, and the port its Com.TXT remembers, on standard error.\n"},
     {Command::Get, "get", "CV [CV...]", 1, Limits::MaxCvRows, "reads CVs and prints their values",
      "Reads the CVs in one transmission. One CV: its value alone. Several: one line\n"

@@ -13,21 +13,25 @@ std::unique_ptr<SerialPort> systemSerialPort(const QString &portFolder)
     return std::make_unique<QtSerialPort>(portFolder);
 }
 
-std::unique_ptr<Engine> engineOnSystemPort(const Texts &texts, View &view, std::unique_ptr<Desktop> desktop,
+std::unique_ptr<Engine> engineOnSystemPort(const Texts &texts, const Views &views, std::unique_ptr<Desktop> desktop,
                                            const QString &portFolder, const QString &device, int number)
 {
     auto port = std::make_unique<QtSerialPort>(portFolder);
     if (!device.isEmpty())
         port->setDevice(device);
     port->setCommPort(device.isEmpty() ? number : 1);
-    return std::make_unique<Engine>(texts, view, std::move(port), std::move(desktop));
+    return std::make_unique<Engine>(texts, views, std::move(port), std::move(desktop));
 }
 
 QList<ListedPort> listedPorts(const QString &portFolder)
 {
+    // What the window's search finds: a port is listed when it opens now.
+    QtSerialPort probing(portFolder);
     QList<ListedPort> ports;
-    for (const PortPaths::Listed &p : PortPaths::listed(portFolder))
-        ports.append({p.number, p.entry, p.device});
+    for (const PortPaths::Listed &p : PortPaths::listed(portFolder)) {
+        if (probing.probe(p.number))
+            ports.append({p.number, p.entry, p.device});
+    }
     return ports;
 }
 

@@ -598,25 +598,33 @@ void TestCli::adapterPulled()
     QCOMPARE(readBytes(b.path("out.txt")), QByteArray("kept"));
 }
 
-// ports lists what COM n names for the edition: the program folder's COMn
-// entries first, as the window numbers them. It names that folder, and the
-// port its Com.TXT remembers.
+// ports lists what the window's search finds for the edition: the program
+// folder's COMn entries first, as the window numbers them, each only when it
+// opens as a serial port. It names that folder, and the port its Com.TXT
+// remembers.
 void TestCli::portsAsTheWindowNumbersThem()
 {
+    Bench b;
+    QVERIFY(b.started);
     QTemporaryDir root;
     // The program beside the English edition's program folder, as in the build.
     QVERIFY(QDir(root.path()).mkpath(QStringLiteral("bin")));
     QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Quenrow-V1.5_USA")));
     const QString program = root.filePath(QStringLiteral("bin/quenrow-cli"));
     QVERIFY(QFile::copy(QStringLiteral(QUENROW_CLI), program));
-    QVERIFY(QFile::link(QStringLiteral("/dev/null"), root.filePath(QStringLiteral("Quenrow-V1.5_USA/COM3"))));
+    QVERIFY(QFile::link(b.device(), root.filePath(QStringLiteral("Quenrow-V1.5_USA/COM3"))));
+    // Not a serial port: the window's search does not list it.
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), root.filePath(QStringLiteral("Quenrow-V1.5_USA/COM4"))));
     QProcess p;
     p.start(program, {"ports"});
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitCode(), 0);
-    const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
-    QVERIFY(lines.contains("COM 3\t" + QDir(root.path()).filePath(QStringLiteral("Quenrow-V1.5_USA/COM3")).toUtf8()
-                           + " -> /dev/null"));
+    const QByteArray listed = p.readAllStandardOutput();
+    const QList<QByteArray> lines = listed.split('\n');
+    QVERIFY2(lines.contains("COM 3\t" + QDir(root.path()).filePath(QStringLiteral("Quenrow-V1.5_USA/COM3")).toUtf8()
+                            + " -> " + QFileInfo(b.device()).canonicalFilePath().toUtf8()),
+             listed.constData());
+    QVERIFY2(!listed.contains("/dev/null"), listed.constData());
     const QByteArray folder = QDir(root.path()).filePath(QStringLiteral("Quenrow-V1.5_USA")).toUtf8();
     QCOMPARE(p.readAllStandardError(), "quenrow-cli: the port folder is " + folder + "; it has no Com.TXT.\n");
 
