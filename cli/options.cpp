@@ -144,7 +144,7 @@ const QList<OptionEntry> &optionTable()
     static const QList<OptionEntry> table = {
         {{"device"}, "PATH", "the interface's serial device, e.g. /dev/ttyUSB0", Interface},
         {{"port"}, "N", "COM N of the edition's port folder, as its window", Interface},
-        {{"edition"}, "en|de", "whose port folder --port and ports use, read's header and --explain's words (default: en)", All},
+        {{"edition"}, "en|de", "whose port folder --port and ports use, read's header, --explain's and curve's words (default: en)", All},
         {{"verify"}, "", "read back what was written and compare", Set | Write | Batch | Address | Curve},
         {{"long"}, "", "write N as a long address (CV 17/18), also 1 to 127", Address},
         {{"explain"}, "", "each value's meaning in words", Get},
