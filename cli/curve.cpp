@@ -87,7 +87,7 @@ QStringList plot(const Curve &c, const Texts &t)
     QString labels(Margin + 2 * Steps, u' ');
     labels.replace(Margin + 1, 1, QStringLiteral("1"));
     labels.replace(Margin + 2 * 14 - 2, 2, QStringLiteral("14"));
-    labels.replace(Margin + 2 * Steps - 2, 2, QStringLiteral("28"));
+    labels.replace(Margin + 2 * Steps - 2, 2, QString::number(Steps));
     lines << labels + QStringLiteral("  ") + t.axisSpeedSteps;
     lines << QStringLiteral("* %1   o %2").arg(t.legendTable, t.legendThreePoint);
     return lines;
@@ -229,8 +229,7 @@ int writeCurve(Bench &bench, const Options &o, WriteLog *log)
             known[size_t(i)] = c->table[size_t(i)];
         const QList<std::pair<int, int>> changed = changedCvs(wanted, known);
         if (changed.isEmpty())
-            note(o, QStringLiteral("the decoder holds these %1 values already; no speed step was written.")
-                                 .arg(Steps));
+            note(o, QStringLiteral("the decoder holds these %1 values already; no speed step was written.").arg(Steps));
         status = writeInOne(bench, changed, o.verify, log);
         // A table that did not go in whole is not switched to.
         if (status != Success)

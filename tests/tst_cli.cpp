@@ -588,6 +588,12 @@ void TestCli::errors_data()
                                                         "left on device.\n");
     QTest::newRow("a folder as log") << QStringList{"write", "lok.txt", "--log", "/tmp"} << true << 2
                                      << QByteArray("quenrow-cli: the log /tmp cannot be written: Is a directory.\n");
+    QTest::newRow("curve, a missing device") << QStringList{"curve", "--device", "/dev/quenrow-nothing"} << false << 3
+                                             << QByteArray("quenrow-cli: the port /dev/quenrow-nothing cannot be "
+                                                           "opened: No such file or directory.\n");
+    QTest::newRow("curve --linear, no interface") << QStringList{"curve", "--linear", "0", "255"} << false << 2
+                                                  << QByteArray("quenrow-cli: give the interface with either --device "
+                                                                "PATH or --port N.\n");
     QTest::newRow("batch from standard input") << QStringList{"batch", "-"} << true << 2
                                                << QByteArray("quenrow-cli: batch waits for its lines on standard input, "
                                                              "so FILE cannot be -.\n");
