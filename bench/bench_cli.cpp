@@ -4,10 +4,11 @@
 // measures the window. Then batch: the same table written to several
 // decoders in one run, its wall time per decoder over one write's wire time.
 // First get: the wall time of one CV and of 100 CVs, beside the wire time of
-// the 100 CVs' frames sent in one transmission.
+// the 100 CVs' frames sent in one transmission; then curve: the wall time of
+// reading the speed curve, beside the wire time of its one transmission.
 //
-// Usage: bench_cli [get] [QUENROW-CLI [SIMULATOR [RUNS [DECODERS]]]]
-// With get first, only the get figures.
+// Usage: bench_cli [get|curve] [QUENROW-CLI [SIMULATOR [RUNS [DECODERS]]]]
+// With get or curve first, only those figures.
 // Exits non-zero when a run fails, its file is not the decoder's values or
 // batch does not report every decoder written.
 #include "bench/pacing.h"
@@ -75,6 +76,43 @@ bool benchGet(const QString &cli, const Rig &rig, const QList<int> &cvs, int run
     return ok;
 }
 
+// curve (the read) `runs` times; prints each run and the median wall time.
+// False when a run failed or printed other values than the decoder's.
+bool benchCurve(const QString &cli, const Rig &rig, int runs)
+{
+    const QStringList args{cli, QStringLiteral("curve"), QStringLiteral("--device"),
+                           rig.dir.filePath(QStringLiteral("COM1"))};
+    // Into a file: the lines alone, no plot.
+    QByteArray expected = deviceValue(29) & 0x10 ? "In use: the speed table of CV 67-94 (CV 29 bit 4 set)\n"
+                                                 : "In use: the three-point curve of CV 2, 6 and 5 (CV 29 bit 4 clear)\n";
+    for (int step = 1; step <= 28; ++step)
+        expected += QByteArray::number(step) + ' ' + QByteArray::number(66 + step) + ' '
+                    + QByteArray::number(deviceValue(66 + step)) + '\n';
+    // The preamble and one frame for each of CV 2, 5, 6, 29 and 66..95.
+    const int cvs = 4 + 30;
+    const double wire = (4 + 4 * cvs) * 10.0 / 9600;
+    std::printf("quenrow-cli curve (%d CVs read); one transmission's wire time %.3f s; %d runs\n", cvs, wire, runs);
+    std::vector<double> walls;
+    bool ok = true;
+    for (int run = 1; run <= runs; ++run) {
+        const QString out = rig.dir.filePath(QStringLiteral("curve%1.txt").arg(run));
+        const ChildRun c = runChild(args, QByteArray(), out);
+        QFile f(out);
+        if (!c.ok || !f.open(QIODevice::ReadOnly) || f.readAll() != expected) {
+            std::fprintf(stderr, "curve run %d: quenrow-cli failed or printed other values\n", run);
+            ok = false;
+            continue;
+        }
+        std::printf("run %d: %.3f s = %.2f x wire, CPU %.3f s\n", run, c.seconds, c.seconds / wire, c.cpu);
+        walls.push_back(c.seconds);
+    }
+    if (!walls.empty())
+        std::printf("median of %zu: curve wall %.3f s = %.2f x wire (min %.3f, max %.3f)\n\n", walls.size(),
+                    median(walls), median(walls) / wire, *std::min_element(walls.begin(), walls.end()),
+                    *std::max_element(walls.begin(), walls.end()));
+    return ok;
+}
+
 ChildRun runChild(const QStringList &args, const QByteArray &input, const QString &outFile)
 {
     std::vector<QByteArray> bytes;
@@ -119,7 +157,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QString here = QCoreApplication::applicationDirPath();
     const bool getOnly = argc > 1 && qstrcmp(argv[1], "get") == 0;
-    if (getOnly) {
+    const bool curveOnly = argc > 1 && qstrcmp(argv[1], "curve") == 0;
+    if (getOnly || curveOnly) {
         --argc;
         ++argv;
     }
@@ -138,9 +177,11 @@ int main(int argc, char *argv[])
     for (int k = 0; k < 100; ++k)
         hundred << 1000 - 7 * k;
     int failures = 0;
-    if (!benchGet(cli, rig, {29}, runs) || !benchGet(cli, rig, hundred, runs))
+    if (!curveOnly && (!benchGet(cli, rig, {29}, runs) || !benchGet(cli, rig, hundred, runs)))
         ++failures;
-    if (getOnly)
+    if (!getOnly && !benchCurve(cli, rig, runs))
+        ++failures;
+    if (getOnly || curveOnly)
         return failures ? 1 : 0;
 
     QByteArray readAll = Vorspann();

@@ -3,6 +3,7 @@
 #include "cli/address.h"
 #include "cli/batch.h"
 #include "cli/bench.h"
+#include "cli/curve.h"
 #include "cli/input.h"
 #include "cli/options.h"
 #include "cli/output.h"
@@ -39,6 +40,20 @@ int strayBytesError(const QString &consequence)
 void tellNotTaken(int cv, int wanted, int has)
 {
     tell(QStringLiteral("CV %1 did not take the value %2: the decoder holds %3.").arg(cv).arg(wanted).arg(has));
+}
+
+QString cvList(const QList<int> &cvs)
+{
+    QStringList parts;
+    for (qsizetype i = 0; i < cvs.size();) {
+        qsizetype j = i + 1;
+        const int step = j < cvs.size() && qAbs(cvs[j] - cvs[i]) == 1 ? cvs[j] - cvs[i] : 0;
+        while (step != 0 && j < cvs.size() && cvs[j] - cvs[j - 1] == step)
+            ++j;
+        parts << (j - i > 1 ? QStringLiteral("%1-%2").arg(cvs[i]).arg(cvs[j - 1]) : QString::number(cvs[i]));
+        i = j;
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 namespace {
@@ -140,20 +155,6 @@ int cvOf(const CvTable &table, int row)
     return cvNumber(table.cv(row)).value_or(-1);
 }
 
-// CVs in the order given, runs of neighbours shortened: "400-397, 29, 1-3".
-QString cvList(const QList<int> &cvs)
-{
-    QStringList parts;
-    for (qsizetype i = 0; i < cvs.size();) {
-        qsizetype j = i + 1;
-        const int step = j < cvs.size() && qAbs(cvs[j] - cvs[i]) == 1 ? cvs[j] - cvs[i] : 0;
-        while (step != 0 && j < cvs.size() && cvs[j] - cvs[j - 1] == step)
-            ++j;
-        parts << (j - i > 1 ? QStringLiteral("%1-%2").arg(cvs[i]).arg(cvs[j - 1]) : QString::number(cvs[i]));
-        i = j;
-    }
-    return parts.join(QStringLiteral(", "));
-}
 
 QList<int> cvsOfRows(const CvTable &table, const QList<int> &rows)
 {
@@ -458,6 +459,8 @@ int runWithTable(const Options &o, Out &out, const EndingSignals &ending)
     const Texts &edition = o.german ? germanTexts() : englishTexts();
     if (o.command == Command::Ports)
         return listPorts(edition, out);
+    if (o.command == Command::Curve && o.dryRun)
+        return curveDryRun(o, out);
 
     Bench bench(o, edition, ending);
     std::optional<QByteArray> bytes;
@@ -504,6 +507,9 @@ int runWithTable(const Options &o, Out &out, const EndingSignals &ending)
     case Command::Batch: return batch(bench, *bytes, o, log.isOpen() ? &log : nullptr, out, ending);
     case Command::Address: return o.address == 0 ? showAddress(bench, o.json, out)
                                                  : setAddress(bench, o.address, o.longAddress, o.verify);
+    case Command::Curve: return o.curveShape == CurveShape::None && !o.useTable
+                                    ? showCurve(bench, o, out)
+                                    : writeCurve(bench, o, log.isOpen() ? &log : nullptr);
     case Command::Ports: break;
     }
     return UsageOrFile;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class Bench;
@@ -21,3 +22,5 @@ int writeTable(Bench &bench, bool verify, WriteLog *log);
 int strayBytesError(const QString &consequence);
 // Says that a CV did not take the value written.
 void tellNotTaken(int cv, int wanted, int has);
+// CVs in the order given, runs of neighbours shortened: "400-397, 29, 1-3".
+QString cvList(const QList<int> &cvs);

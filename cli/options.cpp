@@ -23,7 +23,8 @@ enum : unsigned {
     Diff = 1u << int(Command::Diff),
     Batch = 1u << int(Command::Batch),
     Address = 1u << int(Command::Address),
-    Interface = Get | Set | Read | Write | Diff | Batch | Address,
+    Curve = 1u << int(Command::Curve),
+    Interface = Get | Set | Read | Write | Diff | Batch | Address | Curve,
     All = Ports | Interface,
 };
 
@@ -106,6 +107,30 @@ const CommandEntry commands[] = {
      "names each that did not take, and the address the decoder answers to now.\n"
      "Nothing is sent for an N that is not a whole\n"
      "number from 1 to 10239.\n"},
+    {Command::Curve, "curve", "[A B [K]]", 0, 3, "reads or writes the speed curve (CV 67-94, CV 2, 5, 6, 29)",
+     "Without a shape: reads CV 2, 5, 6, 29 and 66-95 in one transmission and prints\n"
+     "which curve the decoder uses (CV 29 bit 4 set: the speed table of CV 67-94;\n"
+     "clear: the three-point curve of CV 2, 6 and 5) in the words of --edition,\n"
+     "then a line 'STEP CV VALUE' for each of the 28 speed steps; on a terminal a\n"
+     "small plot of both curves as well. With --format json one object:\n"
+     "{\"in_use\": \"table\", \"cv29\": 54, \"cv2\": 4, \"cv5\": 200, \"cv6\": 90, \"cv66\": 0,\n"
+     "\"cv95\": 0, \"table\": [28 values]}, \"in_use\" being \"table\" or \"three-point\".\n"
+     "With a shape it writes the speed table:\n"
+     "  --linear A B          a straight line from A (step 1) to B (step 28)\n"
+     "  --exponent A B K      A + (B - A) * ((step - 1) / 27)^K, K from 0.2 to 5\n"
+     "  --from-three-point    the table CV 2, 6 and 5 give (CV 5 of 0 or 1 counts as\n"
+     "                        255, CV 6 of 0 or 1 as halfway)\n"
+     "  --values V1,...,V28   these 28 values\n"
+     "A, B and each V are values from 0 to 255. It reads the CVs above first, then\n"
+     "writes only the steps whose value differs, in one transmission. --use-table\n"
+     "or --use-three-point sets or clears CV 29 bit 4 after the table, keeping the\n"
+     "other bits, and only when the bit changes; either also goes without a shape.\n"
+     "Values that do not rise from step to step are written, with a warning.\n"
+     "--verify reads every CV written back and names each that did not take; --log\n"
+     "appends a CSV line for each CV written, as write does. --dry-run opens no port\n"
+     "and lists all 28 'CV VALUE' pairs, then what CV 29 bit 4 would become; as it\n"
+     "reads nothing, --from-three-point does not go with it. Nothing is sent for a\n"
+     "shape whose numbers are wrong.\n"},
 };
 
 struct OptionEntry
@@ -121,14 +146,20 @@ const QList<OptionEntry> &optionTable()
     static const QList<OptionEntry> table = {
         {{"device"}, "PATH", "the interface's serial device, e.g. /dev/ttyUSB0", Interface},
         {{"port"}, "N", "COM N of the edition's port folder, as its window", Interface},
-        {{"edition"}, "en|de", "whose port folder --port and ports use, read's header and --explain's words (default: en)", All},
-        {{"verify"}, "", "read back what was written and compare", Set | Write | Batch | Address},
+        {{"edition"}, "en|de", "whose port folder --port and ports use, read's header, --explain's and curve's words (default: en)", All},
+        {{"verify"}, "", "read back what was written and compare", Set | Write | Batch | Address | Curve},
         {{"long"}, "", "write N as a long address (CV 17/18), also 1 to 127", Address},
         {{"explain"}, "", "each value's meaning in words", Get},
         {{"o", "output"}, "OUT", "the file to write (default: standard output)", Read},
-        {{"format"}, "text|json", "text (default), or one JSON document", Get | Read | Address},
-        {{"log"}, "FILE", "append a CSV line for each CV written", Write | Batch},
-        {{"dry-run"}, "", "open no port; list the CVs and values in sending order", Write},
+        {{"format"}, "text|json", "text (default), or one JSON document", Get | Read | Address | Curve},
+        {{"log"}, "FILE", "append a CSV line for each CV written", Write | Batch | Curve},
+        {{"dry-run"}, "", "open no port; list the CVs and values in sending order", Write | Curve},
+        {{"linear"}, "", "write a straight line: curve --linear A B", Curve},
+        {{"exponent"}, "", "write an exponent curve: curve --exponent A B K", Curve},
+        {{"from-three-point"}, "", "write the table that the decoder's CV 2, 6 and 5 give", Curve},
+        {{"values"}, "V1,...,V28", "write these 28 values to speed steps 1 to 28", Curve},
+        {{"use-table"}, "", "set CV 29 bit 4: the decoder uses the speed table", Curve},
+        {{"use-three-point"}, "", "clear CV 29 bit 4: the decoder uses CV 2, 6 and 5", Curve},
         {{"q", "quiet"}, "", "no progress bar and no notes on standard error", All},
         {{"h", "help"}, "", "this text", All},
         {{"V", "version"}, "", "the version", All},
@@ -251,6 +282,16 @@ QString valueRange()
     return QStringLiteral("a value is a whole number from 0 to %1.").arg(Limits::MaxValue);
 }
 
+QString shapeValueRange()
+{
+    return QStringLiteral("A and B are whole numbers from 0 to %1.").arg(Limits::MaxValue);
+}
+
+QString exponentRange()
+{
+    return QStringLiteral("the exponent K is a number from 0.2 to 5 (1 is the straight line).");
+}
+
 // What a negative number stands for where the command takes numbers: the
 // range of the argument it was typed as; empty where it takes none.
 QString negativeNumber(const CommandEntry &c, const QStringList &arguments)
@@ -259,15 +300,79 @@ QString negativeNumber(const CommandEntry &c, const QStringList &arguments)
         return addressRange();
     if (c.command == Command::Get)
         return cvRange();
-    if (c.command != Command::Set)
+    if (c.command != Command::Set && c.command != Command::Curve)
         return {};
-    // set CV VALUE: the arguments before the first negative number tell which it is.
+    // set CV VALUE, curve A B K: the arguments before the first negative
+    // number tell which it is.
     static const QRegularExpression negative(QStringLiteral("^-[0-9]+$"));
     const qsizetype at = arguments.indexOf(negative);
     QCommandLineParser before;
     addOptions(before, 1u << int(c.command));
     before.parse(arguments.mid(0, at));
-    return before.positionalArguments().size() <= 1 ? cvRange() : valueRange();
+    const qsizetype earlier = before.positionalArguments().size() - 1; // the command's name not counted
+    if (c.command == Command::Curve)
+        return earlier < 2 ? shapeValueRange() : exponentRange();
+    return earlier == 0 ? cvRange() : valueRange();
+}
+
+// What curve is to write: the shape's values and CV 29 bit 4, into o; the
+// words of what is wrong with them, or empty. Only curve's options are in
+// the parser.
+QString curveChoice(const QCommandLineParser &parser, Options &o)
+{
+    const auto set = [&parser](const char *name) { return parser.isSet(QLatin1String(name)); };
+    const bool linear = set("linear"), exponent = set("exponent"), threePoint = set("from-three-point"),
+               values = set("values");
+    if (int(linear) + int(exponent) + int(threePoint) + int(values) > 1)
+        return QStringLiteral("give one shape: --linear A B, --exponent A B K, --from-three-point or --values "
+                              "V1,...,V28.");
+    if (set("use-table") && set("use-three-point"))
+        return QStringLiteral("--use-table and --use-three-point do not go together.");
+    const qsizetype numbers = linear ? 2 : exponent ? 3 : 0;
+    if (o.arguments.size() != numbers) {
+        if (linear)
+            return QStringLiteral("--linear takes A B: two values from 0 to %1.").arg(Limits::MaxValue);
+        if (exponent)
+            return QStringLiteral("--exponent takes A B K: two values from 0 to %1 and an exponent from 0.2 to 5.")
+                .arg(Limits::MaxValue);
+        return QStringLiteral("curve takes numbers only after --linear (A B) or --exponent (A B K).");
+    }
+    if (linear || exponent) {
+        const std::optional<int> a = valueNumber(o.arguments[0]), b = valueNumber(o.arguments[1]);
+        if (!a || !b)
+            return shapeValueRange();
+        std::optional<SpeedCurve::Table> shaped = SpeedCurve::straightLine(*a, *b);
+        if (exponent) {
+            const std::optional<double> k = SpeedCurve::parseExponent(o.arguments[2]);
+            if (!k)
+                return exponentRange();
+            shaped = SpeedCurve::curve(*a, *b, *k);
+        }
+        o.curveShape = CurveShape::Given;
+        o.curveValues = *shaped;
+    } else if (values) {
+        const std::optional<SpeedCurve::Table> given = SpeedCurve::parseValues(parser.value(QStringLiteral("values")));
+        if (!given)
+            return QStringLiteral("--values takes %1 values from 0 to %2, separated by commas.")
+                .arg(SpeedCurve::Steps)
+                .arg(Limits::MaxValue);
+        o.curveShape = CurveShape::Given;
+        o.curveValues = *given;
+    } else if (threePoint) {
+        o.curveShape = CurveShape::FromThreePoint;
+    }
+    if (set("use-table") || set("use-three-point"))
+        o.useTable = set("use-table");
+    const bool writes = o.curveShape != CurveShape::None || o.useTable;
+    if (!writes && (o.dryRun || o.verify || !o.log.isEmpty()))
+        return QStringLiteral("%1 goes with a shape, --use-table or --use-three-point to write.")
+            .arg(o.dryRun ? QStringLiteral("--dry-run") : o.verify ? QStringLiteral("--verify") : QStringLiteral("--log"));
+    if (writes && o.json)
+        return QStringLiteral("--format json goes with reading the curve, not with writing one.");
+    if (o.dryRun && threePoint)
+        return QStringLiteral("--from-three-point needs CV 2, 5 and 6 from the decoder, and --dry-run reads "
+                              "nothing; nothing was sent.");
+    return {};
 }
 
 Parsed wrongFor(const CommandEntry &c, QCommandLineParser &parser, const QStringList &arguments)
@@ -358,7 +463,8 @@ Parsed parseArguments(const QStringList &arguments, Out &out)
     o.arguments = parser.positionalArguments().mid(1);
     o.quiet = isSet("quiet");
     const auto fail = [&c](const QString &text) { return finished(usageError(text, QLatin1String(c.name))); };
-    if (o.arguments.size() < c.minArguments || o.arguments.size() > c.maxArguments)
+    // curve's numbers depend on its shape: it says itself what it takes.
+    if (c.command != Command::Curve && (o.arguments.size() < c.minArguments || o.arguments.size() > c.maxArguments))
         return fail(QStringLiteral("%1 takes %2.").arg(name, c.minArguments == 0 ? QStringLiteral("no argument")
                                                                                  : QLatin1String(c.arguments)));
     const QString edition = value("edition");
@@ -411,6 +517,10 @@ Parsed parseArguments(const QStringList &arguments, Out &out)
         if (!v)
             return fail(valueRange());
         o.value = *v;
+    }
+    if (c.command == Command::Curve) {
+        if (const QString wrong = curveChoice(parser, o); !wrong.isEmpty())
+            return fail(wrong);
     }
     o.explain = isSet("explain");
     o.longAddress = isSet("long");

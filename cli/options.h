@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/speedcurve.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,7 +9,11 @@
 
 class Out;
 
-enum class Command { Ports, Get, Set, Read, Write, Diff, Batch, Address };
+enum class Command { Ports, Get, Set, Read, Write, Diff, Batch, Address, Curve };
+
+// What curve writes to the speed table: nothing (it reads), values known
+// from the command line, or the table CV 2, 6 and 5 give once read.
+enum class CurveShape { None, Given, FromThreePoint };
 
 // What the command line asks for, checked.
 struct Options
@@ -29,6 +35,9 @@ struct Options
     bool explain = false; // get
     int address = 0;      // address: the one to write; 0: read it
     bool longAddress = false;
+    CurveShape curveShape = CurveShape::None; // curve
+    SpeedCurve::Table curveValues{};          // ... for CurveShape::Given
+    std::optional<bool> useTable;             // ... CV 29 bit 4 to set; none: left as it is
 
     // The command speaks to the interface.
     bool usesInterface() const;

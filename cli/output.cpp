@@ -89,6 +89,12 @@ bool Out::isTerminal()
     return ::isatty(STDOUT_FILENO) == 1;
 }
 
+bool Out::isDrawingTerminal()
+{
+    const QByteArray term = qgetenv("TERM");
+    return isTerminal() && !term.isEmpty() && term != "dumb";
+}
+
 namespace {
 
 // One value as JSON writes it: the array [value], without its brackets.

@@ -60,6 +60,8 @@ public:
     bool finish();
 
     static bool isTerminal();
+    // A terminal that shows more than plain lines: TERM set, and not dumb.
+    static bool isDrawingTerminal();
 
 private:
     bool m_quiet;

@@ -253,6 +253,9 @@ const Texts &englishTexts()
         t.msgCurveWritten = QStringLiteral("%1 of %2 CVs written.");
         t.msgConfigNotRead = QStringLiteral(
             "CV 29 could not be read, so its other bits are not known. Nothing was written.");
+        t.curveInUseTable = QStringLiteral("In use: the speed table of CV 67-94 (CV 29 bit 4 set)");
+        t.curveInUseThreePoint = QStringLiteral(
+            "In use: the three-point curve of CV 2, 6 and 5 (CV 29 bit 4 clear)");
         return t;
     }();
     return t;

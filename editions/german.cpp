@@ -270,6 +270,9 @@ const Texts &germanTexts()
         t.msgCurveWritten = QStringLiteral("%1 von %2 CVs geschrieben.");
         t.msgConfigNotRead = QStringLiteral(
             "CV 29 ließ sich nicht lesen, seine übrigen Bits sind also nicht bekannt. Es wurde nichts geschrieben.");
+        t.curveInUseTable = QStringLiteral("Aktiv: die Geschwindigkeitstabelle in CV 67-94 (CV 29 Bit 4 gesetzt)");
+        t.curveInUseThreePoint = QStringLiteral(
+            "Aktiv: die Dreipunkt-Kennlinie aus CV 2, 6 und 5 (CV 29 Bit 4 gelöscht)");
         return t;
     }();
     return t;

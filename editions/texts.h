@@ -165,6 +165,9 @@ struct Texts
     QString msgNothingToWrite;          // the decoder holds every value already
     QString msgCurveWritten;            // %1 = CVs written, %2 = CVs to write
     QString msgConfigNotRead;           // CV 29 could not be read, so nothing was written
+
+    // The command line's curve: its first line, which curve the decoder uses.
+    QString curveInUseTable, curveInUseThreePoint;
 };
 
 const Texts &englishTexts();

@@ -175,6 +175,91 @@ bool isRoot()
     return ::geteuid() == 0;
 }
 
+
+// A decoder for curve: CV 2, 5, 6, 66 and 95 and the 28 speed steps unlike
+// their CV numbers (step s holds 9 s - 5), and CV 29 as given.
+const QList<int> curveSteps{4,   13,  22,  31,  40,  49,  58,  67,  76,  85,  94,  103, 112, 121,
+                            130, 139, 148, 157, 166, 175, 184, 193, 202, 211, 220, 229, 238, 247};
+
+QByteArray curveDecoder(int cv29)
+{
+    QByteArray text = "\"CV,Value,Range,Description\r\n2,12,,\r\n5,230,,\r\n6,101,,\r\n29," + QByteArray::number(cv29)
+                      + ",,\r\n66,130,,\r\n95,125,,\r\n";
+    for (int step = 1; step <= 28; ++step)
+        text += QByteArray::number(66 + step) + ',' + QByteArray::number(curveSteps[step - 1]) + ",,\r\n";
+    return text + "\"\r\n";
+}
+
+// curve's one read: CV 2, 5, 6, 29, then 66 to 95.
+QByteArray curveReadFrames()
+{
+    QByteArray frames = preamble;
+    for (int cv : {2, 5, 6, 29})
+        frames += frameLine(true, cv);
+    for (int cv = 66; cv <= 95; ++cv)
+        frames += frameLine(true, cv);
+    return frames;
+}
+
+// "STEP CV VALUE" for each of the 28 values.
+QByteArray stepLines(const QList<int> &values)
+{
+    QByteArray lines;
+    for (int step = 1; step <= values.size(); ++step)
+        lines += QByteArray::number(step) + ' ' + QByteArray::number(66 + step) + ' '
+                 + QByteArray::number(values[step - 1]) + '\n';
+    return lines;
+}
+
+// curve --format json of the fixture's CVs with this table and CV 29.
+QByteArray curveJson(const QList<int> &table, int cv29)
+{
+    QByteArray values;
+    for (int v : table)
+        values += (values.isEmpty() ? "" : ",") + QByteArray::number(v);
+    return "{\"in_use\":\"" + QByteArray(cv29 & 16 ? "table" : "three-point") + "\",\"cv29\":"
+           + QByteArray::number(cv29) + ",\"cv2\":12,\"cv5\":230,\"cv6\":101,\"cv66\":130,\"cv95\":125,\"table\":["
+           + values + "]}\n";
+}
+
+// The write frames of the steps whose value differs from the fixture's, in one transmission.
+QByteArray stepWrites(const QList<int> &values)
+{
+    QByteArray frames;
+    for (int step = 1; step <= 28; ++step) {
+        if (values[step - 1] != curveSteps[step - 1])
+            frames += frameLine(false, 66 + step, values[step - 1]);
+    }
+    return frames.isEmpty() ? frames : preamble + frames;
+}
+
+// ... and their read-back.
+QByteArray stepReads(const QList<int> &values)
+{
+    QByteArray frames;
+    for (int step = 1; step <= 28; ++step) {
+        if (values[step - 1] != curveSteps[step - 1])
+            frames += frameLine(true, 66 + step);
+    }
+    return preamble + frames;
+}
+
+// A straight line from 0 to 255: 255 (s - 1) / 27 rounded half up. Steps
+// 9, 10 and 11 hold the fixture's values already.
+const QList<int> line0To255{0,   9,   19,  28,  38,  47,  57,  66,  76,  85,  94,  104, 113, 123,
+                            132, 142, 151, 161, 170, 179, 189, 198, 208, 217, 227, 236, 246, 255};
+// The table of CV 2 = 12, CV 6 = 101, CV 5 = 230; step 9 as the fixture's.
+const QList<int> threePoint{12,  19,  26,  33,  39,  46,  53,  60,  67,  74,  80,  87,  94,  101,
+                            110, 119, 129, 138, 147, 156, 166, 175, 184, 193, 202, 212, 221, 230};
+
+QString commaList(const QList<int> &values)
+{
+    QStringList texts;
+    for (int v : values)
+        texts << QString::number(v);
+    return texts.join(QLatin1Char(','));
+}
+
 } // namespace
 
 class TestCli : public QObject
@@ -252,6 +337,16 @@ private slots:
     void headerInTheEditionsLanguage();
     void jsonKeysInTheOrderGiven_data();
     void jsonKeysInTheOrderGiven();
+    void curveRead_data();
+    void curveRead();
+    void curvePlotOnATerminal_data();
+    void curvePlotOnATerminal();
+    void curveWrite_data();
+    void curveWrite();
+    void curveDryRun_data();
+    void curveDryRun();
+    void curveBadInput_data();
+    void curveBadInput();
 };
 
 void TestCli::singleCvs()
@@ -374,6 +469,8 @@ void TestCli::silentInterface_data()
     QTest::addColumn<QStringList>("args");
     QTest::newRow("get") << QStringList{"get", "29"};
     QTest::newRow("read") << QStringList{"read", "lok.txt", "-o", "out.txt"};
+    QTest::newRow("curve") << QStringList{"curve"};
+    QTest::newRow("curve --linear") << QStringList{"curve", "--linear", "0", "255", "--use-table"};
 }
 
 void TestCli::silentInterface()
@@ -491,6 +588,12 @@ void TestCli::errors_data()
                                                         "left on device.\n");
     QTest::newRow("a folder as log") << QStringList{"write", "lok.txt", "--log", "/tmp"} << true << 2
                                      << QByteArray("quenrow-cli: the log /tmp cannot be written: Is a directory.\n");
+    QTest::newRow("curve, a missing device") << QStringList{"curve", "--device", "/dev/quenrow-nothing"} << false << 3
+                                             << QByteArray("quenrow-cli: the port /dev/quenrow-nothing cannot be "
+                                                           "opened: No such file or directory.\n");
+    QTest::newRow("curve --linear, no interface") << QStringList{"curve", "--linear", "0", "255"} << false << 2
+                                                  << QByteArray("quenrow-cli: give the interface with either --device "
+                                                                "PATH or --port N.\n");
     QTest::newRow("batch from standard input") << QStringList{"batch", "-"} << true << 2
                                                << QByteArray("quenrow-cli: batch waits for its lines on standard input, "
                                                              "so FILE cannot be -.\n");
@@ -1251,6 +1354,10 @@ void TestCli::surplusByteFails_data()
                                     << more + "the values read back cannot be trusted.\n";
     QTest::newRow("set --verify") << QStringList{"set", "29", "7", "--verify"} << "2"
                                   << more + "the value read back cannot be trusted.\n";
+    // curve reads 34 CVs first: group 35 is the last frame's.
+    QTest::newRow("curve") << QStringList{"curve"} << "35" << more + "the values cannot be trusted.\n";
+    QTest::newRow("curve --linear") << QStringList{"curve", "--linear", "0", "255"} << "35"
+                                    << more + "the values cannot be trusted. Nothing was written.\n";
     // A byte inside the answer moves the later groups off their frames.
     QTest::newRow("read, a byte inside the answer")
         << QStringList{"read", "lok.txt"} << "3"
@@ -1822,6 +1929,318 @@ void TestCli::jsonKeysInTheOrderGiven()
     const Run r = b.run(args);
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, out);
+}
+
+// curve reads everything the curve depends on in one transmission and says
+// which curve is in use, in the edition's words, then the 28 steps.
+void TestCli::curveRead_data()
+{
+    QTest::addColumn<int>("cv29");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("out");
+    const QByteArray steps = stepLines(curveSteps);
+    QTest::newRow("table in use") << 0x36 << QStringList()
+                                  << "In use: the speed table of CV 67-94 (CV 29 bit 4 set)\n" + steps;
+    QTest::newRow("three-point in use") << 0x26 << QStringList()
+                                        << "In use: the three-point curve of CV 2, 6 and 5 (CV 29 bit 4 clear)\n"
+                                               + steps;
+    QTest::newRow("table in use, German") << 0x36 << QStringList{"--edition", "de"}
+                                          << "Aktiv: die Geschwindigkeitstabelle in CV 67-94 (CV 29 Bit 4 gesetzt)\n"
+                                                 + steps;
+    QTest::newRow("three-point in use, German")
+        << 0xEF << QStringList{"--edition", "de"}
+        << "Aktiv: die Dreipunkt-Kennlinie aus CV 2, 6 und 5 (CV 29 Bit 4 gel\xC3\xB6scht)\n" + steps;
+    const QByteArray table = "[4,13,22,31,40,49,58,67,76,85,94,103,112,121,130,139,148,157,166,175,184,193,202,211,"
+                             "220,229,238,247]";
+    QTest::newRow("json, table") << 0x36 << QStringList{"--format", "json"}
+                                 << "{\"in_use\":\"table\",\"cv29\":54,\"cv2\":12,\"cv5\":230,\"cv6\":101,\"cv66\":130,"
+                                    "\"cv95\":125,\"table\":" + table + "}\n";
+    // The keys and words of JSON stay whatever the edition.
+    QTest::newRow("json, three-point, German")
+        << 0x26 << QStringList{"--format", "json", "--edition", "de"}
+        << "{\"in_use\":\"three-point\",\"cv29\":38,\"cv2\":12,\"cv5\":230,\"cv6\":101,\"cv66\":130,\"cv95\":125,"
+           "\"table\":" + table + "}\n";
+}
+
+void TestCli::curveRead()
+{
+    QFETCH(int, cv29);
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, out);
+    Bench b({}, curveDecoder(cv29));
+    QVERIFY(b.started);
+    const Run r = b.run(QStringList{"curve"} + args);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, out);
+    QCOMPARE(b.receivedSinceLast(), curveReadFrames() + preamble);
+}
+
+// A person at a terminal gets a plot below the lines; a terminal without
+// escape sequences, or none named, gets the lines alone, as a pipe does.
+void TestCli::curvePlotOnATerminal_data()
+{
+    QTest::addColumn<QByteArray>("term"); // empty: TERM unset
+    QTest::addColumn<QByteArray>("plot");
+    QTest::newRow("xterm") << QByteArray("xterm")
+                           << QByteArray("Value\n"
+                                         "255 |                                                       *\n"
+                                         "    |                                                 * * * o\n"
+                                         "    |                                           * * * o o\n"
+                                         "    |                                   * * * * o o\n"
+                                         "    |                             * * * o o\n"
+                                         "    |                       * * * o o\n"
+                                         "    |                 * * * o o\n"
+                                         "    |           * * * o\n"
+                                         "    |   o * * *\n"
+                                         "  0 | * *\n"
+                                         "    +--------------------------------------------------------\n"
+                                         "      1                        14                          28  Speed step\n"
+                                         "* Speed table (CV 67-94)   o Three-point curve (CV 2, 6, 5)\n");
+    QTest::newRow("dumb") << QByteArray("dumb") << QByteArray();
+    QTest::newRow("unset") << QByteArray() << QByteArray();
+}
+
+void TestCli::curvePlotOnATerminal()
+{
+    QFETCH(QByteArray, term);
+    QFETCH(QByteArray, plot);
+    Bench b({}, curveDecoder(0x36));
+    QVERIFY(b.started);
+    Pty terminal;
+    QVERIFY(terminal.isValid());
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (term.isEmpty())
+        env.remove(QStringLiteral("TERM"));
+    else
+        env.insert(QStringLiteral("TERM"), QString::fromLatin1(term));
+    p.setProcessEnvironment(env);
+    p.setStandardOutputFile(terminal.slaveName());
+    const Run r = b.run(p, {"curve"});
+    QCOMPARE(r.status, 0);
+    const QByteArray expected = "In use: the speed table of CV 67-94 (CV 29 bit 4 set)\n" + stepLines(curveSteps) + plot;
+    QCOMPARE(terminal.read(int(expected.size()) + 1, 1000), expected);
+}
+
+// A shape writes only the steps that differ, in one transmission after the
+// read; CV 29 bit 4 goes last, alone, keeping the other bits, and only when
+// it changes.
+void TestCli::curveWrite_data()
+{
+    QTest::addColumn<int>("cv29");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("writes"); // the frames after the read
+    QTest::addColumn<QList<int>>("table");  // the decoder's steps afterwards
+    QTest::addColumn<int>("cv29After");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QByteArray>("logged"); // "cv,value,read_back" lines; empty: no --log
+    const auto write29 = [](int value) { return preamble + frameLine(false, 29, value); };
+    QTest::newRow("linear: only the steps that differ")
+        << 0x26 << QStringList{"--linear", "0", "255"} << stepWrites(line0To255) << line0To255 << 0x26 << QByteArray()
+        << QByteArray();
+    QTest::newRow("linear, --use-table: CV 29 last, its other bits kept")
+        << 0x26 << QStringList{"--linear", "0", "255", "--use-table"} << stepWrites(line0To255) + write29(0x36)
+        << line0To255 << 0x36 << QByteArray() << QByteArray();
+    QTest::newRow("exponent 1 is the straight line, --use-three-point")
+        << 0x36 << QStringList{"--exponent", "0", "255", "1", "--use-three-point"}
+        << stepWrites(line0To255) + write29(0x26) << line0To255 << 0x26 << QByteArray() << QByteArray();
+    QTest::newRow("--use-three-point alone, from 255") << 0xFF << QStringList{"--use-three-point"} << write29(0xEF)
+                                                        << curveSteps << 0xEF << QByteArray() << QByteArray();
+    QTest::newRow("--use-table alone, from 0") << 0x00 << QStringList{"--use-table"} << write29(0x10) << curveSteps
+                                               << 0x10 << QByteArray() << QByteArray();
+    QTest::newRow("--use-table, bit 4 set already")
+        << 0x36 << QStringList{"--use-table"} << QByteArray() << curveSteps << 0x36
+        << QByteArray("quenrow-cli: CV 29 (54) has bit 4 set already; it was not written.\n") << QByteArray();
+    QTest::newRow("the same values: nothing written")
+        << 0x26 << QStringList{"--values", commaList(curveSteps), "--use-three-point"} << QByteArray() << curveSteps
+        << 0x26
+        << QByteArray("quenrow-cli: the decoder holds these 28 values already; no speed step was written.\n"
+                      "quenrow-cli: CV 29 (38) has bit 4 clear already; it was not written.\n")
+        << QByteArray();
+    QTest::newRow("from the three-point curve read")
+        << 0x26 << QStringList{"--from-three-point"} << stepWrites(threePoint) << threePoint << 0x26 << QByteArray()
+        << QByteArray();
+    QList<int> falling = curveSteps;
+    falling[4] = 30;  // step 5 below step 4's 31
+    falling[27] = 200; // step 28 below step 27's 238
+    QTest::newRow("falling values: a warning, and written")
+        << 0x26 << QStringList{"--values", commaList(falling)}
+        << preamble + frameLine(false, 71, 30) + frameLine(false, 94, 200) << falling << 0x26
+        << QByteArray("quenrow-cli: warning: the values do not rise at speed steps 5, 28; the decoder takes such a "
+                      "table as it is.\n")
+        << QByteArray();
+    QTest::newRow("--verify: each write read back")
+        << 0x26 << QStringList{"--linear", "0", "255", "--use-table", "--verify"}
+        << stepWrites(line0To255) + stepReads(line0To255) + write29(0x36) + preamble + frameLine(true, 29)
+        << line0To255 << 0x36 << QByteArray() << QByteArray();
+    QTest::newRow("--log --verify: a line each CV, its read-back filled in")
+        << 0x26 << QStringList{"--values", commaList(falling), "--use-table", "--verify", "--log", "log.csv"}
+        << preamble + frameLine(false, 71, 30) + frameLine(false, 94, 200) + preamble + frameLine(true, 71)
+               + frameLine(true, 94) + write29(0x36) + preamble + frameLine(true, 29)
+        << falling << 0x36
+        << QByteArray("quenrow-cli: warning: the values do not rise at speed steps 5, 28; the decoder takes such a "
+                      "table as it is.\n")
+        << QByteArray("71,30,30\n94,200,200\n29,54,54\n");
+    QTest::newRow("--log: a line each CV")
+        << 0x26 << QStringList{"--values", commaList(falling), "--use-table", "--log", "log.csv"}
+        << preamble + frameLine(false, 71, 30) + frameLine(false, 94, 200) + write29(0x36) << falling << 0x36
+        << QByteArray("quenrow-cli: warning: the values do not rise at speed steps 5, 28; the decoder takes such a "
+                      "table as it is.\n")
+        << QByteArray("71,30,\n94,200,\n29,54,\n");
+}
+
+void TestCli::curveWrite()
+{
+    QFETCH(int, cv29);
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, writes);
+    QFETCH(QList<int>, table);
+    QFETCH(int, cv29After);
+    QFETCH(QByteArray, err);
+    QFETCH(QByteArray, logged);
+    Bench b({}, curveDecoder(cv29));
+    QVERIFY(b.started);
+    for (QString &a : args) {
+        if (a == QLatin1String("log.csv"))
+            a = b.path(a);
+    }
+    Run r = b.run(QStringList{"curve"} + args);
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(b.receivedSinceLast(), curveReadFrames() + writes + preamble);
+    if (!logged.isEmpty()) {
+        const QList<QByteArray> lines = readBytes(b.path("log.csv")).split('\n');
+        QCOMPARE(lines.value(0), QByteArray("time,device,cv,value,read_back"));
+        QByteArray fields;
+        for (const QByteArray &line : lines.mid(1)) {
+            if (!line.isEmpty())
+                fields += line.split(',').mid(2).join(',') + '\n';
+        }
+        QCOMPARE(fields, logged);
+    }
+    // What the decoder holds now.
+    r = b.run({"curve", "--format", "json"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, curveJson(table, cv29After));
+}
+
+// --dry-run opens no port: all 28 pairs, then what CV 29 bit 4 would become.
+void TestCli::curveDryRun_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("exponent 1.5, --use-table")
+        << QStringList{"--exponent", "0", "255", "1.5", "--use-table"}
+        << QByteArray("67 0\n68 2\n69 5\n70 9\n71 15\n72 20\n73 27\n74 34\n75 41\n76 49\n77 57\n78 66\n79 76\n80 85\n"
+                      "81 95\n82 106\n83 116\n84 127\n85 139\n86 151\n87 163\n88 175\n89 188\n90 200\n91 214\n"
+                      "92 227\n93 241\n94 255\n"
+                      "29 bit 4 set, other bits kept (CV 29 is not read without a port; it is written only when "
+                      "bit 4 changes)\n")
+        << QByteArray();
+    QTest::newRow("exponent with a comma") << QStringList{"--exponent", "0", "255", "1,5"}
+                                           << QByteArray("67 0\n68 2\n69 5\n70 9\n71 15\n72 20\n73 27\n74 34\n75 41\n"
+                                                         "76 49\n77 57\n78 66\n79 76\n80 85\n81 95\n82 106\n83 116\n"
+                                                         "84 127\n85 139\n86 151\n87 163\n88 175\n89 188\n90 200\n"
+                                                         "91 214\n92 227\n93 241\n94 255\n")
+                                           << QByteArray();
+    QTest::newRow("falling values, --use-three-point")
+        << QStringList{"--values", "9,8,7,6,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5", "--use-three-point"}
+        << QByteArray("67 9\n68 8\n69 7\n70 6\n71 5\n72 5\n73 5\n74 5\n75 5\n76 5\n77 5\n78 5\n79 5\n80 5\n81 5\n"
+                      "82 5\n83 5\n84 5\n85 5\n86 5\n87 5\n88 5\n89 5\n90 5\n91 5\n92 5\n93 5\n94 5\n"
+                      "29 bit 4 clear, other bits kept (CV 29 is not read without a port; it is written only when "
+                      "bit 4 changes)\n")
+        << QByteArray("quenrow-cli: warning: the values do not rise at speed steps 2, 3, 4, 5; the decoder takes "
+                      "such a table as it is.\n");
+    QTest::newRow("--use-table alone") << QStringList{"--use-table"}
+                                       << QByteArray("29 bit 4 set, other bits kept (CV 29 is not read without a "
+                                                     "port; it is written only when bit 4 changes)\n")
+                                       << QByteArray();
+}
+
+void TestCli::curveDryRun()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    Bench b({}, curveDecoder(0x26));
+    QVERIFY(b.started);
+    const Run r = b.run(QStringList{"curve", "--dry-run"} + args, false);
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, out);
+    QCOMPARE(b.receivedSinceLast(), QByteArray());
+}
+
+// Wrong numbers, shapes or options: exit 2, and no port opened.
+void TestCli::curveBadInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("error");
+    const QByteArray ab = "A and B are whole numbers from 0 to 255.\n";
+    const QByteArray k = "the exponent K is a number from 0.2 to 5 (1 is the straight line).\n";
+    const QByteArray values = "--values takes 28 values from 0 to 255, separated by commas.\n";
+    QList<int> many = curveSteps;
+    QTest::newRow("linear, one number") << QStringList{"--linear", "5"}
+                                        << QByteArray("--linear takes A B: two values from 0 to 255.\n");
+    QTest::newRow("linear, three numbers") << QStringList{"--linear", "5", "6", "7"}
+                                           << QByteArray("--linear takes A B: two values from 0 to 255.\n");
+    QTest::newRow("linear, B 256") << QStringList{"--linear", "0", "256"} << ab;
+    QTest::newRow("linear, A -1") << QStringList{"--linear", "-1", "200"} << ab;
+    QTest::newRow("linear, A abc") << QStringList{"--linear", "abc", "200"} << ab;
+    QTest::newRow("linear, B 2.5") << QStringList{"--linear", "0", "2.5"} << ab;
+    QTest::newRow("exponent, two numbers")
+        << QStringList{"--exponent", "0", "255"}
+        << QByteArray("--exponent takes A B K: two values from 0 to 255 and an exponent from 0.2 to 5.\n");
+    QTest::newRow("exponent, A 300") << QStringList{"--exponent", "300", "255", "2"} << ab;
+    QTest::newRow("exponent, K 0.1") << QStringList{"--exponent", "0", "255", "0.1"} << k;
+    QTest::newRow("exponent, K 5.1") << QStringList{"--exponent", "0", "255", "5.1"} << k;
+    QTest::newRow("exponent, K -2") << QStringList{"--exponent", "0", "255", "-2"} << k;
+    QTest::newRow("exponent, K nan") << QStringList{"--exponent", "0", "255", "nan"} << k;
+    QTest::newRow("exponent, K 1e0") << QStringList{"--exponent", "0", "255", "1e0"} << k;
+    QTest::newRow("values, 27") << QStringList{"--values", commaList(many.mid(0, 27))} << values;
+    many << 250;
+    QTest::newRow("values, 29") << QStringList{"--values", commaList(many)} << values;
+    many.removeLast();
+    many[13] = 256;
+    QTest::newRow("values, one 256") << QStringList{"--values", commaList(many)} << values;
+    QTest::newRow("values, one -1") << QStringList{"--values", commaList(many).replace("256", "-1")} << values;
+    QTest::newRow("values, junk") << QStringList{"--values", commaList(many).replace("256", "x")} << values;
+    QTest::newRow("values, an empty one") << QStringList{"--values", commaList(many).replace("256", "")} << values;
+    QTest::newRow("two shapes") << QStringList{"--linear", "0", "255", "--from-three-point"}
+                                << QByteArray("give one shape: --linear A B, --exponent A B K, --from-three-point or "
+                                              "--values V1,...,V28.\n");
+    QTest::newRow("both bits") << QStringList{"--use-table", "--use-three-point"}
+                               << QByteArray("--use-table and --use-three-point do not go together.\n");
+    QTest::newRow("numbers without a shape")
+        << QStringList{"0", "255"} << QByteArray("curve takes numbers only after --linear (A B) or --exponent (A B K).\n");
+    QTest::newRow("from-three-point, dry run")
+        << QStringList{"--from-three-point", "--dry-run"}
+        << QByteArray("--from-three-point needs CV 2, 5 and 6 from the decoder, and --dry-run reads nothing; nothing "
+                      "was sent.\n");
+    QTest::newRow("dry run, nothing to write")
+        << QStringList{"--dry-run"} << QByteArray("--dry-run goes with a shape, --use-table or --use-three-point to write.\n");
+    QTest::newRow("verify, nothing to write")
+        << QStringList{"--verify"} << QByteArray("--verify goes with a shape, --use-table or --use-three-point to write.\n");
+    QTest::newRow("json while writing") << QStringList{"--use-table", "--format", "json"}
+                                        << QByteArray("--format json goes with reading the curve, not with writing "
+                                                      "one.\n");
+}
+
+void TestCli::curveBadInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, error);
+    Bench b({}, curveDecoder(0x26));
+    QVERIFY(b.started);
+    const Run r = b.run(QStringList{"curve"} + args);
+    QCOMPARE(r.err, "quenrow-cli: " + error + "Try 'quenrow-cli curve --help'.\n");
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(b.receivedSinceLast(), QByteArray());
+    QVERIFY(!b.lockLeft());
 }
 
 QTEST_GUILESS_MAIN(TestCli)
