@@ -180,9 +180,10 @@ for e in "${editions[@]}"; do
 
     start "$lang"
     [ -d "$R$own" ] || fail "quenrow-$lang did not make its port folder $own"
-    # The help: menu "?" (right of the File menu), first item.
+    # The help: menu "?" (right of the File and the Decoder menu), first item.
     : > "$R$work/opened.txt"
     xdotool windowfocus --sync "$wid" key "$fileMenu"; sleep 0.3
+    xdotool key Right; sleep 0.3
     xdotool key Right; sleep 0.3
     xdotool key Return
     wait_for 10 test -s "$R$work/opened.txt" || fail "quenrow-$lang: the help menu opened nothing"
