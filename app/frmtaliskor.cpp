@@ -3,9 +3,11 @@
 #include "app/cvgrid.h"
 #include "app/entryboxes.h"
 #include "app/controlbehaviours.h"
+#include "app/frmkennlinie.h"
 #include "app/portlist.h"
 #include "editions/texts.h"
 #include "engine/engine.h"
+#include "engine/enginecurvedevice.h"
 #include "engine/ports.h"
 #include "platform/desktop.h"
 #include "platform/widgets/twips.h"
@@ -83,6 +85,7 @@ FrmTaliskor::FrmTaliskor(const Texts &texts, std::unique_ptr<SerialPort> port,
     buildMenus();
     setTabOrder();
     m_engine = std::make_unique<Engine>(texts, Views{this, this, this, this}, std::move(port), std::move(desktop));
+    m_curveDevice = std::make_unique<EngineCurveDevice>(*m_engine);
     m_model = new CvGridModel(m_engine->table(),
                               {QString(), texts.markFromFile, texts.markReadSame, texts.markReadDifferent,
                                texts.markWritten, texts.markNoAnswer, texts.markReadNoFile},
@@ -100,6 +103,8 @@ FrmTaliskor::FrmTaliskor(const Texts &texts, std::unique_ptr<SerialPort> port,
 
 FrmTaliskor::~FrmTaliskor()
 {
+    // An open speed curve dialog reaches the engine: it goes first.
+    delete m_frmKennlinie.data();
     // The model shows the engine's table, which goes before the widgets do.
     m_grdTabelle->setModel(nullptr);
     delete std::exchange(m_model, nullptr);
@@ -344,6 +349,10 @@ void FrmTaliskor::buildMenus()
     m_mnuBeenden = action(datei, QStringLiteral("mnuBeenden"), t.mnuBeenden);
     m_mnuBeenden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
+    QMenu *decoder = menuBar()->addMenu(t.mnuDecoder);
+    decoder->setObjectName(QStringLiteral("mnuDecoder"));
+    m_mnuKennlinie = action(decoder, QStringLiteral("mnuKennlinie"), t.mnuKennlinie);
+
     QMenu *hilfe = menuBar()->addMenu(t.mnuHilfe);
     hilfe->setObjectName(QStringLiteral("mnuHilfe"));
     m_mnuHilfeText = action(hilfe, QStringLiteral("mnuHilfeText"), t.mnuHilfeText);
@@ -375,6 +384,7 @@ void FrmTaliskor::wireEvents()
     connect(m_mnuBeenden, &QAction::triggered, e, &Engine::quitProgram);
     connect(m_mnuHilfeText, &QAction::triggered, e, &Engine::openHelpDocument);
     connect(m_mnuInfo, &QAction::triggered, e, &Engine::openInfoDocument);
+    connect(m_mnuKennlinie, &QAction::triggered, this, &FrmTaliskor::openSpeedCurve);
     connect(m_ui.txtLokAnzeige, &QLineEdit::textChanged, e, &Engine::lokNameEdited);
 
     installKeyFilter(m_ui.TxtCV, Box::Cv);
@@ -396,4 +406,21 @@ void FrmTaliskor::wireEvents()
     connect(m_ui.comPortabfrage, &QPushButton::clicked, e, &Engine::searchInterface);
     connect(m_ui.comPortoeffnen, &QPushButton::clicked, e, &Engine::useInterface);
     connect(m_ui.comReset, &QPushButton::clicked, e, &Engine::resetPort);
+}
+
+void FrmTaliskor::openSpeedCurve()
+{
+    // One operation at a time, as every entry point keeps it.
+    if (m_engine->busy())
+        return;
+    if (m_frmKennlinie) {
+        m_frmKennlinie->raise();
+        m_frmKennlinie->activateWindow();
+        return;
+    }
+    // Modal without a nested event loop: the window waits, the event thread does not.
+    m_frmKennlinie = new FrmKennlinie(m_texts, *m_curveDevice, this);
+    m_frmKennlinie->setAttribute(Qt::WA_DeleteOnClose);
+    m_frmKennlinie->setWindowModality(Qt::ApplicationModal);
+    m_frmKennlinie->show();
 }

@@ -3,12 +3,15 @@
 #include "core/view.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
 class CvGridModel;
 class Desktop;
 class Engine;
+class EngineCurveDevice;
+class FrmKennlinie;
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -77,12 +80,16 @@ private:
     void setTabOrder();
     void wireEvents();
     QLineEdit *box(Box box) const;
+    void openSpeedCurve();
 
     const Texts &m_texts;
     Controls m_ui;
     CvGridModel *m_model = nullptr;
     // Made after the controls it shows its state in, destroyed before them.
     std::unique_ptr<Engine> m_engine;
+    // The speed curve dialog's way to the decoder, and the dialog while it is open.
+    std::unique_ptr<EngineCurveDevice> m_curveDevice;
+    QPointer<FrmKennlinie> m_frmKennlinie;
 
     QLabel *m_Label1 = nullptr;
     QLabel *m_LblFilename = nullptr;
@@ -104,4 +111,5 @@ private:
     QAction *m_mnuBeenden = nullptr;
     QAction *m_mnuHilfeText = nullptr;
     QAction *m_mnuInfo = nullptr;
+    QAction *m_mnuKennlinie = nullptr;
 };

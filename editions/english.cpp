@@ -17,6 +17,8 @@ const Texts &englishTexts()
         t.mnuHilfe = QStringLiteral("&?");
         t.mnuHilfeText = QStringLiteral("&Help");
         t.mnuInfo = QStringLiteral("&Info");
+        t.mnuDecoder = QStringLiteral("&Decoder");
+        t.mnuKennlinie = QStringLiteral("Speed &curve…");
 
         t.Label1 = QStringLiteral("loconame");
         t.LblFilename = QStringLiteral("filename");

@@ -18,6 +18,8 @@ const Texts &germanTexts()
         t.mnuHilfe = QStringLiteral("&?");
         t.mnuHilfeText = QStringLiteral("&Hilfe");
         t.mnuInfo = QStringLiteral("&Info");
+        t.mnuDecoder = QStringLiteral("D&ecoder");
+        t.mnuKennlinie = QStringLiteral("&Geschwindigkeitskennlinie…");
 
         t.Label1 = QStringLiteral(" Lokname");
         t.LblFilename = QStringLiteral("Dateiname");

@@ -15,6 +15,7 @@ struct Texts
     // Menus
     QString mnuDatei, mnudateiOeffnen, mnuDateispeichern, mnuDrucken, mnuBeenden;
     QString mnuHilfe, mnuHilfeText, mnuInfo;
+    QString mnuDecoder, mnuKennlinie; // between File and ?: opens the speed curve dialog
 
     // Captions
     QString Label1, LblFilename, cmdDateiLaden, cmdLesenAlle, cmdSchreibenAlle;

@@ -288,6 +288,12 @@ const Field messages[] = {
     {"markWritten", &Texts::markWritten},
     {"markNoAnswer", &Texts::markNoAnswer},
     {"markNotWritten", &Texts::markNotWritten},
+    // The speed curve dialog's lines: the help quotes them where it explains them.
+    {"msgNotRising", &Texts::msgNotRising},
+    {"msgBadShapeValue", &Texts::msgBadShapeValue},
+    {"msgBadExponent", &Texts::msgBadExponent},
+    {"msgNothingToWrite", &Texts::msgNothingToWrite},
+    {"msgConfigNotRead", &Texts::msgConfigNotRead},
 };
 
 const Field controls[] = {
@@ -309,6 +315,16 @@ const Field controls[] = {
     {"mnuDrucken", &Texts::mnuDrucken},
     {"mnuBeenden", &Texts::mnuBeenden},
     {"mnuHilfeText", &Texts::mnuHilfeText},
+    {"mnuKennlinie", &Texts::mnuKennlinie},
+    {"frmKennlinie", &Texts::frmKennlinie},
+    {"cmdGerade", &Texts::cmdGerade},
+    {"cmdKurve", &Texts::cmdKurve},
+    {"cmdDreipunkt", &Texts::cmdDreipunkt},
+    {"fraKennlinieWahl", &Texts::fraKennlinieWahl},
+    {"optTabelle", &Texts::optTabelle},
+    {"optDreipunkt", &Texts::optDreipunkt},
+    {"cmdKennlinieLesen", &Texts::cmdKennlinieLesen},
+    {"cmdKennlinieSchreiben", &Texts::cmdKennlinieSchreiben},
     {"portPlaceholder", &Texts::portPlaceholder},
     {"noPortAvailable", &Texts::noPortAvailable},
     {"programTitle", &Texts::programTitle},
@@ -459,24 +475,26 @@ QStringList chapters(bool german)
                 QStringLiteral("9. Die ganze Tabelle lesen und schreiben"),
                 QStringLiteral("10. Eine einzelne CV lesen und schreiben"), QStringLiteral("11. Binäre Eingabe"),
                 QStringLiteral("12. Die Adresse und was ein Wert bedeutet"),
-                QStringLiteral("13. Aufbau einer Lokdatei"), QStringLiteral("14. Speichern und Drucken"),
-                QStringLiteral("15. Bedienung mit der Tastatur"), QStringLiteral("16. Wenn etwas nicht klappt"),
-                QStringLiteral("17. Meldungen und Abhilfe"),
-                QStringLiteral("18. Das Programm mit dem Simulator ausprobieren"),
-                QStringLiteral("19. Die Kommandozeile für die Werkstatt"),
-                QStringLiteral("20. Mehr aus der Kommandozeile"), QStringLiteral("21. Begriffe"),
-                QStringLiteral("22. Fehler melden; zu diesem Dokument")};
+                QStringLiteral("13. Die Geschwindigkeitskennlinie"),
+                QStringLiteral("14. Aufbau einer Lokdatei"), QStringLiteral("15. Speichern und Drucken"),
+                QStringLiteral("16. Bedienung mit der Tastatur"), QStringLiteral("17. Wenn etwas nicht klappt"),
+                QStringLiteral("18. Meldungen und Abhilfe"),
+                QStringLiteral("19. Das Programm mit dem Simulator ausprobieren"),
+                QStringLiteral("20. Die Kommandozeile für die Werkstatt"),
+                QStringLiteral("21. Mehr aus der Kommandozeile"), QStringLiteral("22. Begriffe"),
+                QStringLiteral("23. Fehler melden; zu diesem Dokument")};
     return {QStringLiteral("1. The window"), QStringLiteral("2. Quick start"),
             QStringLiteral("3. Safety before writing"), QStringLiteral("4. Installing and removing"),
             QStringLiteral("5. Starting the program"), QStringLiteral("6. Connecting the interface"),
             QStringLiteral("7. Choosing the port"), QStringLiteral("8. Loading a loco file"),
             QStringLiteral("9. Reading and writing the whole table"), QStringLiteral("10. Reading and writing one CV"),
             QStringLiteral("11. Binary entry"), QStringLiteral("12. The address, and what a value means"),
-            QStringLiteral("13. The loco file format"), QStringLiteral("14. Saving and printing"),
-            QStringLiteral("15. Using the keyboard"), QStringLiteral("16. Troubleshooting"),
-            QStringLiteral("17. Messages and what to do"), QStringLiteral("18. Trying the program with the simulator"),
-            QStringLiteral("19. The command line for the workshop"), QStringLiteral("20. More from the command line"),
-            QStringLiteral("21. Glossary"), QStringLiteral("22. Reporting a problem, and this document")};
+            QStringLiteral("13. The speed curve"),
+            QStringLiteral("14. The loco file format"), QStringLiteral("15. Saving and printing"),
+            QStringLiteral("16. Using the keyboard"), QStringLiteral("17. Troubleshooting"),
+            QStringLiteral("18. Messages and what to do"), QStringLiteral("19. Trying the program with the simulator"),
+            QStringLiteral("20. The command line for the workshop"), QStringLiteral("21. More from the command line"),
+            QStringLiteral("22. Glossary"), QStringLiteral("23. Reporting a problem, and this document")};
 }
 
 // The troubleshooting topics, by symptom.
@@ -757,7 +775,15 @@ void TestDocuments::helpStatesTheFacts_data()
                QStringLiteral("The filename box keeps showing the file that was loaded"),
                QStringLiteral("Green too – “Read from the decoder: ‹value›”"),
                QStringLiteral("one with more than 1024 CV rows"), QStringLiteral("Speed steps"),
-               QStringLiteral("Text-Dateien (*.TXT)_")}
+               QStringLiteral("Text-Dateien (*.TXT)_"),
+               // The speed curve.
+               QStringLiteral("Decoder › Speed curve…"), QStringLiteral("speed-curve.TXT"),
+               QStringLiteral("Quenrow sends only the steps whose values differ from what the decoder is known to "
+                              "hold"),
+               QStringLiteral("Before the first read every one of the 28 steps is sent."),
+               QStringLiteral("so its other bits (the direction, the speed steps, analog operation, the long "
+                              "address) keep their values"),
+               QStringLiteral("It is a warning, not a refusal"), QStringLiteral("Alt+D opens the Decoder menu")}
         << QStringList{QStringLiteral("restart the program"),
                        QStringLiteral("Letters cannot be typed"), QStringLiteral("cd /path/to"),
                        QStringLiteral("quenrow-sim --dir DIR"), QStringLiteral("is read as a single line"),
@@ -880,7 +906,17 @@ void TestDocuments::helpStatesTheFacts_data()
                QStringLiteral("Leerzeichen vor oder hinter den Zahlen stören nicht"),
                QStringLiteral("Das Feld Dateiname zeigt auch nach dem Speichern"),
                QStringLiteral("Ebenfalls grün – „Vom Decoder gelesen: ‹Wert›“"),
-               QStringLiteral("eine mit mehr als 1024 CV-Zeilen"), QStringLiteral("Fahrstufen")}
+               QStringLiteral("eine mit mehr als 1024 CV-Zeilen"), QStringLiteral("Fahrstufen"),
+               // Die Geschwindigkeitskennlinie.
+               QStringLiteral("Decoder › Geschwindigkeitskennlinie…"),
+               QStringLiteral("Geschwindigkeitskennlinie.TXT"),
+               QStringLiteral("Quenrow sendet nur die Fahrstufen, deren Werte von dem abweichen, was der Decoder "
+                              "bekanntlich hat"),
+               QStringLiteral("Vor dem ersten Lesen gehen alle 28 Fahrstufen hinaus."),
+               QStringLiteral("ihre übrigen Bits (Fahrtrichtung, Fahrstufen, Analogbetrieb, lange Adresse) behalten "
+                              "ihre Werte"),
+               QStringLiteral("Das ist eine Warnung, keine Sperre"),
+               QStringLiteral("Alt+E öffnet das Menü Decoder")}
         << QStringList{QStringLiteral("das Programm neu starten"),
                        // Eight binary digits never exceed 255: the window cannot show this.
                        QStringLiteral("Sie haben einen zu hohe Wert eingegeben"),

@@ -108,6 +108,8 @@ class TestFirstRun : public QObject
 private slots:
     void starterFiles_data() { addEditions(); }
     void starterFiles();
+    void speedCurveStarter_data() { addEditions(); }
+    void speedCurveStarter();
     void starterFolderBesideTheProgram();
     void openDialogOffersTheStarters();
     void linuxFile_data() { addEditions(); }
@@ -146,6 +148,43 @@ void TestFirstRun::starterFiles()
     QCOMPARE(rig.values(12), (QStringList{"107", "108", "129", "101", "117", "118", "119", "102", "103", "104",
                                           "105", "106"}));
     QCOMPARE(rig.tw.desktop->messageTexts(), QStringList{});
+}
+
+// The speed curve starter loads with no message, every row with its value,
+// and write all sends them all.
+void TestFirstRun::speedCurveStarter()
+{
+    QFETCH(bool, german);
+    Rig rig(german);
+    QVERIFY(rig.ready);
+    QVERIFY(rig.load(QStringLiteral(QUENROW_BUILD_DIR "/share/quenrow/examples/")
+                     + (german ? QStringLiteral("Geschwindigkeitskennlinie.TXT") : QStringLiteral("speed-curve.TXT"))));
+    QCOMPARE(rig.tw.desktop->messageTexts(), QStringList{});
+    const CvTable &s = rig.tw.table();
+    QCOMPARE(s.zeilenzahl(), 36);
+    QStringList cvs;
+    for (int r = 1; r <= 35; ++r)
+        cvs << s.cv(r);
+    QCOMPARE(cvs, (QStringList{"29", "25", "2", "6", "5", "66", "67", "68", "69", "70", "71", "72",
+                               "73", "74", "75", "76", "77", "78", "79", "80", "81", "82", "83", "84",
+                               "85", "86", "87", "88", "89", "90", "91", "92", "93", "94", "95"}));
+    // A gently rising table from 6 to 230; CV 29 with bit 4 set.
+    QCOMPARE(rig.values(35), (QStringList{"22", "0", "6", "100", "230", "128", "6", "8", "12", "16", "21", "27",
+                                          "33", "40", "47", "54", "62", "70", "78", "87", "95", "104", "114",
+                                          "123", "133", "143", "153", "164", "174", "185", "196", "207", "218",
+                                          "230", "128"}));
+    QCOMPARE(s.lokName(), german ? QStringLiteral("Geschwindigkeitskennlinie") : QStringLiteral("Speed curve"));
+    QCOMPARE(s.description(5), german ? QStringLiteral("Höchstgeschwindigkeit: Fahrstufe 28 der Dreipunkt-Kennlinie")
+                                      : QStringLiteral("Top voltage: speed step 28 of the three-point curve"));
+    QCOMPARE(s.description(34), german ? QStringLiteral("Geschwindigkeitstabelle: Fahrstufe 28")
+                                       : QStringLiteral("Speed table: speed step 28"));
+    for (int r = 1; r <= 35; ++r)
+        QCOMPARE(s.range(r), QStringLiteral("0-255"));
+    QVERIFY(rig.click(QStringLiteral("cmdSchreibenAlle")));
+    QCOMPARE(rig.tw.desktop->messageTexts(), QStringList{});
+    const QStringList sent = frames(rig.tw.port->written);
+    QCOMPARE(sent.size(), 35);
+    QVERIFY(sent.contains(QStringLiteral("88 1D 16 83")));
 }
 
 // Installed, the starters lie in the prefix's share; in the build, beside the program folders.

@@ -1,5 +1,7 @@
 #include "tests/support/testsupport.h"
 
+#include "app/frmkennlinie.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QProcess>
@@ -13,9 +15,9 @@
 #include <cmath>
 #include <cstdio>
 
-// The window on a high-resolution screen: at 150 % and 200 % (QT_SCALE_FACTOR)
-// and with large fonts (QT_FONT_DPI 144) every caption fits its control and
-// every control lies inside the window. Qt reads those settings once, when the
+// The window and the speed curve dialog on a high-resolution screen: at
+// 150 % and 200 % (QT_SCALE_FACTOR) and with large fonts (QT_FONT_DPI 144)
+// every caption fits its control and every control lies inside its window. Qt reads those settings once, when the
 // application starts, so each setting is measured by a process of its own:
 // this program started again with "--measure en|de".
 
@@ -29,6 +31,14 @@ const QStringList captioned{
     QStringLiteral("Optbinär"),       QStringLiteral("LblBinär"),       QStringLiteral("cmdLesenEinzel"),
     QStringLiteral("cmdSchreibenEEinzeln"), QStringLiteral("C"),        QStringLiteral("comReset"),
     QStringLiteral("comPortabfrage"), QStringLiteral("comPortöffnen"),
+};
+// ... and of the speed curve dialog the Decoder menu opens.
+const QStringList captionedInKennlinie{
+    QStringLiteral("lblVon"),       QStringLiteral("lblBis"),         QStringLiteral("lblExponent"),
+    QStringLiteral("cmdGerade"),    QStringLiteral("cmdKurve"),       QStringLiteral("cmdDreipunkt"),
+    QStringLiteral("lblDreipunktWerte"), QStringLiteral("fraKennlinieWahl"), QStringLiteral("optTabelle"),
+    QStringLiteral("optDreipunkt"), QStringLiteral("cmdKennlinieLesen"), QStringLiteral("cmdKennlinieSchreiben"),
+    QStringLiteral("cmdKennlinieSchliessen"),
 };
 // The option buttons are 255 twips wide on purpose, which cuts their captions
 // ("Option1", "Option2"); the labels beside them name them.
@@ -86,26 +96,17 @@ Room roomOf(QWidget *w)
     return {};
 }
 
-// The child: the window as built under this process's settings, measured.
-// Prints "screen DPR DPI", then per caption "caption NAME NEEDS_W NEEDS_H
-// HAS_W HAS_H", then per control outside the window or its container
-// "outside NAME".
-int measure(bool german)
+// The captions of a top-level window's controls, then those of its controls
+// outside it or their container.
+void measureWindow(QWidget *window, const QStringList &names, const QString &prefix)
 {
-    TestWindow tw(editionTexts(german));
-    QWidget *window = tw.window.get();
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window))
-        return 2;
-    const QScreen *screen = window->screen();
-    std::printf("screen %g %g\n", screen->devicePixelRatio(), screen->logicalDotsPerInchY());
-    for (const QString &name : captioned) {
-        QWidget *w = tw.find<QWidget>(name);
+    for (const QString &name : names) {
+        auto *w = window->findChild<QWidget *>(name);
         if (!w)
             continue;
         const Room room = roomOf(w);
-        std::printf("caption %s %d %d %d %d\n", qPrintable(name), room.needs.width(), room.needs.height(),
-                    room.has.width(), room.has.height());
+        std::printf("caption %s%s %d %d %d %d\n", qPrintable(prefix), qPrintable(name), room.needs.width(),
+                    room.needs.height(), room.has.width(), room.has.height());
     }
     const QRect inWindow = window->rect();
     for (QWidget *w : window->findChildren<QWidget *>()) {
@@ -116,8 +117,37 @@ int measure(bool german)
             continue;
         const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
         if (!inWindow.contains(r) || !w->parentWidget()->rect().contains(w->geometry()))
-            std::printf("outside %s\n", qPrintable(w->objectName()));
+            std::printf("outside %s%s\n", qPrintable(prefix), qPrintable(w->objectName()));
     }
+}
+
+// The child: the window as built under this process's settings, measured,
+// and the speed curve dialog opened from its menu by the access keys.
+// Prints "screen DPR DPI", then per caption "caption NAME NEEDS_W NEEDS_H
+// HAS_W HAS_H", then per control outside the window or its container
+// "outside NAME"; the dialog's names follow "frmKennlinie/".
+int measure(bool german)
+{
+    const Texts &t = editionTexts(german);
+    TestWindow tw(t);
+    QWidget *window = tw.window.get();
+    window->show();
+    if (!QTest::qWaitForWindowActive(window))
+        return 2;
+    const QScreen *screen = window->screen();
+    std::printf("screen %g %g\n", screen->devicePixelRatio(), screen->logicalDotsPerInchY());
+    measureWindow(window, captioned, QString());
+
+    const auto accessKey = [](const QString &caption) { return QKeySequence::mnemonic(caption)[0].key(); };
+    QTest::keyClick(window->windowHandle(), accessKey(t.mnuDecoder), Qt::AltModifier);
+    if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }))
+        return 3;
+    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), accessKey(t.mnuKennlinie));
+    FrmKennlinie *dialog = nullptr;
+    if (!QTest::qWaitFor([&] { return (dialog = window->findChild<FrmKennlinie *>()) != nullptr; })
+        || !QTest::qWaitForWindowExposed(dialog))
+        return 4;
+    measureWindow(dialog, captionedInKennlinie, QStringLiteral("frmKennlinie/"));
     std::fflush(stdout);
     return 0;
 }
@@ -195,7 +225,10 @@ void TstScale::captionsFitAndControlsInside()
         if (needsW > hasW || needsH > hasH)
             cut << QStringLiteral("%1 needs %2 x %3 px, has %4 x %5").arg(f[1]).arg(needsW).arg(needsH).arg(hasW).arg(hasH);
     }
-    QCOMPARE(measured, captioned);
+    QStringList expected = captioned;
+    for (const QString &name : captionedInKennlinie)
+        expected << QStringLiteral("frmKennlinie/") + name;
+    QCOMPARE(measured, expected);
     QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("cut captions: ") + cut.join(QStringLiteral("; "))));
     QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("outside the window or their frame: ")
                                            + outside.join(QStringLiteral(", "))));

@@ -128,6 +128,8 @@ void TestWindowLayout::captions_data()
         {"mnuHilfe", "&?", "&?"},
         {"mnuHilfeText", "&Help", "&Hilfe"},
         {"mnuInfo", "&Info", "&Info"},
+        {"mnuDecoder", "&Decoder", "D&ecoder"},
+        {"mnuKennlinie", "Speed &curve…", "&Geschwindigkeitskennlinie…"},
     };
     for (const auto &r : rows) {
         QTest::addRow("en %s", r.name) << false << QString::fromUtf8(r.name) << QString::fromUtf8(r.en);
@@ -246,15 +248,23 @@ void TestWindowLayout::menus()
 {
     TestWindow tw(englishTexts());
     const QList<QAction *> top = tw.window->menuBar()->actions();
-    QCOMPARE(top.size(), 2);
+    QCOMPARE(top.size(), 3);
+    QStringList titles;
+    for (QAction *a : top)
+        titles << a->menu()->objectName();
+    QCOMPARE(titles, (QStringList{"mnuDatei", "mnuDecoder", "mnuHilfe"}));
     QStringList datei;
     for (QAction *a : top[0]->menu()->actions())
         datei << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     QCOMPARE(datei, (QStringList{"mnudateiöffnen", "mnuDateispeichern", "-", "mnuDrucken", "-", "mnuBeenden"}));
     QCOMPARE(top[0]->menu()->actions()[2]->objectName(), QStringLiteral("barDrucken"));
     QCOMPARE(top[0]->menu()->actions()[4]->objectName(), QStringLiteral("barBeenden"));
-    QStringList hilfe;
+    QStringList decoder;
     for (QAction *a : top[1]->menu()->actions())
+        decoder << a->objectName();
+    QCOMPARE(decoder, QStringList{"mnuKennlinie"});
+    QStringList hilfe;
+    for (QAction *a : top[2]->menu()->actions())
         hilfe << a->objectName();
     QCOMPARE(hilfe, (QStringList{"mnuHilfeText", "mnuInfo"}));
     QCOMPARE(tw.find<QAction>(QStringLiteral("mnuDrucken"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
@@ -396,6 +406,7 @@ void TestWindowLayout::clicksReachTheirControls_data()
         row("comReset", rememberCom3, "",
             {"port=closed", "buttons=comPortabfrage,comPortöffnen,comReset", "portFile=\"0,0,\""});
         row("mnuDatei", none, "", {"popup=mnuDatei"});
+        row("mnuDecoder", none, "", {"popup=mnuDecoder"});
         row("mnuHilfe", none, "", {"popup=mnuHilfe"});
     }
 }

@@ -96,7 +96,7 @@ done
 [ -x "$R$prefix/bin/quenrow-interface-simulator" ] || fail "no simulator in $prefix/bin"
 [ -x "$R$prefix/bin/quenrow-cli" ] || fail "no quenrow-cli in $prefix/bin"
 starters=$prefix/share/quenrow/examples
-for f in new-decoder.TXT Neuer-Decoder.TXT BR50.TXT; do [ -s "$R$starters/$f" ] || fail "no starter loco file $starters/$f"; done
+for f in new-decoder.TXT Neuer-Decoder.TXT BR50.TXT speed-curve.TXT Geschwindigkeitskennlinie.TXT; do [ -s "$R$starters/$f" ] || fail "no starter loco file $starters/$f"; done
 appstreamcli validate --no-net "$share/metainfo/org.quenrow.Quenrow.metainfo.xml" > "$R$work/appstream.out" 2>&1 \
     || fail "AppStream metadata does not validate"
 
@@ -180,9 +180,10 @@ for e in "${editions[@]}"; do
 
     start "$lang"
     [ -d "$R$own" ] || fail "quenrow-$lang did not make its port folder $own"
-    # The help: menu "?" (right of the File menu), first item.
+    # The help: menu "?" (right of the File and the Decoder menu), first item.
     : > "$R$work/opened.txt"
     xdotool windowfocus --sync "$wid" key "$fileMenu"; sleep 0.3
+    xdotool key Right; sleep 0.3
     xdotool key Right; sleep 0.3
     xdotool key Return
     wait_for 10 test -s "$R$work/opened.txt" || fail "quenrow-$lang: the help menu opened nothing"
@@ -202,7 +203,7 @@ for e in "${editions[@]}"; do
     wait_for 10 grep -q "COM1 -> /dev/pts/" "$R$work/sim-$lang.out" || fail "the simulator did not start"
     # Each starter file loads with no message (the command line refuses a
     # file the window would load with one) and reads every CV through COM 1.
-    for f in new-decoder.TXT Neuer-Decoder.TXT BR50.TXT; do
+    for f in new-decoder.TXT Neuer-Decoder.TXT BR50.TXT speed-curve.TXT Geschwindigkeitskennlinie.TXT; do
         as_user quenrow-cli read "$starters/$f" --port 1 --edition "$lang"
         "${ucmd[@]}" > "$R$work/cli-$lang.out" 2> "$R$work/cli-$lang.err" || fail "quenrow-cli read $f failed"
         [ ! -s "$R$work/cli-$lang.err" ] || fail "quenrow-cli read $f said: $(cat "$R$work/cli-$lang.err")"

@@ -7,11 +7,14 @@
 //
 //   quenrow-screenshot --sim build/tools/quenrow-sim --loco docs/examples/BR50.TXT
 //       --out docs/screenshot.png [--german] [--callouts] [--scale N]
-//       [--shown-path PATH] [-- simulator options such as --set 5=180]
+//       [--shown-path PATH] [--curve] [-- simulator options such as --set 5=180]
 //
 // --shown-path puts PATH into the file name box instead of the loco file's
-// real path, which on a build machine means nothing to a reader.
+// real path, which on a build machine means nothing to a reader. --curve
+// pictures the speed curve dialog instead of the window: opened from the
+// Decoder menu and read from the simulator.
 
+#include "app/frmkennlinie.h"
 #include "app/frmtaliskor.h"
 #include "editions/texts.h"
 #include "engine/engine.h"
@@ -29,6 +32,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -51,6 +56,7 @@ QByteArray simulate(const QString &sim, const QStringList &options, const QByteA
 struct Part {
     int number;
     QRect rect; // in the window's coordinates
+    bool inside = false; // marked in its top left corner: a neighbour leaves no room beside it
 };
 
 QList<Part> windowParts(QMainWindow &window)
@@ -74,29 +80,59 @@ QList<Part> windowParts(QMainWindow &window)
     };
 }
 
-// Round marks with white numbers, beside each part: numbers on the picture
-// read the same in both languages, and the text below it names them.
-void drawCallouts(QPixmap &picture, QMainWindow &window)
+// The speed curve dialog's parts as the help numbers them.
+QList<Part> dialogParts(QWidget &dialog)
 {
-    QPainter painter(&picture);
+    auto rectOf = [&dialog](const char *name) {
+        auto *w = dialog.findChild<QWidget *>(QLatin1String(name));
+        return w ? QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size()) : QRect();
+    };
+    return {
+        {1, rectOf("picKennlinie"), true},
+        {2, rectOf("grdKennlinie")},
+        {3, rectOf("txtVon") | rectOf("cmdKurve") | rectOf("cmdDreipunkt") | rectOf("lblDreipunktWerte")},
+        {4, rectOf("fraKennlinieWahl")},
+        {5, rectOf("cmdKennlinieLesen") | rectOf("cmdKennlinieSchliessen")},
+    };
+}
+
+// Round marks with white numbers beside each part: numbers on the picture
+// read the same in both languages, and the text below it names them.
+QPixmap withCallouts(const QPixmap &picture, QWidget &window, const QList<Part> &parts)
+{
+    constexpr int Radius = 10;
+    QList<std::pair<int, QPoint>> marks;
+    int width = window.width();
+    for (const Part &part : parts) {
+        if (part.rect.isEmpty())
+            continue;
+        const int top = part.rect.height() > 8 * Radius ? part.rect.top() + 3 * Radius : part.rect.center().y();
+        const QPoint centre = part.inside ? part.rect.topLeft() + QPoint(Radius + 5, Radius + 5)
+                                          : QPoint(part.rect.right() + Radius + 5, top);
+        width = std::max(width, centre.x() + Radius + 5);
+        marks.append({part.number, centre});
+    }
+    // A part at the window's right edge gets its mark on a strip added there.
+    const double dpr = picture.devicePixelRatio();
+    QPixmap result(QSize(int(std::ceil(width * dpr)), picture.height()));
+    result.setDevicePixelRatio(dpr);
+    result.fill(window.palette().color(QPalette::Window));
+    QPainter painter(&result);
+    painter.drawPixmap(0, 0, picture);
     painter.setRenderHint(QPainter::Antialiasing);
     QFont font = window.font();
     font.setBold(true);
     font.setPixelSize(13);
     painter.setFont(font);
-    constexpr int Radius = 10;
-    for (const Part &part : windowParts(window)) {
-        if (part.rect.isEmpty())
-            continue;
-        const int top = part.number == 4 ? part.rect.top() + 3 * Radius : part.rect.center().y();
-        const QPoint centre(part.rect.right() + Radius + 5, top);
+    for (const auto &[number, centre] : std::as_const(marks)) {
         painter.setPen(QPen(Qt::white, 2));
         painter.setBrush(QColor(0xC0, 0x30, 0x10));
         painter.drawEllipse(centre, Radius, Radius);
         painter.setPen(Qt::white);
         painter.drawText(QRect(centre.x() - Radius, centre.y() - Radius, 2 * Radius, 2 * Radius), Qt::AlignCenter,
-                         QString::number(part.number));
+                         QString::number(number));
     }
+    return result;
 }
 
 } // namespace
@@ -114,6 +150,7 @@ int main(int argc, char *argv[])
     QString sim, loco, out, shownPath;
     bool german = false;
     bool callouts = false;
+    bool curve = false;
     bool badArgument = false;
     QStringList simOptions;
     const QStringList args = app.arguments().mid(1);
@@ -127,6 +164,8 @@ int main(int argc, char *argv[])
             german = true;
         else if (a == QLatin1String("--callouts"))
             callouts = true;
+        else if (a == QLatin1String("--curve"))
+            curve = true;
         else if (a == QLatin1String("--scale") && i + 1 < args.size() && args[i + 1].toDouble() > 0)
             ++i; // taken before the application started
         else if (a == QLatin1String("--sim") && i + 1 < args.size())
@@ -142,7 +181,7 @@ int main(int argc, char *argv[])
     }
     if (badArgument || sim.isEmpty() || loco.isEmpty() || out.isEmpty()) {
         std::fprintf(stderr, "usage: quenrow-screenshot --sim SIM --loco FILE --out PNG [--german] "
-                             "[--callouts] [--scale N] [--shown-path PATH] [-- simulator options]\n");
+                             "[--callouts] [--scale N] [--shown-path PATH] [--curve] [-- simulator options]\n");
         return 2;
     }
 
@@ -187,9 +226,27 @@ int main(int argc, char *argv[])
     if (!shownPath.isEmpty())
         window.setFileName(shownPath);
     app.processEvents();
-    QPixmap picture = window.grab();
+    QWidget *pictured = &window;
+    QList<Part> parts = windowParts(window);
+    if (curve) {
+        window.findChild<QAction *>(QStringLiteral("mnuKennlinie"))->trigger();
+        auto *dialog = window.findChild<FrmKennlinie *>();
+        if (!dialog) {
+            std::fprintf(stderr, "the Decoder menu opened no speed curve dialog\n");
+            return 1;
+        }
+        dialog->readFromDecoder();
+        if (!fakeDesktop.messages.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(fakeDesktop.messages.first().text));
+            return 1;
+        }
+        app.processEvents();
+        pictured = dialog;
+        parts = dialogParts(*dialog);
+    }
+    QPixmap picture = pictured->grab();
     if (callouts)
-        drawCallouts(picture, window);
+        picture = withCallouts(picture, *pictured, parts);
     if (!picture.save(out)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
         return 1;
