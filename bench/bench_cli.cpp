@@ -39,6 +39,33 @@ struct ChildRun {
 // standard output into outFile when given; its own CPU time, from the kernel.
 ChildRun runChild(const QStringList &args, const QByteArray &input = QByteArray(), const QString &outFile = QString());
 
+// Runs the command `runs` times into a file; prints each run and the median
+// wall time beside the wire time. False when a run failed or printed
+// anything but expected.
+bool timeRuns(const char *command, const QStringList &args, const QByteArray &expected, double wire, const Rig &rig,
+              int runs)
+{
+    std::vector<double> walls;
+    bool ok = true;
+    for (int run = 1; run <= runs; ++run) {
+        const QString out = rig.dir.filePath(QStringLiteral("%1%2.txt").arg(QLatin1String(command)).arg(run));
+        const ChildRun c = runChild(args, QByteArray(), out);
+        QFile f(out);
+        if (!c.ok || !f.open(QIODevice::ReadOnly) || f.readAll() != expected) {
+            std::fprintf(stderr, "%s run %d: quenrow-cli failed or printed other values\n", command, run);
+            ok = false;
+            continue;
+        }
+        std::printf("run %d: %.3f s = %.2f x wire, CPU %.3f s\n", run, c.seconds, c.seconds / wire, c.cpu);
+        walls.push_back(c.seconds);
+    }
+    if (!walls.empty())
+        std::printf("median of %zu: %s wall %.3f s = %.2f x wire (min %.3f, max %.3f)\n\n", walls.size(), command,
+                    median(walls), median(walls) / wire, *std::min_element(walls.begin(), walls.end()),
+                    *std::max_element(walls.begin(), walls.end()));
+    return ok;
+}
+
 // get of `cvs` `runs` times; prints each run and the median wall time.
 // False when a run failed or printed other values than the decoder's.
 bool benchGet(const QString &cli, const Rig &rig, const QList<int> &cvs, int runs)
@@ -55,25 +82,7 @@ bool benchGet(const QString &cli, const Rig &rig, const QList<int> &cvs, int run
     const double wire = (4 + 4 * cvs.size()) * 10.0 / 9600;
     std::printf("quenrow-cli get of %lld CV%s; one transmission's wire time %.3f s; %d runs\n",
                 qlonglong(cvs.size()), cvs.size() == 1 ? "" : "s", wire, runs);
-    std::vector<double> walls;
-    bool ok = true;
-    for (int run = 1; run <= runs; ++run) {
-        const QString out = rig.dir.filePath(QStringLiteral("get%1.txt").arg(run));
-        const ChildRun c = runChild(args, QByteArray(), out);
-        QFile f(out);
-        if (!c.ok || !f.open(QIODevice::ReadOnly) || f.readAll() != expected) {
-            std::fprintf(stderr, "get run %d: quenrow-cli failed or printed other values\n", run);
-            ok = false;
-            continue;
-        }
-        std::printf("run %d: %.3f s = %.2f x wire, CPU %.3f s\n", run, c.seconds, c.seconds / wire, c.cpu);
-        walls.push_back(c.seconds);
-    }
-    if (!walls.empty())
-        std::printf("median of %zu: get wall %.3f s = %.2f x wire (min %.3f, max %.3f)\n\n", walls.size(),
-                    median(walls), median(walls) / wire, *std::min_element(walls.begin(), walls.end()),
-                    *std::max_element(walls.begin(), walls.end()));
-    return ok;
+    return timeRuns("get", args, expected, wire, rig, runs);
 }
 
 // curve (the read) `runs` times; prints each run and the median wall time.
@@ -92,25 +101,7 @@ bool benchCurve(const QString &cli, const Rig &rig, int runs)
     const int cvs = 4 + 30;
     const double wire = (4 + 4 * cvs) * 10.0 / 9600;
     std::printf("quenrow-cli curve (%d CVs read); one transmission's wire time %.3f s; %d runs\n", cvs, wire, runs);
-    std::vector<double> walls;
-    bool ok = true;
-    for (int run = 1; run <= runs; ++run) {
-        const QString out = rig.dir.filePath(QStringLiteral("curve%1.txt").arg(run));
-        const ChildRun c = runChild(args, QByteArray(), out);
-        QFile f(out);
-        if (!c.ok || !f.open(QIODevice::ReadOnly) || f.readAll() != expected) {
-            std::fprintf(stderr, "curve run %d: quenrow-cli failed or printed other values\n", run);
-            ok = false;
-            continue;
-        }
-        std::printf("run %d: %.3f s = %.2f x wire, CPU %.3f s\n", run, c.seconds, c.seconds / wire, c.cpu);
-        walls.push_back(c.seconds);
-    }
-    if (!walls.empty())
-        std::printf("median of %zu: curve wall %.3f s = %.2f x wire (min %.3f, max %.3f)\n\n", walls.size(),
-                    median(walls), median(walls) / wire, *std::min_element(walls.begin(), walls.end()),
-                    *std::max_element(walls.begin(), walls.end()));
-    return ok;
+    return timeRuns("curve", args, expected, wire, rig, runs);
 }
 
 ChildRun runChild(const QStringList &args, const QByteArray &input, const QString &outFile)
