@@ -6,6 +6,15 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+QFont sansSerif(double points)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                   QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    f.setPointSizeF(points);
+    return f;
+}
+
 CaptionClicks::CaptionClicks(QLabel *caption, QAbstractButton *option) : QObject(caption), m_option(option)
 {
     caption->installEventFilter(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QValidator>
 
@@ -7,6 +8,11 @@ class QAbstractButton;
 class QLabel;
 
 // Small behaviours the window's controls need beyond Qt's own.
+
+// "MS Sans Serif" where it exists; otherwise a face of about its width, so
+// the captions fit the controls' designed sizes. The speed curve dialog uses
+// it too, so it reads as part of the window.
+QFont sansSerif(double points);
 
 // A click on the caption beside an option button selects that option, as a
 // caption click does on every desktop: the option's own box is too narrow to

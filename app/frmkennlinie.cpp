@@ -1,5 +1,6 @@
 #include "app/frmkennlinie.h"
 
+#include "app/controlbehaviours.h"
 #include "app/curvemodel.h"
 #include "app/curveplot.h"
 #include "core/curvedevice.h"
@@ -24,16 +25,6 @@
 #include <algorithm>
 
 namespace {
-
-// The main window's face, so the dialog reads as part of it.
-QFont sansSerif(double points)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                   QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    f.setPointSizeF(points);
-    return f;
-}
 
 template<typename W>
 W *named(QWidget *parent, const QString &name)

@@ -59,18 +59,6 @@ W *place(QWidget *parent, const QString &name, int left, int top, int width, int
     return place<W>(parent, name, Texts::Rect{left, top, width, height});
 }
 
-// "MS Sans Serif" where it exists; otherwise a face of about its width, so
-// the captions fit the controls' designed sizes.
-QFont sansSerif(double points)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                   QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    f.setPointSizeF(points);
-    return f;
-}
-
-
 } // namespace
 
 FrmTaliskor::FrmTaliskor(const Texts &texts, std::unique_ptr<SerialPort> port,
