@@ -382,24 +382,17 @@ int writeTable(Bench &bench, bool verify, WriteLog *log)
     TerminalDesktop &desktop = bench.desktop();
     const QStringList wanted = table.values();
     const QList<int> order = engine.writeAllOrder();
-    // Each CV goes into the log as its frame goes out, with that moment's time.
-    qsizetype logged = 0;
-    bool logFailed = false;
-    const auto logUpTo = [&](qsizetype frames) {
-        for (; log && !logFailed && logged < qMin(frames, order.size()); ++logged) {
-            const int r = order[logged];
-            logFailed = !log->add(bench.interfaceName(), cvOf(table, r), *valueNumber(wanted[r]));
-        }
-    };
-    if (log)
-        log->startTable();
-    // The preamble's group first, then one frame per CV.
-    desktop.sending = [&](int bytes) { logUpTo(qMax(0, bytes - 4) / 4); };
+    // Logged only as frames go out, once the engine has checked every row.
+    QList<std::pair<int, int>> pairs;
+    for (int r : order)
+        pairs.append({cvOf(table, r), valueNumber(wanted[r]).value_or(-1)});
+    std::optional<LoggedSending> logging(std::in_place, log, desktop, bench.interfaceName(), pairs);
     const Outcome written = engine.writeAllRows();
-    desktop.sending = nullptr;
     // The frames that went out whole: the interface has them, and so may the decoder.
     const QList<int> sent = written == Outcome::Refused ? QList<int>() : order.mid(0, engine.answer().framesSent());
-    logUpTo(sent.size());
+    logging->sent(sent.size());
+    bool logFailed = logging->failed();
+    logging.reset();
     if (sent.size() < order.size() && written != Outcome::Refused)
         tell(QStringLiteral("the write stopped part-way. Written, from the last row up: %1. Not written: %2.")
                  .arg(sent.isEmpty() ? QStringLiteral("none") : QStringLiteral("CV ") + cvList(cvsOfRows(table, sent)),

@@ -118,23 +118,14 @@ int writeInOne(Bench &bench, const QList<std::pair<int, int>> &pairs, bool verif
         writes << CvWrite{cv, value, {}, {}};
         cvs << cv;
     }
-    qsizetype logged = 0;
-    bool logFailed = false;
-    const auto logUpTo = [&](qsizetype frames) {
-        for (; log && !logFailed && logged < qMin(frames, pairs.size()); ++logged)
-            logFailed = !log->add(bench.interfaceName(), pairs[logged].first, pairs[logged].second);
-    };
-    if (log)
-        log->startTable();
-    TerminalDesktop &desktop = bench.desktop();
-    // The preamble's group first, then one frame per CV.
-    desktop.sending = [&](int bytes) { logUpTo(qMax(0, bytes - 4) / 4); };
+    std::optional<LoggedSending> logging(std::in_place, log, bench.desktop(), bench.interfaceName(), pairs);
     // The read-back is a transmission of its own, so that a stop part-way
     // says which CVs the write itself sent.
     const CvsResult written = bench.engine().writeCvs(writes, false, Engine::AfterAnswer::Return);
-    desktop.sending = nullptr;
     const qsizetype sent = written.outcome == Outcome::Refused ? 0 : qMin<qsizetype>(written.framesSent, cvs.size());
-    logUpTo(sent);
+    logging->sent(sent);
+    bool logFailed = logging->failed();
+    logging.reset();
     if (sent < cvs.size() && written.outcome != Outcome::Refused)
         tell(QStringLiteral("the write stopped part-way. Written: %1. Not written: %2.")
                  .arg(sent == 0 ? QStringLiteral("none") : QStringLiteral("CV ") + cvList(cvs.mid(0, sent)),

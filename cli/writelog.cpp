@@ -1,6 +1,7 @@
 #include "cli/writelog.h"
 
 #include "cli/output.h"
+#include "cli/terminal.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -119,4 +120,27 @@ void WriteLog::failed(int error)
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+}
+
+LoggedSending::LoggedSending(WriteLog *log, TerminalDesktop &desktop, const QString &interfaceName,
+                             QList<std::pair<int, int>> pairs)
+    : m_log(log), m_desktop(desktop), m_interfaceName(interfaceName), m_pairs(std::move(pairs))
+{
+    if (!m_log)
+        return;
+    m_log->startTable();
+    // The preamble's group first, then one frame per CV.
+    m_desktop.sending = [this](int bytes) { sent(qMax(0, bytes - 4) / 4); };
+}
+
+LoggedSending::~LoggedSending()
+{
+    if (m_log)
+        m_desktop.sending = nullptr;
+}
+
+void LoggedSending::sent(qsizetype frames)
+{
+    for (; m_log && !m_failed && m_logged < qMin(frames, m_pairs.size()); ++m_logged)
+        m_failed = !m_log->add(m_interfaceName, m_pairs[m_logged].first, m_pairs[m_logged].second);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // The record a workshop keeps of what went into its decoders: a CSV file,
 // one line per CV written, appended to run after run, with its header when
@@ -42,4 +43,32 @@ private:
     // The table's lines, and where in the file the first of them starts.
     QList<QByteArray> m_lines;
     qint64 m_tableStart = -1;
+};
+
+class TerminalDesktop;
+
+// While it lives, each (CV, value) of a write goes into the log as its frame
+// goes out, with that moment's time; without a log it does nothing. The
+// pairs are in the order they are sent.
+class LoggedSending
+{
+public:
+    LoggedSending(WriteLog *log, TerminalDesktop &desktop, const QString &interfaceName,
+                  QList<std::pair<int, int>> pairs);
+    ~LoggedSending();
+    LoggedSending(const LoggedSending &) = delete;
+    LoggedSending &operator=(const LoggedSending &) = delete;
+
+    // These first frames went out whole: each is logged.
+    void sent(qsizetype frames);
+    // The log could not take a line.
+    bool failed() const { return m_failed; }
+
+private:
+    WriteLog *m_log;
+    TerminalDesktop &m_desktop;
+    QString m_interfaceName;
+    QList<std::pair<int, int>> m_pairs;
+    qsizetype m_logged = 0;
+    bool m_failed = false;
 };
