@@ -121,7 +121,6 @@ void PortSession::portFileRead(const QByteArray &bytes)
     configure(true);
     if (opened) {
         m_closeKnown = false;
-        m_watchWhenLost = true;
         m_openedDirectly = false;
         buttonsAfter(PortEvent::OpenedAtStart);
     } else {
@@ -137,7 +136,6 @@ bool PortSession::openDirectly()
         return false;
     configure(true);
     m_closeKnown = false;
-    m_watchWhenLost = true;
     m_openedDirectly = true;
     return true;
 }
@@ -189,7 +187,6 @@ void PortSession::useInterface()
     m_port->setCommPort(m_number);
     if (m_port->open()) {
         m_closeKnown = false;
-        m_watchWhenLost = true;
         m_openedDirectly = false;
         buttonsAfter(PortEvent::Used);
     } else {
@@ -241,7 +238,7 @@ void PortSession::lost()
     // State first: the message box runs a nested event loop.
     closeQuietly();
     buttonsAfter(PortEvent::Lost);
-    const QString device = m_watchWhenLost ? m_port->lastingName() : QString();
+    const QString device = m_port->lastingName();
     if (!device.isEmpty())
         watchFor(device);
     const bool usedAgainByItself = !device.isEmpty() && !m_openedDirectly;
