@@ -121,6 +121,7 @@ void PortSession::portFileRead(const QByteArray &bytes)
     configure(true);
     if (opened) {
         m_closeKnown = false;
+        m_watchWhenLost = true;
         m_openedDirectly = false;
         buttonsAfter(PortEvent::OpenedAtStart);
     } else {
@@ -136,6 +137,7 @@ bool PortSession::openDirectly()
         return false;
     configure(true);
     m_closeKnown = false;
+    m_watchWhenLost = true;
     m_openedDirectly = true;
     return true;
 }
@@ -187,6 +189,7 @@ void PortSession::useInterface()
     m_port->setCommPort(m_number);
     if (m_port->open()) {
         m_closeKnown = false;
+        m_watchWhenLost = true;
         m_openedDirectly = false;
         buttonsAfter(PortEvent::Used);
     } else {
@@ -238,7 +241,7 @@ void PortSession::lost()
     // State first: the message box runs a nested event loop.
     closeQuietly();
     buttonsAfter(PortEvent::Lost);
-    const QString device = m_port->lastingName();
+    const QString device = m_watchWhenLost ? m_port->lastingName() : QString();
     if (!device.isEmpty())
         watchFor(device);
     const bool usedAgainByItself = !device.isEmpty() && !m_openedDirectly;

@@ -122,9 +122,10 @@ private:
     // is reported once. Opening the port makes the next loss news again.
     bool m_closeKnown = false;
     std::function<bool()> m_busy;
-    // Every port is watched for when lost; only one the user chose (the
-    // remembered one, or by use) comes with the promise that it will be used
-    // again by itself, not one a front end opened itself.
+    // A port the user chose (the remembered one, or by use) is watched for
+    // when lost, and so is one a front end opened itself; only the window
+    // tells the user it will be used again by itself.
+    bool m_watchWhenLost = false;
     bool m_openedDirectly = false;
     // The lasting name of the lost device while it is watched for.
     QString m_lostDevice;
